@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstring>
+
+#include "TEQAllocate.h"
+
+// Growable array of pointers without duplicates. It stores pointers only and
+// never creates, copies or deletes the objects pointed to.
+//
+// The five words are plain data and a never-used list is all zeros, so a
+// static list is constant-initialised and usable whatever the order in which
+// static objects are constructed.
+template <typename T>
+class list {
+public:
+    constexpr list() = default;
+    list(const list& other) { assign(other); }
+    list& operator=(const list& other)
+    {
+        if (this != &other) assign(other);
+        return *this;
+    }
+    ~list() { Release(); }
+
+    int Count() const { return count; }
+    // Callers check 0 <= i < Count() themselves.
+    T* operator[](int i) const { return data[i]; }
+    T* At(int i) const { return data[i]; }
+
+    // Appends element unless it is null or already present. Returns false only
+    // when the list could not grow (the element is then dropped).
+    bool Append(T* element)
+    {
+        if (!element) return true;
+        if (find(element) >= 0) return true;
+        if (freeSlots == 0 && !grow()) return false;
+        data[count] = element;
+        --freeSlots;
+        ++count;
+        return true;
+    }
+
+    // Removes element and returns its former index, or Count() when absent.
+    // The caller decrements the cursor when the index is below it.
+    int Remove(const T* element)
+    {
+        int k = find(element);
+        if (k < 0) return count;
+        std::memmove(data + k, data + k + 1, sizeof(T*) * (count - k - 1));
+        ++freeSlots;
+        --count;
+        return k;
+    }
+
+    // Index of element searched from the last one down, -1 when absent.
+    int IndexOf(const T* element) const { return find(element); }
+
+    // Frees the block and zeroes all five words.
+    void Release()
+    {
+        if (data) teqFree(data - frontReserve);
+        count = frontReserve = freeSlots = cursor = 0;
+        data = nullptr;
+    }
+
+    int count = 0;
+    int frontReserve = 0;
+    int freeSlots = 0;
+    T** data = nullptr;
+    int cursor = 0;
+
+private:
+    int find(const T* element) const
+    {
+        for (int i = count - 1; i >= 0; --i)
+            if (data[i] == element) return i;
+        return -1;
+    }
+
+    bool grow()
+    {
+        int newFree = count == 0 ? 1 : count;
+        auto* block = static_cast<T**>(
+            teqAllocate(sizeof(T*) * (static_cast<std::size_t>(frontReserve) + count + newFree)));
+        if (!block) return false;
+        if (count) std::memcpy(block + frontReserve, data, sizeof(T*) * count);
+        if (data) teqFree(data - frontReserve);
+        data = block + frontReserve;
+        freeSlots = newFree;
+        return true;
+    }
+
+    // The cursor is not part of an assignment: users that copy a list copy
+    // it themselves.
+    void assign(const list& other)
+    {
+        if (data) teqFree(data - frontReserve);
+        data = nullptr;
+        count = other.count;
+        frontReserve = other.frontReserve;
+        freeSlots = other.freeSlots;
+        std::size_t slots = static_cast<std::size_t>(count) + frontReserve + freeSlots;
+        if (slots != 0) {
+            auto* block = static_cast<T**>(teqAllocate(sizeof(T*) * slots));
+            if (!block) {
+                count = frontReserve = freeSlots = 0;
+                return;
+            }
+            data = block + frontReserve;
+            if (count) std::memcpy(data, other.data, sizeof(T*) * count);
+        }
+    }
+};

@@ -1,0 +1,1 @@
+// CgFX runtime stand-in: C API over the effect front end.

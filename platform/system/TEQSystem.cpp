@@ -1,0 +1,1 @@
+// Platform system library stand-in: see TEQSystem.h.

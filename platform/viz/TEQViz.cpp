@@ -1,0 +1,1 @@
+// Visualization library stand-in: see TEQViz.h.
