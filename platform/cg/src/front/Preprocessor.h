@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Diagnostics.h"
+#include "Token.h"
+
+namespace cgfx {
+
+// Finds the text of an included file. `including` is the path of the file
+// that holds the #include ("" for the effect source given as text);
+// `name` is the text between the quotes or angle brackets. Returns the
+// resolved path and its contents, or nothing when it cannot be found.
+struct IncludedFile {
+    std::string path;
+    std::string text;
+};
+using IncludeResolver =
+    std::function<std::optional<IncludedFile>(const std::string& including, const std::string& name)>;
+
+// Default resolver: relative to the including file's directory, then the
+// current directory.
+std::optional<IncludedFile> resolveIncludeFromDisk(const std::string& including,
+                                                   const std::string& name);
+
+struct PreprocessorLimits {
+    int maxIncludeDepth = 64;
+    int maxMacroDepth = 256;
+    std::size_t maxOutputTokens = 16u * 1024u * 1024u;
+};
+
+// Source text -> tokens -> preprocessed tokens: comments, line splicing,
+// #define/#undef (object- and function-like, # and ##), conditionals with
+// defined and integer expressions, #include, #line, #pragma, #error.
+// Errors go to the diagnostics; the result always ends with an EndOfInput
+// token.
+class Preprocessor {
+public:
+    Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver = resolveIncludeFromDisk,
+                 PreprocessorLimits limits = {});
+    std::vector<Token> run(const std::string& source, const std::string& sourcePath = "");
+
+private:
+    Diagnostics& _diagnostics;
+    IncludeResolver _resolver;
+    PreprocessorLimits _limits;
+};
+
+}  // namespace cgfx

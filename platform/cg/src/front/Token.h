@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cgfx {
+
+// Where a token came from: an index into the source-file table of the
+// compilation (0 is the effect source as given) and a line, both as the
+// listing reports them (after #line).
+struct SourceLocation {
+    int file = 0;
+    int line = 1;
+};
+
+enum class TokenKind : std::uint8_t {
+    Identifier,   // names and keywords alike; the parser tells them apart
+    IntLiteral,   // 12, 0x1F, 07, with suffixes kept in the text
+    FloatLiteral, // 1.0, .5f, 1e-3, 2.h
+    StringLiteral,// text holds the contents without quotes, escapes decoded
+    Punctuator,   // operators and punctuation: text holds it ("<<=", "{", ...)
+    EndOfInput,
+};
+
+struct Token {
+    TokenKind kind = TokenKind::EndOfInput;
+    std::string text;
+    SourceLocation location;
+};
+
+}  // namespace cgfx
