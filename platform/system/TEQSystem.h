@@ -35,7 +35,9 @@ private:
 // or assigned a null text) yields null as its text.
 class TEQSYS_API TEQString {
 public:
-    TEQString();
+    // Constant-initialised, so static strings are usable in any order of
+    // static construction.
+    constexpr TEQString() noexcept : _text(nullptr), _length(0) {}
     TEQString(const TEQString& other);
     TEQString(const char* text);
     ~TEQString();
@@ -72,7 +74,7 @@ private:
 // bytes and any file content survives unchanged.
 class TEQSYS_API TEQUnicodeString {
 public:
-    TEQUnicodeString();
+    constexpr TEQUnicodeString() noexcept : _text(nullptr), _length(0), _capacity(0) {}
     TEQUnicodeString(const TEQUnicodeString& other);
     TEQUnicodeString(const char* text);
     ~TEQUnicodeString();

@@ -1,1 +1,0 @@
-// Platform system library stand-in: see TEQSystem.h.
