@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FrontExport.h"
 #include "Token.h"
 
 namespace cgfx {
@@ -10,16 +11,19 @@ namespace cgfx {
 // Every error found by one compilation, in the order found. The listing has
 // one line per error: "(LINE) : error CNNNN: message", with the file name
 // before the parenthesis when the error is in an included file.
-class Diagnostics {
+class CGFX_FRONT_API Diagnostics {
 public:
+    Diagnostics();
+
     // Registers a source file name and returns its index (0 is the main
-    // source, whose name is not printed).
+    // source, whose name is not printed). A name registered before gets its
+    // old index back; "" is the main source.
     int addFile(const std::string& name);
     const std::string& fileName(int index) const;
 
     void error(const SourceLocation& where, int code, const std::string& message);
     bool hasErrors() const { return !_errors.empty(); }
-    std::size_t errorCount() const { return _errors.size(); }
+    std::size_t errorCount() const { return _errors.size() + _unlisted; }
     std::string listing() const;
 
     // Error codes of ours, grouped by stage.
@@ -27,6 +31,7 @@ public:
         UnterminatedComment = 1001,
         UnterminatedString = 1002,
         InvalidCharacter = 1003,
+        MalformedNumber = 1004,
         PreprocessorDirective = 1010,
         IncludeNotFound = 1011,
         IncludeTooDeep = 1012,
@@ -42,7 +47,13 @@ public:
         Redefinition = 1203,
         UnknownProfile = 1204,
         UnknownState = 1205,
+        TooManyErrors = 1999,
     };
+
+    // Past this many errors only the count grows; the listing ends with one
+    // line saying how many were left out (a garbage input cannot make the
+    // listing grow without bound).
+    static constexpr std::size_t maxListedErrors = 1000;
 
 private:
     struct Entry {
@@ -50,8 +61,12 @@ private:
         int code;
         std::string message;
     };
+    std::string formatLocation(const SourceLocation& where) const;
+
     std::vector<std::string> _files;
     std::vector<Entry> _errors;
+    std::size_t _unlisted = 0;
+    SourceLocation _firstUnlisted;
 };
 
 }  // namespace cgfx

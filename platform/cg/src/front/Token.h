@@ -24,6 +24,13 @@ enum class TokenKind : std::uint8_t {
 
 struct Token {
     TokenKind kind = TokenKind::EndOfInput;
+    // First token of a source line (directives start with such a '#').
+    bool startOfLine = false;
+    // White space or a comment came before the token (kept for # in macros).
+    bool spaceBefore = false;
+    // A macro name that must not be expanded again (it was met inside its
+    // own expansion, as in C).
+    bool noExpand = false;
     std::string text;
     SourceLocation location;
 };

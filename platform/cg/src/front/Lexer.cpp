@@ -1,0 +1,394 @@
+#include "Lexer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cgfx {
+
+namespace {
+
+enum CharClass : unsigned char {
+    Other = 0,
+    Blank = 1,
+    IdentStart = 2,
+    Digit = 4,
+};
+
+struct CharTable {
+    unsigned char cls[256] = {};
+    constexpr CharTable()
+    {
+        for (int c = 'a'; c <= 'z'; ++c) cls[c] = IdentStart;
+        for (int c = 'A'; c <= 'Z'; ++c) cls[c] = IdentStart;
+        cls[static_cast<unsigned char>('_')] = IdentStart;
+        for (int c = '0'; c <= '9'; ++c) cls[c] = Digit;
+        cls[static_cast<unsigned char>(' ')] = Blank;
+        cls[static_cast<unsigned char>('\t')] = Blank;
+        cls[static_cast<unsigned char>('\v')] = Blank;
+        cls[static_cast<unsigned char>('\f')] = Blank;
+    }
+};
+constexpr CharTable charTable;
+
+inline unsigned char classOf(char c) { return charTable.cls[static_cast<unsigned char>(c)]; }
+inline bool isIdentChar(char c) { return (classOf(c) & (IdentStart | Digit)) != 0; }
+inline bool isDigit(char c) { return classOf(c) == Digit; }
+inline bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline bool isFloatSuffix(char c)
+{
+    return c == 'f' || c == 'F' || c == 'h' || c == 'H' || c == 'x' || c == 'X' || c == 'd' ||
+           c == 'D';
+}
+inline bool isIntSuffix(char c)
+{
+    return c == 'u' || c == 'U' || c == 'i' || c == 'I' || c == 'l' || c == 'L' || c == 's' ||
+           c == 'S' || c == 't' || c == 'T';
+}
+
+// A byte that can start a token or belongs to white space / comments.
+inline bool startsToken(char c)
+{
+    if (classOf(c) != Other) return true;
+    return std::strchr("{}()[];,:.?<>+-*/%!~&|^=#\"\n", c) != nullptr && c != '\0';
+}
+
+bool needsCleaning(std::string_view text)
+{
+    if (text.find('\r') != std::string_view::npos) return true;
+    for (std::size_t p = text.find('\\'); p != std::string_view::npos; p = text.find('\\', p + 1)) {
+        if (p + 1 < text.size() && text[p + 1] == '\n') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Lexer::Lexer(std::string_view text, int file, Diagnostics& diagnostics)
+    : _file(file), _diagnostics(diagnostics)
+{
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
+    cleanLineEnds(text);
+}
+
+void Lexer::cleanLineEnds(std::string_view text)
+{
+    if (!needsCleaning(text)) {
+        _text = text;
+        return;
+    }
+    _owned.reserve(text.size());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const char c = text[i];
+        if (c == '\r') {
+            _owned += '\n';
+            i += (i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+        } else if (c == '\\' && i + 1 < n && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
+            std::size_t skip = 2;
+            if (text[i + 1] == '\r' && i + 2 < n && text[i + 2] == '\n') skip = 3;
+            _splices.push_back(_owned.size());
+            i += skip;
+        } else {
+            _owned += c;
+            ++i;
+        }
+    }
+    _text = _owned;
+}
+
+void Lexer::syncSplices()
+{
+    while (_spliceIndex < _splices.size() && _splices[_spliceIndex] <= _pos) ++_spliceIndex;
+}
+
+int Lexer::line()
+{
+    syncSplices();
+    return 1 + _newlines + static_cast<int>(_spliceIndex);
+}
+
+void Lexer::report(int code, int line, const std::string& message)
+{
+    _diagnostics.error(SourceLocation{_file, line}, code, message);
+}
+
+void Lexer::skipBlockComment()
+{
+    const int startLine = line();
+    const std::size_t end = _text.find("*/", _pos + 2);
+    const std::size_t stop = end == std::string_view::npos ? _text.size() : end + 2;
+    _newlines += static_cast<int>(std::count(_text.begin() + static_cast<std::ptrdiff_t>(_pos),
+                                             _text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+    _pos = stop;
+    if (end == std::string_view::npos) {
+        report(Diagnostics::UnterminatedComment, startLine, "end of file inside a comment");
+    }
+}
+
+bool Lexer::skipBlanks()
+{
+    bool crossedLine = false;
+    while (!atEnd()) {
+        const char c = _text[_pos];
+        if (classOf(c) == Blank) {
+            ++_pos;
+        } else if (c == '\n') {
+            ++_pos;
+            ++_newlines;
+            crossedLine = true;
+        } else if (c == '/' && at(1) == '/') {
+            const std::size_t nl = _text.find('\n', _pos);
+            _pos = nl == std::string_view::npos ? _text.size() : nl;
+        } else if (c == '/' && at(1) == '*') {
+            skipBlockComment();
+        } else {
+            break;
+        }
+    }
+    return crossedLine;
+}
+
+bool Lexer::atEndOfLine()
+{
+    while (!atEnd()) {
+        const char c = _text[_pos];
+        if (classOf(c) == Blank) {
+            ++_pos;
+        } else if (c == '/' && at(1) == '/') {
+            const std::size_t nl = _text.find('\n', _pos);
+            _pos = nl == std::string_view::npos ? _text.size() : nl;
+        } else if (c == '/' && at(1) == '*') {
+            skipBlockComment();
+        } else {
+            return c == '\n';
+        }
+    }
+    return true;
+}
+
+Token Lexer::next()
+{
+    Token token;
+    for (;;) {
+        const std::size_t before = _pos;
+        const bool crossedLine = skipBlanks();
+        if (crossedLine) _lineStart = true;
+        if (_pos != before) token.spaceBefore = true;
+        token.location = SourceLocation{_file, line()};
+        if (atEnd()) {
+            token.kind = TokenKind::EndOfInput;
+            token.startOfLine = true;
+            return token;
+        }
+        const char c = _text[_pos];
+        if (classOf(c) == IdentStart) {
+            lexIdentifier(token);
+        } else if (isDigit(c) || (c == '.' && isDigit(at(1)))) {
+            lexNumber(token);
+        } else if (c == '"') {
+            lexString(token);
+        } else if (!lexPunctuator(token)) {
+            reportStrayBytes();
+            token.spaceBefore = true;
+            continue;
+        }
+        token.startOfLine = _lineStart;
+        _lineStart = false;
+        return token;
+    }
+}
+
+void Lexer::reportStrayBytes()
+{
+    const int where = line();
+    const unsigned char first = static_cast<unsigned char>(_text[_pos]);
+    while (!atEnd() && !startsToken(_text[_pos])) ++_pos;
+    if (_reportErrors) {
+        char message[64];
+        std::snprintf(message, sizeof message, "invalid character 0x%02X in the source", first);
+        report(Diagnostics::InvalidCharacter, where, message);
+    }
+}
+
+void Lexer::lexIdentifier(Token& token)
+{
+    const std::size_t start = _pos;
+    while (!atEnd() && isIdentChar(_text[_pos])) ++_pos;
+    token.kind = TokenKind::Identifier;
+    token.text.assign(_text.data() + start, _pos - start);
+}
+
+void Lexer::lexNumber(Token& token)
+{
+    const std::size_t start = _pos;
+    token.kind = TokenKind::IntLiteral;
+    if (at(0) == '0' && (at(1) == 'x' || at(1) == 'X')) {
+        _pos += 2;
+        const std::size_t digits = _pos;
+        while (!atEnd() && isHexDigit(_text[_pos])) ++_pos;
+        if (_pos == digits) {
+            report(Diagnostics::MalformedNumber, token.location.line,
+                   "hexadecimal constant without digits");
+        }
+        for (int n = 0; n < 2 && isIntSuffix(at(0)); ++n) ++_pos;
+        token.text.assign(_text.data() + start, _pos - start);
+        return;
+    }
+    while (isDigit(at(0))) ++_pos;
+    if (at(0) == '.') {
+        token.kind = TokenKind::FloatLiteral;
+        ++_pos;
+        while (isDigit(at(0))) ++_pos;
+    }
+    if (at(0) == 'e' || at(0) == 'E') {
+        std::size_t digits = 1;
+        if (at(1) == '+' || at(1) == '-') digits = 2;
+        if (isDigit(at(digits))) {
+            token.kind = TokenKind::FloatLiteral;
+            _pos += digits;
+            while (isDigit(at(0))) ++_pos;
+        } else if (digits == 2 || !isIdentChar(at(1))) {
+            report(Diagnostics::MalformedNumber, token.location.line,
+                   "exponent without digits in a floating-point constant");
+            _pos += digits;
+            token.kind = TokenKind::FloatLiteral;
+        }
+    }
+    if (isFloatSuffix(at(0))) {
+        token.kind = TokenKind::FloatLiteral;
+        ++_pos;
+    } else if (isIntSuffix(at(0))) {
+        ++_pos;
+        if (isIntSuffix(at(0))) ++_pos;
+    }
+    token.text.assign(_text.data() + start, _pos - start);
+}
+
+void Lexer::lexString(Token& token)
+{
+    token.kind = TokenKind::StringLiteral;
+    ++_pos;
+    bool closed = false;
+    while (!atEnd()) {
+        const char c = _text[_pos];
+        if (c == '"') {
+            ++_pos;
+            closed = true;
+            break;
+        }
+        if (c == '\n') break;
+        if (c == '\\' && (at(1) == '"' || at(1) == '\\')) {
+            token.text += at(1);
+            _pos += 2;
+            continue;
+        }
+        token.text += c;
+        ++_pos;
+    }
+    if (!closed && _reportErrors) {
+        report(Diagnostics::UnterminatedString, token.location.line,
+               "newline or end of file inside a string");
+    }
+}
+
+bool Lexer::lexPunctuator(Token& token)
+{
+    const char c = at(0), d = at(1), e = at(2);
+    std::size_t length = 1;
+    switch (c) {
+    case '<':
+    case '>':
+        if (d == c) length = e == '=' ? 3 : 2;
+        else if (d == '=') length = 2;
+        break;
+    case '.':
+        if (d == '.' && e == '.') length = 3;
+        break;
+    case '=':
+    case '!':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+        if (d == '=') length = 2;
+        break;
+    case '&':
+    case '|':
+    case '+':
+        if (d == c || d == '=') length = 2;
+        break;
+    case '-':
+        if (d == '-' || d == '=' || d == '>') length = 2;
+        break;
+    case '#':
+    case ':':
+        if (d == c) length = 2;
+        break;
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case ';':
+    case ',':
+    case '?':
+    case '~':
+        break;
+    default:
+        return false;
+    }
+    token.kind = TokenKind::Punctuator;
+    token.text.assign(_text.data() + _pos, length);
+    _pos += length;
+    return true;
+}
+
+bool Lexer::readAngleHeaderName(std::string& name, bool& closed)
+{
+    if (atEndOfLine() || at(0) != '<') return false;
+    const std::size_t start = ++_pos;
+    while (!atEnd() && _text[_pos] != '>' && _text[_pos] != '\n') ++_pos;
+    name.assign(_text.data() + start, _pos - start);
+    closed = !atEnd() && _text[_pos] == '>';
+    if (closed) ++_pos;
+    return true;
+}
+
+std::string Lexer::readRestOfLine()
+{
+    atEndOfLine();
+    const std::size_t start = _pos;
+    std::size_t nl = _text.find('\n', _pos);
+    if (nl == std::string_view::npos) nl = _text.size();
+    _pos = nl;
+    std::size_t end = nl;
+    while (end > start && classOf(_text[end - 1]) == Blank) --end;
+    return std::string(_text.substr(start, end - start));
+}
+
+std::vector<Token> Lexer::tokenizeAll()
+{
+    std::vector<Token> tokens;
+    for (;;) {
+        tokens.push_back(next());
+        if (tokens.back().kind == TokenKind::EndOfInput) return tokens;
+    }
+}
+
+std::string Lexer::spelling(const Token& token)
+{
+    if (token.kind != TokenKind::StringLiteral) return token.text;
+    std::string out = "\"";
+    for (const char c : token.text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace cgfx

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Diagnostics.h"
+#include "FrontExport.h"
+#include "Token.h"
+
+namespace cgfx {
+
+// Source text -> tokens. Lines end with LF, CRLF or a lone CR; a backslash at
+// the end of a line joins it with the next; comments count as white space.
+// Any byte is tolerated: bytes that cannot start a token are reported once per
+// run and skipped. Token lines are the physical lines where the tokens start;
+// the file index is the one given (the preprocessor adds #line offsets).
+//
+// String literals keep every character between the quotes except that \" is
+// a quote and \\ one backslash; any other backslash stays as written, so
+// Windows paths such as "C:\textures\wood.dds" come through unchanged.
+class CGFX_FRONT_API Lexer {
+public:
+    // `text` must outlive the lexer (it is copied only when it holds CRs or
+    // line splices).
+    Lexer(std::string_view text, int file, Diagnostics& diagnostics);
+
+    // The next token; EndOfInput at the end (and on every call after).
+    Token next();
+
+    // Skips blanks and comments up to the end of the current line; true when
+    // the line has no further token (directives read up to there).
+    bool atEndOfLine();
+
+    // After "#include": reads a <name> header name when the next thing on the
+    // line is '<'. Returns false (reading nothing) otherwise; `closed` tells
+    // whether the '>' was found before the end of the line.
+    bool readAngleHeaderName(std::string& name, bool& closed);
+
+    // The raw text of the rest of the line, without surrounding blanks (for
+    // #error).
+    std::string readRestOfLine();
+
+    // The physical line at the current position.
+    int line();
+
+    // Errors about stray characters and unterminated strings are not
+    // reported while skipping a conditional group.
+    void setReportErrors(bool report) { _reportErrors = report; }
+
+    // Every token up to and including EndOfInput.
+    std::vector<Token> tokenizeAll();
+
+    // The text that lexes back to `token` (string literals quoted again).
+    static std::string spelling(const Token& token);
+
+private:
+    void cleanLineEnds(std::string_view text);
+    void syncSplices();
+    bool skipBlanks();  // true when a line end was crossed
+    void skipBlockComment();
+    void lexIdentifier(Token& token);
+    void lexNumber(Token& token);
+    void lexString(Token& token);
+    bool lexPunctuator(Token& token);
+    void reportStrayBytes();
+    void report(int code, int line, const std::string& message);
+
+    char at(std::size_t offset) const
+    {
+        return _pos + offset < _text.size() ? _text[_pos + offset] : '\0';
+    }
+    bool atEnd() const { return _pos >= _text.size(); }
+
+    std::string _owned;             // the text with line ends made LF, splices removed
+    std::string_view _text;
+    std::vector<std::size_t> _splices;  // offsets where a spliced line break was removed
+    std::size_t _pos = 0;
+    std::size_t _spliceIndex = 0;
+    int _newlines = 0;
+    int _file = 0;
+    bool _lineStart = true;
+    bool _reportErrors = true;
+    Diagnostics& _diagnostics;
+};
+
+}  // namespace cgfx
