@@ -1,8 +1,9 @@
 #pragma once
 
+#include <climits>
 #include <cstring>
 
-#include "TEQAllocate.h"
+#include "TEQAllocateBlock.h"
 
 // Growable array of pointers without duplicates. It stores pointers only and
 // never creates, copies or deletes the objects pointed to.
@@ -79,6 +80,7 @@ private:
 
     bool grow()
     {
+        if (count > INT_MAX / 2) return false;
         int newFree = count == 0 ? 1 : count;
         auto* block = static_cast<T**>(
             teqAllocate(sizeof(T*) * (static_cast<std::size_t>(frontReserve) + count + newFree)));

@@ -4,6 +4,7 @@
 // the deletion of display-list textures.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -56,6 +57,8 @@ protected:
     void fail() { _failed = true; }
 
 private:
+    bool read32(std::uint32_t& value);
+
     bool _failed = false;
 };
 

@@ -1,0 +1,22 @@
+#include "TEQViz.h"
+
+namespace {
+
+// Constant-initialised: usable before and after every static constructor.
+TEQDeleteDLTextureHook gHook = nullptr;
+void* gHookData = nullptr;
+
+}  // namespace
+
+void DeleteDLTexture(int id)
+{
+    if (gHook) gHook(id, gHookData);
+}
+
+TEQDeleteDLTextureHook TEQSetDeleteDLTextureHook(TEQDeleteDLTextureHook hook, void* userData)
+{
+    TEQDeleteDLTextureHook previous = gHook;
+    gHook = hook;
+    gHookData = hook ? userData : nullptr;
+    return previous;
+}

@@ -1,0 +1,61 @@
+#include "TEQViz.h"
+
+#include "TEQSystem.h"
+
+TEQFileStreamer::TEQFileStreamer(const char* path, Mode mode)
+{
+    _file = TEQOpenFile(path, mode == Write ? "wb" : "rb");
+    if (!_file) {
+        fail();
+        return;
+    }
+    if (mode == Write) return;
+    // The size bounds every read: a corrupt length can never make the
+    // streamer read or allocate beyond the end of the file.
+    long size = -1;
+    if (std::fseek(_file, 0, SEEK_END) == 0) size = std::ftell(_file);
+    if (size < 0 || std::fseek(_file, 0, SEEK_SET) != 0) {
+        fail();
+        return;
+    }
+    _size = static_cast<std::size_t>(size);
+}
+
+TEQFileStreamer::~TEQFileStreamer()
+{
+    Close();
+}
+
+bool TEQFileStreamer::Close()
+{
+    if (!_file) return !_writeFailed;
+    bool closed = std::fclose(_file) == 0;
+    _file = nullptr;
+    if (!closed) _writeFailed = true;
+    return !_writeFailed;
+}
+
+std::size_t TEQFileStreamer::Remaining() const
+{
+    return _file && _position < _size ? _size - _position : 0;
+}
+
+bool TEQFileStreamer::writeBytes(const void* bytes, std::size_t size)
+{
+    if (!_file || std::fwrite(bytes, 1, size, _file) != size) {
+        _writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool TEQFileStreamer::readBytes(void* bytes, std::size_t size)
+{
+    if (!_file || size > Remaining()) return false;
+    if (std::fread(bytes, 1, size, _file) != size) {
+        _position = _size;
+        return false;
+    }
+    _position += size;
+    return true;
+}

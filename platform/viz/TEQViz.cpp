@@ -1,1 +1,0 @@
-// Visualization library stand-in: see TEQViz.h.
