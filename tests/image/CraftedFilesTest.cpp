@@ -1,0 +1,270 @@
+#include "SGIFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Small files that each show one rule of the reader: the channel mapping,
+// the run-length decoding, and what it does with files that lie about their
+// contents. Every case gives the file and the result expected of it.
+
+namespace {
+
+struct Outcome {
+    int dimension;
+    int width;
+    int height;
+    int channels;
+    Bytes rgba; // empty: the result is null
+};
+
+struct Case {
+    const char* name;
+    std::function<Bytes()> file;
+    std::function<Outcome()> expected;
+};
+
+Outcome refused()
+{
+    return {0, 0, 0, 0, {}};
+}
+
+Outcome image(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes)
+{
+    return {ysize == 1 ? 1 : 2, int(xsize), int(ysize), int(zsize), rgbaFromPlanes(xsize, ysize, zsize, planes)};
+}
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A 4x4 one-channel encoded image whose rows are 1..4 repeated; row r is
+// the samples r+1.
+constexpr unsigned kSide = 4;
+std::vector<Bytes> plainRows()
+{
+    return {{4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}};
+}
+Bytes plainPlane(std::initializer_list<int> zeroRows = {})
+{
+    Bytes plane;
+    for (unsigned y = 0; y < kSide; ++y) {
+        bool zero = std::find(zeroRows.begin(), zeroRows.end(), int(y)) != zeroRows.end();
+        plane.insert(plane.end(), kSide, zero ? 0 : std::uint8_t(y + 1));
+    }
+    return plane;
+}
+
+const Case kCases[] = {
+    // Channel mapping and header fields.
+    {"Verbatim3ChannelsGetOpaqueAlpha",
+     [] { return verbatimFile(2, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); },
+     [] { return image(2, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); }},
+    {"SingleRowHasDimension1", [] { return verbatimFile(3, 1, 1, {7, 8, 9}); },
+     [] { return image(3, 1, 1, {7, 8, 9}); }},
+    {"TwoChannelsAreLuminanceAndAlpha", [] { return verbatimFile(2, 1, 2, {10, 20, 30, 40}); },
+     [] { return image(2, 1, 2, {10, 20, 30, 40}); }},
+    {"FiveChannelsKeepTheFirstFour", [] { return verbatimFile(1, 2, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); },
+     [] { return Outcome{2, 1, 2, 5, {1, 3, 5, 7, 2, 4, 6, 8}}; }},
+    {"ZeroChannelsVerbatimReadsAsLuminance", [] { return verbatimFile(2, 2, 0, {1, 2, 3, 4}); },
+     [] { return Outcome{2, 2, 2, 0, rgbaFromPlanes(2, 2, 1, {1, 2, 3, 4})}; }},
+    {"TwoBytesPerChannelReadAsOne",
+     [] {
+         Bytes file = sgiHeader(false, 4, 1, 1, 2);
+         file.insert(file.end(), {0x12, 0x34, 0x56, 0x78});
+         return file;
+     },
+     [] { return image(4, 1, 1, {0x12, 0x34, 0x56, 0x78}); }},
+    {"LiteralThenRepeat", [] { return runLengthFile(5, 1, 1, {{0x83, 0x0A, 0x0B, 0x0C, 0x02, 0x07, 0x00}}); },
+     [] { return image(5, 1, 1, {0x0A, 0x0B, 0x0C, 0x07, 0x07}); }},
+    {"EmptyImageIsNullWithHeaderOutputs", [] { return runLengthFile(0, 2, 1, {{0}, {0}}); },
+     [] { return Outcome{2, 0, 2, 1, {}}; }},
+
+    // Valid files that share rows and end rows without a terminator.
+    {"RowsShareEncodedBytes",
+     [] {
+         Bytes file = runLengthFile(kSide, kSide, 1, plainRows());
+         setRowStart(file, 3, rowStart(file, 0));
+         return file;
+     },
+     [] { return image(kSide, kSide, 1, concat({Bytes(4, 1), Bytes(4, 2), Bytes(4, 3), Bytes(4, 1)})); }},
+    {"TerminatorJustPastTheLengthEntry",
+     [] {
+         Bytes file = runLengthFile(kSide, kSide, 1, plainRows());
+         for (std::size_t row = 0; row < kSide; ++row) setRowLength(file, kSide, row, 2);
+         return file;
+     },
+     [] { return image(kSide, kSide, 1, plainPlane()); }},
+    {"FullRowWithoutTerminatorAtEndOfFile",
+     [] { return runLengthFile(3, 1, 1, {{0x83, 5, 6, 7}}); }, [] { return image(3, 1, 1, {5, 6, 7}); }},
+
+    // Rows whose bytes are missing or lie: the samples not decoded are 0.
+    {"RowEndingEarlyLeavesZeros", [] { return runLengthFile(6, 1, 1, {{0x02, 9, 0x00, 0x04, 8}}); },
+     [] { return image(6, 1, 1, {9, 9, 0, 0, 0, 0}); }},
+    {"RowStartAtOrPastEndOfFile",
+     [] {
+         Bytes file = runLengthFile(kSide, kSide, 1, plainRows());
+         setRowStart(file, 1, std::uint32_t(file.size()));
+         setRowStart(file, 2, 0xFFFFFF00u);
+         return file;
+     },
+     [] { return image(kSide, kSide, 1, plainPlane({1, 2})); }},
+    {"RowStartPlusLengthWrapsIn32Bits",
+     [] {
+         Bytes file = runLengthFile(kSide, kSide, 1, plainRows());
+         setRowStart(file, 0, 0xFFFFFFF0u);
+         setRowLength(file, kSide, 0, 0x20);
+         return file;
+     },
+     [] { return image(kSide, kSide, 1, plainPlane({0})); }},
+    {"LengthEntryPastEndOfFile",
+     [] {
+         Bytes file = runLengthFile(kSide, kSide, 1, plainRows());
+         setRowLength(file, kSide, 0, 0xFFFFFFFFu);
+         setRowLength(file, kSide, 3, 0x80000000u);
+         return file;
+     },
+     [] { return image(kSide, kSide, 1, plainPlane()); }},
+    {"RowLongerThanAnyRowNeeds",
+     [] {
+         Bytes row = {0x84, 1, 2, 3, 4, 0};
+         row.resize(kSide * 256 + 100, 0xEE);
+         return runLengthFile(kSide, 1, 1, {row});
+     },
+     [] { return image(kSide, 1, 1, {1, 2, 3, 4}); }},
+    {"ZeroLengthEntryGivesAZeroRow",
+     [] {
+         Bytes file = runLengthFile(kSide, kSide, 1, plainRows());
+         setRowLength(file, kSide, 2, 0);
+         return file;
+     },
+     [] { return image(kSide, kSide, 1, plainPlane({2})); }},
+    {"RunsBeyondTheRowAreCut",
+     [] {
+         return runLengthFile(8, 4, 1,
+                              {{0x7F, 1, 0},
+                               concat({{0xE4}, Bytes(100, 2), {0}}),
+                               {0x05, 3, 0x05, 4, 0},
+                               {0x88, 5, 5, 5, 5, 5, 5, 5, 5, 0x7F, 6, 0}});
+     },
+     [] {
+         return image(8, 4, 1, concat({Bytes(8, 1), Bytes(8, 2), {3, 3, 3, 3, 3, 4, 4, 4}, Bytes(8, 5)}));
+     }},
+    {"LiteralCutByEndOfFileKeepsItsSamples", [] { return runLengthFile(8, 1, 1, {{0x86, 1, 2, 3}}); },
+     [] { return image(8, 1, 1, {1, 2, 3, 0, 0, 0, 0, 0}); }},
+    {"RepeatWithoutItsValueWritesNothing", [] { return runLengthFile(4, 1, 1, {{0x02, 7, 0x02}}); },
+     [] { return image(4, 1, 1, {7, 7, 0, 0}); }},
+    {"VerbatimLaterPlanesCutShort",
+     [] {
+         Bytes planes = {1, 2, 3, 4, 5, 6, 7, 8, /* green */ 11, 12, 13};
+         return verbatimFile(4, 2, 3, planes);
+     },
+     [] {
+         return image(4, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+     }},
+
+    // Headers that claim more than the file holds: refused at once.
+    {"ShorterThanTheHeaderFields", [] { return Bytes{0x01, 0xDA, 0x01, 0x01, 0x00, 0x03, 0x00}; }, refused},
+    {"ShorterThanTheHeader",
+     [] {
+         Bytes file = sgiHeader(false, 4, 4, 1);
+         file.resize(100);
+         return file;
+     },
+     refused},
+    {"EncodedTablesCutShort",
+     [] {
+         Bytes file = runLengthFile(kSide, kSide, 3, std::vector<Bytes>(kSide * 3, Bytes{0x84, 1, 2, 3, 4, 0}));
+         file.resize(kHeaderSize + 20 * 4);
+         return file;
+     },
+     refused},
+    {"EncodedZeroChannels",
+     [] {
+         Bytes file = sgiHeader(true, 3, 64, 0);
+         file.resize(712, 0x01);
+         return file;
+     },
+     refused},
+    {"VerbatimFirstPlaneIncomplete", [] { return verbatimFile(4, 4, 1, Bytes(15, 9)); }, refused},
+    {"Encoded65535SquaredIn1KB",
+     [] {
+         Bytes file = sgiHeader(true, 65535, 65535, 4);
+         file.resize(1024, 0);
+         return file;
+     },
+     refused},
+    {"Verbatim65535SquaredIn1KB",
+     [] {
+         Bytes file = sgiHeader(false, 65535, 65535, 4);
+         file.resize(1024, 0x80);
+         return file;
+     },
+     refused},
+};
+
+class CraftedFile : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CraftedFile, DecodesAsExpected)
+{
+    const Case& c = GetParam();
+    const Outcome expected = c.expected();
+    DecodedImage decoded = decodeFile(writeScratchFile(std::string(c.name) + ".sgi", c.file()));
+    EXPECT_EQ(decoded.dimension, expected.dimension);
+    EXPECT_EQ(decoded.width, expected.width);
+    EXPECT_EQ(decoded.height, expected.height);
+    EXPECT_EQ(decoded.channels, expected.channels);
+    if (expected.rgba.empty()) {
+        EXPECT_EQ(decoded.pixels, nullptr);
+    } else {
+        ASSERT_NE(decoded.pixels, nullptr);
+        EXPECT_EQ(decoded.rgba(), expected.rgba);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CraftedFile, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ReadTexture, MissingFileGivesNullAndZeroOutputs)
+{
+    DecodedImage decoded = decodeFile((scratchDir() / "no such file.sgi").string());
+    EXPECT_EQ(decoded.pixels, nullptr);
+    EXPECT_EQ(decoded.dimension, 0);
+    EXPECT_EQ(decoded.width, 0);
+    EXPECT_EQ(decoded.height, 0);
+    EXPECT_EQ(decoded.channels, 0);
+}
+
+// Images larger than the reader's file windows, verbatim and encoded (rows
+// planar or interleaved), with widths that are not a multiple of the
+// interleaving block: both storages decode to the same pixels.
+TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
+{
+    struct Size {
+        unsigned xsize, ysize, zsize;
+    };
+    for (Size size : {Size{517, 301, 4}, Size{1001, 211, 3}, Size{333, 700, 2}, Size{1, 3000, 1}}) {
+        SCOPED_TRACE(std::to_string(size.xsize) + "x" + std::to_string(size.ysize) + "x" + std::to_string(size.zsize));
+        const std::size_t plane = std::size_t(size.xsize) * size.ysize;
+        const Bytes planes = testSamples(plane * size.zsize, size.xsize, 12);
+        std::vector<Bytes> rows(std::size_t(size.ysize) * size.zsize);
+        for (unsigned z = 0; z < size.zsize; ++z)
+            for (unsigned y = 0; y < size.ysize; ++y) {
+                auto begin = planes.begin() + z * plane + std::size_t(y) * size.xsize;
+                rows[y + std::size_t(z) * size.ysize] = encodeRunLength(Bytes(begin, begin + size.xsize));
+            }
+        const Bytes expected = rgbaFromPlanes(size.xsize, size.ysize, size.zsize, planes);
+        DecodedImage verbatim = decodeFile(writeScratchFile("large.rgb", verbatimFile(size.xsize, size.ysize, size.zsize, planes)));
+        EXPECT_EQ(verbatim.rgba(), expected);
+        for (RowOrder order : {RowOrder::Planar, RowOrder::Interleaved}) {
+            const Bytes file = runLengthFile(size.xsize, size.ysize, size.zsize, rows, order);
+            DecodedImage encoded = decodeFile(writeScratchFile("large.sgi", file));
+            EXPECT_EQ(encoded.rgba(), expected) << (order == RowOrder::Planar ? "planar" : "interleaved");
+        }
+    }
+}
+
+} // namespace
