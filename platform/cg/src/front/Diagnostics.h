@@ -39,6 +39,7 @@ public:
         ExpansionTooLarge = 1014,
         ErrorDirective = 1015,
         ConditionalMismatch = 1016,
+        MacroCall = 1017,
         SyntaxError = 1100,
         TooDeep = 1101,
         UndeclaredIdentifier = 1200,

@@ -153,6 +153,14 @@ bool Lexer::skipBlanks()
 
 bool Lexer::atEndOfLine()
 {
+    const std::size_t before = _pos;
+    const bool end = skipLineBlanks();
+    if (_pos != before) _pendingSpace = true;
+    return end;
+}
+
+bool Lexer::skipLineBlanks()
+{
     while (!atEnd()) {
         const char c = _text[_pos];
         if (classOf(c) == Blank) {
@@ -172,6 +180,8 @@ bool Lexer::atEndOfLine()
 Token Lexer::next()
 {
     Token token;
+    token.spaceBefore = _pendingSpace;
+    _pendingSpace = false;
     for (;;) {
         const std::size_t before = _pos;
         const bool crossedLine = skipBlanks();
@@ -382,9 +392,14 @@ std::vector<Token> Lexer::tokenizeAll()
 std::string Lexer::spelling(const Token& token)
 {
     if (token.kind != TokenKind::StringLiteral) return token.text;
+    // Only a backslash that would otherwise read as an escape is doubled, so
+    // that the spelling lexes back to the same text.
+    const std::string& text = token.text;
     std::string out = "\"";
-    for (const char c : token.text) {
-        if (c == '"' || c == '\\') out += '\\';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool escapesNext = c == '\\' && (i + 1 == text.size() || text[i + 1] == '"' || text[i + 1] == '\\');
+        if (c == '"' || escapesNext) out += '\\';
         out += c;
     }
     out += '"';

@@ -58,6 +58,7 @@ private:
     void cleanLineEnds(std::string_view text);
     void syncSplices();
     bool skipBlanks();  // true when a line end was crossed
+    bool skipLineBlanks();  // stops before a line end; true there or at the end
     void skipBlockComment();
     void lexIdentifier(Token& token);
     void lexNumber(Token& token);
@@ -80,6 +81,7 @@ private:
     int _newlines = 0;
     int _file = 0;
     bool _lineStart = true;
+    bool _pendingSpace = false;  // atEndOfLine skipped blanks before the next token
     bool _reportErrors = true;
     Diagnostics& _diagnostics;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Diagnostics.h"
+#include "FrontExport.h"
 #include "Token.h"
 
 namespace cgfx {
@@ -23,13 +24,19 @@ using IncludeResolver =
 
 // Default resolver: relative to the including file's directory, then the
 // current directory.
-std::optional<IncludedFile> resolveIncludeFromDisk(const std::string& including,
+CGFX_FRONT_API std::optional<IncludedFile> resolveIncludeFromDisk(const std::string& including,
                                                    const std::string& name);
 
 struct PreprocessorLimits {
     int maxIncludeDepth = 64;
     int maxMacroDepth = 256;
     std::size_t maxOutputTokens = 16u * 1024u * 1024u;
+    // Tokens that macro expansion may produce in one run, pre-scanned
+    // arguments included (bounds exponential definitions).
+    std::size_t maxExpandedTokens = 4u * 1024u * 1024u;
+    // #include directives followed in one run (a file that includes itself
+    // twice would otherwise open 2^depth files).
+    int maxIncludeCount = 4096;
 };
 
 // Source text -> tokens -> preprocessed tokens: comments, line splicing,
@@ -37,7 +44,7 @@ struct PreprocessorLimits {
 // defined and integer expressions, #include, #line, #pragma, #error.
 // Errors go to the diagnostics; the result always ends with an EndOfInput
 // token.
-class Preprocessor {
+class CGFX_FRONT_API Preprocessor {
 public:
     Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver = resolveIncludeFromDisk,
                  PreprocessorLimits limits = {});

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Lexer.h"
+
+namespace cgfx {
+
+// One source file being read: its text, its lexer, where it lies (to resolve
+// the files it includes) and how its lines are reported (after #line).
+struct SourceFrame {
+    std::string path;
+    std::string text;
+    std::unique_ptr<Lexer> lexer;
+    int fileIndex = 0;           // in the diagnostics' file table
+    int lineOffset = 0;          // added to physical lines (#line)
+    std::size_t conditionalBase = 0;  // open conditionals when the file was entered
+};
+
+// The files open in one preprocessing run, the main source at the bottom.
+class IncludeStack {
+public:
+    SourceFrame& push(std::string path, std::string text, int fileIndex,
+                      std::size_t conditionalBase, Diagnostics& diagnostics);
+    void pop() { _frames.pop_back(); }
+    SourceFrame& top() { return *_frames.back(); }
+    bool empty() const { return _frames.empty(); }
+    int depth() const { return static_cast<int>(_frames.size()); }
+
+private:
+    // Frames are held by pointer: a lexer views its frame's text, which must
+    // not move when the stack grows.
+    std::vector<std::unique_ptr<SourceFrame>> _frames;
+};
+
+}  // namespace cgfx

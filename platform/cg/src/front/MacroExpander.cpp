@@ -1,0 +1,301 @@
+#include "MacroExpander.h"
+
+#include "Lexer.h"
+
+namespace cgfx {
+
+namespace {
+
+bool isPunctuator(const Token& token, const char* text)
+{
+    return token.kind == TokenKind::Punctuator && token.text == text;
+}
+
+Token stringify(const std::vector<Token>& argument, const Token& hash)
+{
+    Token result;
+    result.kind = TokenKind::StringLiteral;
+    result.location = hash.location;
+    for (std::size_t i = 0; i < argument.size(); ++i) {
+        if (i > 0 && argument[i].spaceBefore) result.text += ' ';
+        result.text += Lexer::spelling(argument[i]);
+    }
+    return result;
+}
+
+}  // namespace
+
+TokenListSource::TokenListSource(std::vector<Token> tokens) : _tokens(std::move(tokens))
+{
+    if (!_tokens.empty()) _end = _tokens.back().location;
+}
+
+Token TokenListSource::next()
+{
+    if (_pos < _tokens.size()) return std::move(_tokens[_pos++]);
+    Token end;
+    end.location = _end;
+    return end;
+}
+
+MacroExpander::MacroExpander(MacroTable& macros, Diagnostics& diagnostics,
+                             const PreprocessorLimits& limits, ExpansionBudget& budget)
+    : _macros(macros), _diagnostics(diagnostics), _limits(limits), _budget(budget)
+{
+}
+
+MacroExpander::~MacroExpander()
+{
+    while (!_contexts.empty()) popContext();
+}
+
+void MacroExpander::popContext()
+{
+    _contexts.back().macro->disabled = false;
+    _contexts.pop_back();
+    --_budget.depth;
+}
+
+Token MacroExpander::readRaw(TokenSource& source)
+{
+    while (!_contexts.empty()) {
+        Context& context = _contexts.back();
+        if (context.pos < context.tokens.size()) return std::move(context.tokens[context.pos++]);
+        popContext();
+    }
+    if (!_pushedBack.empty()) {
+        Token token = std::move(_pushedBack.back());
+        _pushedBack.pop_back();
+        return token;
+    }
+    return source.next();
+}
+
+// Gives back the token just read: it came from the innermost open context
+// when there is one (readRaw only reads further out once all are done).
+void MacroExpander::unread(Token token)
+{
+    if (!_contexts.empty() && _contexts.back().pos > 0) {
+        Context& context = _contexts.back();
+        context.tokens[--context.pos] = std::move(token);
+        return;
+    }
+    _pushedBack.push_back(std::move(token));
+}
+
+bool MacroExpander::next(TokenSource& source, Token& out)
+{
+    for (;;) {
+        Token token = readRaw(source);
+        if (token.kind == TokenKind::EndOfInput) {
+            out = std::move(token);
+            return false;
+        }
+        if (token.kind != TokenKind::Identifier || token.noExpand || _budget.exhausted) {
+            out = std::move(token);
+            return true;
+        }
+        std::shared_ptr<Macro> macro = _macros.find(token.text);
+        if (!macro) {
+            out = std::move(token);
+            return true;
+        }
+        if (macro->disabled) {
+            token.noExpand = true;
+            out = std::move(token);
+            return true;
+        }
+        Arguments arguments;
+        if (macro->functionLike) {
+            Token following = readRaw(source);
+            if (!isPunctuator(following, "(")) {
+                unread(std::move(following));
+                out = std::move(token);
+                return true;
+            }
+            if (!collectArguments(source, *macro, token, arguments)) continue;
+        }
+        std::vector<Token> replacement = substitute(*macro, arguments, token);
+        if (!withinBounds(token, replacement.size())) {
+            token.noExpand = true;
+            out = std::move(token);
+            return true;
+        }
+        macro->disabled = true;
+        ++_budget.depth;
+        _contexts.push_back(Context{std::move(macro), std::move(replacement), 0});
+    }
+}
+
+bool MacroExpander::collectArguments(TokenSource& source, const Macro& macro, const Token& name,
+                                     Arguments& arguments)
+{
+    arguments.assign(1, {});
+    int depth = 0;
+    for (;;) {
+        Token token = readRaw(source);
+        if (token.kind == TokenKind::EndOfInput) {
+            _diagnostics.error(name.location, Diagnostics::MacroCall,
+                               "unterminated call of macro '" + macro.name + "'");
+            unread(std::move(token));
+            return false;
+        }
+        if (token.kind == TokenKind::Punctuator) {
+            if (token.text == "(") {
+                ++depth;
+            } else if (token.text == ")") {
+                if (depth == 0) break;
+                --depth;
+            } else if (token.text == "," && depth == 0) {
+                arguments.emplace_back();
+                continue;
+            }
+        }
+        arguments.back().push_back(std::move(token));
+    }
+    const std::size_t expected = macro.parameters.size();
+    if (expected == 0 && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
+    if (arguments.size() != expected) {
+        _diagnostics.error(name.location, Diagnostics::MacroCall,
+                           std::string(arguments.size() > expected ? "too many" : "not enough") +
+                               " arguments in call of macro '" + macro.name + "'");
+        return false;
+    }
+    return true;
+}
+
+std::vector<Token> MacroExpander::substitute(const Macro& macro, const Arguments& arguments,
+                                             const Token& name)
+{
+    const std::vector<Token>& body = macro.body;
+    std::vector<std::vector<Token>> expanded(arguments.size());
+    std::vector<bool> isExpanded(arguments.size(), false);
+    std::vector<Token> out;
+    out.reserve(body.size());
+
+    // Appends the operand at body[i] and moves i past it. An operand of ##
+    // takes its argument as written; elsewhere the argument is fully
+    // expanded first.
+    auto appendOperand = [&](std::size_t& i, bool besidePaste, std::vector<Token>& into) {
+        const Token& token = body[i];
+        if (macro.functionLike && isPunctuator(token, "#") && i + 1 < body.size() &&
+            macro.parameterIndex[i + 1] >= 0) {
+            into.push_back(stringify(arguments[static_cast<std::size_t>(macro.parameterIndex[i + 1])], token));
+            i += 2;
+            return;
+        }
+        const int parameter = macro.parameterIndex[i];
+        if (parameter < 0) {
+            into.push_back(token);
+            ++i;
+            return;
+        }
+        const auto p = static_cast<std::size_t>(parameter);
+        const bool raw = besidePaste || (i + 1 < body.size() && isPunctuator(body[i + 1], "##"));
+        if (raw) {
+            into.insert(into.end(), arguments[p].begin(), arguments[p].end());
+        } else {
+            if (!isExpanded[p]) {
+                expanded[p] = expandList(arguments[p]);
+                isExpanded[p] = true;
+            }
+            into.insert(into.end(), expanded[p].begin(), expanded[p].end());
+        }
+        ++i;
+    };
+
+    bool leftEmpty = false;
+    for (std::size_t i = 0; i < body.size();) {
+        if (i > 0 && isPunctuator(body[i], "##") && i + 1 < body.size()) {
+            ++i;
+            std::vector<Token> right;
+            appendOperand(i, true, right);
+            if (leftEmpty) {
+                out.insert(out.end(), right.begin(), right.end());
+            } else if (!right.empty()) {
+                if (!paste(out.back(), right.front())) out.push_back(right.front());
+                out.insert(out.end(), right.begin() + 1, right.end());
+            }
+            leftEmpty = leftEmpty && right.empty();
+            continue;
+        }
+        const std::size_t before = out.size();
+        appendOperand(i, false, out);
+        leftEmpty = out.size() == before;
+    }
+
+    for (Token& token : out) {
+        token.location = name.location;
+        token.startOfLine = false;
+    }
+    if (!out.empty()) out.front().spaceBefore = name.spaceBefore;
+    return out;
+}
+
+bool MacroExpander::paste(Token& left, const Token& right)
+{
+    const std::string text = Lexer::spelling(left) + Lexer::spelling(right);
+    Diagnostics scratch;
+    Lexer lexer(text, 0, scratch);
+    std::vector<Token> tokens = lexer.tokenizeAll();
+    if (tokens.size() != 2 || scratch.hasErrors()) {
+        _diagnostics.error(left.location, Diagnostics::MacroCall,
+                           "pasting \"" + Lexer::spelling(left) + "\" and \"" +
+                               Lexer::spelling(right) + "\" does not give a valid token");
+        return false;
+    }
+    Token& pasted = tokens.front();
+    pasted.location = left.location;
+    pasted.spaceBefore = left.spaceBefore;
+    pasted.startOfLine = false;
+    left = std::move(pasted);
+    return true;
+}
+
+bool MacroExpander::enterNesting(const Token& where)
+{
+    if (_budget.exhausted) return false;
+    if (_budget.depth >= _limits.maxMacroDepth) {
+        _diagnostics.error(where.location, Diagnostics::MacroRecursion,
+                           "macro expansion nested more than " +
+                               std::to_string(_limits.maxMacroDepth) + " deep (at '" + where.text +
+                               "')");
+        _budget.exhausted = true;
+        return false;
+    }
+    return true;
+}
+
+bool MacroExpander::withinBounds(const Token& name, std::size_t tokens)
+{
+    if (!enterNesting(name)) return false;
+    _budget.producedTokens += tokens;
+    if (_budget.producedTokens > _limits.maxExpandedTokens) {
+        _diagnostics.error(name.location, Diagnostics::ExpansionTooLarge,
+                           "macro expansion produces more than " +
+                               std::to_string(_limits.maxExpandedTokens) + " tokens (at '" +
+                               name.text + "')");
+        _budget.exhausted = true;
+        return false;
+    }
+    return true;
+}
+
+std::vector<Token> MacroExpander::expandList(std::vector<Token> tokens)
+{
+    if (tokens.empty() || _macros.empty()) return tokens;
+    const Token where = tokens.front();
+    if (!enterNesting(where)) return tokens;
+    ++_budget.depth;
+    std::vector<Token> out;
+    {
+        TokenListSource source(std::move(tokens));
+        MacroExpander nested(_macros, _diagnostics, _limits, _budget);
+        Token token;
+        while (nested.next(source, token)) out.push_back(std::move(token));
+    }
+    --_budget.depth;
+    return out;
+}
+
+}  // namespace cgfx

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "Diagnostics.h"
+#include "MacroTable.h"
+#include "Preprocessor.h"
+#include "Token.h"
+
+namespace cgfx {
+
+// Where the expander reads unexpanded tokens from: the open source files (with
+// directives already handled) or a list of tokens. Returns EndOfInput at the
+// end, and again on every later call.
+class TokenSource {
+public:
+    virtual ~TokenSource() = default;
+    virtual Token next() = 0;
+};
+
+class TokenListSource : public TokenSource {
+public:
+    explicit TokenListSource(std::vector<Token> tokens);
+    Token next() override;
+
+private:
+    std::vector<Token> _tokens;
+    std::size_t _pos = 0;
+    SourceLocation _end;
+};
+
+// Counters shared by every expander of one preprocessing run, so that nested
+// argument pre-scans count against the same bounds.
+struct ExpansionBudget {
+    int depth = 0;                  // open macro contexts plus nested pre-scans
+    std::size_t producedTokens = 0; // replacement tokens made so far
+    bool exhausted = false;         // a bound was hit: expand nothing more
+};
+
+// C macro expansion: object- and function-like macros, argument pre-scan,
+// # and ##, rescanning with the expanding macro disabled (a macro met inside
+// its own expansion is painted and never expanded again). Every bound that is
+// exceeded is reported once and stops further expansion, never the run.
+class MacroExpander {
+public:
+    MacroExpander(MacroTable& macros, Diagnostics& diagnostics, const PreprocessorLimits& limits,
+                  ExpansionBudget& budget);
+    ~MacroExpander();
+    MacroExpander(const MacroExpander&) = delete;
+    MacroExpander& operator=(const MacroExpander&) = delete;
+
+    // The next fully expanded token from `source`; false at its end.
+    bool next(TokenSource& source, Token& out);
+
+    // Expands a whole token list (the operands of #if, #include, #line).
+    std::vector<Token> expandList(std::vector<Token> tokens);
+
+private:
+    struct Context {
+        std::shared_ptr<Macro> macro;
+        std::vector<Token> tokens;
+        std::size_t pos = 0;
+    };
+    using Arguments = std::vector<std::vector<Token>>;
+
+    Token readRaw(TokenSource& source);
+    void unread(Token token);
+    void popContext();
+    bool collectArguments(TokenSource& source, const Macro& macro, const Token& name,
+                          Arguments& arguments);
+    std::vector<Token> substitute(const Macro& macro, const Arguments& arguments,
+                                  const Token& name);
+    bool paste(Token& left, const Token& right);
+    bool withinBounds(const Token& name, std::size_t tokens);
+    bool enterNesting(const Token& where);
+
+    MacroTable& _macros;
+    Diagnostics& _diagnostics;
+    const PreprocessorLimits& _limits;
+    ExpansionBudget& _budget;
+    std::vector<Context> _contexts;
+    std::vector<Token> _pushedBack;
+};
+
+}  // namespace cgfx

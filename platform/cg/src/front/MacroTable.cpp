@@ -1,0 +1,20 @@
+#include "MacroTable.h"
+
+namespace cgfx {
+
+void MacroTable::define(Macro macro)
+{
+    std::string name = macro.name;
+    _macros.insert_or_assign(std::move(name), std::make_shared<Macro>(std::move(macro)));
+}
+
+void MacroTable::undefine(const std::string& name) { _macros.erase(name); }
+
+std::shared_ptr<Macro> MacroTable::find(const std::string& name) const
+{
+    if (_macros.empty()) return nullptr;
+    auto found = _macros.find(name);
+    return found == _macros.end() ? nullptr : found->second;
+}
+
+}  // namespace cgfx

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Token.h"
+
+namespace cgfx {
+
+struct Macro {
+    std::string name;
+    bool functionLike = false;
+    std::vector<std::string> parameters;
+    std::vector<Token> body;
+    // For each body token: the index of the parameter it names, or -1.
+    std::vector<int> parameterIndex;
+    SourceLocation definedAt;
+    // Set while the macro's own expansion is being rescanned, so that a
+    // self-referential macro is not expanded again.
+    bool disabled = false;
+};
+
+// The macros defined so far in one preprocessing run.
+class MacroTable {
+public:
+    // Defines or replaces `macro` (a redefinition takes the new body).
+    void define(Macro macro);
+    void undefine(const std::string& name);
+    // Shared so that an expansion in progress keeps its macro alive across a
+    // #undef or #define met while reading the arguments of a call.
+    std::shared_ptr<Macro> find(const std::string& name) const;
+    bool isDefined(const std::string& name) const { return _macros.count(name) != 0; }
+    bool empty() const { return _macros.empty(); }
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<Macro>> _macros;
+};
+
+}  // namespace cgfx

@@ -1,0 +1,468 @@
+#include "Preprocessor.h"
+
+#include <cstdint>
+
+#include "ConditionalExpression.h"
+#include "IncludeStack.h"
+#include "Lexer.h"
+#include "MacroExpander.h"
+#include "MacroTable.h"
+
+namespace cgfx {
+
+namespace {
+
+bool isPunctuator(const Token& token, const char* text)
+{
+    return token.kind == TokenKind::Punctuator && token.text == text;
+}
+
+// One #if / #ifdef / #ifndef group and its #elif / #else branches.
+struct Conditional {
+    SourceLocation openedAt;
+    bool parentActive = true;
+    bool active = false;    // the branch being read is kept
+    bool anyTaken = false;  // some branch of the group was kept already
+    bool seenElse = false;
+};
+
+// One preprocessing run: the open files, with their directives handled, feed
+// the macro expander; the expanded tokens are the output.
+class PreprocessRun : public TokenSource {
+public:
+    PreprocessRun(Diagnostics& diagnostics, const IncludeResolver& resolver,
+                  const PreprocessorLimits& limits)
+        : _diagnostics(diagnostics), _resolver(resolver), _limits(limits),
+          _expander(_macros, diagnostics, limits, _budget)
+    {
+    }
+
+    std::vector<Token> run(const std::string& source, const std::string& sourcePath)
+    {
+        _files.push(sourcePath, source, 0, 0, _diagnostics);
+        std::vector<Token> out;
+        out.reserve(source.size() / 6 + 16);
+        Token token;
+        while (_expander.next(*this, token)) {
+            if (out.size() >= _limits.maxOutputTokens) {
+                _diagnostics.error(token.location, Diagnostics::ExpansionTooLarge,
+                                   "preprocessed source exceeds " +
+                                       std::to_string(_limits.maxOutputTokens) + " tokens");
+                break;
+            }
+            out.push_back(std::move(token));
+        }
+        Token end;
+        end.kind = TokenKind::EndOfInput;
+        end.startOfLine = true;
+        end.location = _endOfMain;
+        out.push_back(std::move(end));
+        return out;
+    }
+
+    Token next() override
+    {
+        while (!_files.empty()) {
+            SourceFrame& frame = _files.top();
+            Token token = frame.lexer->next();
+            token.location.file = frame.fileIndex;
+            token.location.line += frame.lineOffset;
+            if (token.kind == TokenKind::EndOfInput) {
+                closeFile(token.location);
+                continue;
+            }
+            if (token.startOfLine && isPunctuator(token, "#")) {
+                directive(frame, token.location);
+                continue;
+            }
+            if (!active()) continue;
+            return token;
+        }
+        Token end;
+        end.location = _endOfMain;
+        return end;
+    }
+
+private:
+    bool active() const { return _conditionals.empty() || _conditionals.back().active; }
+
+    void error(const SourceLocation& where, int code, const std::string& message)
+    {
+        _diagnostics.error(where, code, message);
+    }
+
+    void updateLexerReporting()
+    {
+        if (!_files.empty()) _files.top().lexer->setReportErrors(active());
+    }
+
+    void closeFile(const SourceLocation& end)
+    {
+        SourceFrame& frame = _files.top();
+        while (_conditionals.size() > frame.conditionalBase) {
+            error(_conditionals.back().openedAt, Diagnostics::ConditionalMismatch,
+                  "#if without #endif");
+            _conditionals.pop_back();
+        }
+        if (_files.depth() == 1) _endOfMain = end;
+        _files.pop();
+        updateLexerReporting();
+    }
+
+    // The rest of the directive's line, as tokens with reported locations.
+    std::vector<Token> readLine(SourceFrame& frame)
+    {
+        std::vector<Token> tokens;
+        while (!frame.lexer->atEndOfLine()) {
+            Token token = frame.lexer->next();
+            token.location.file = frame.fileIndex;
+            token.location.line += frame.lineOffset;
+            tokens.push_back(std::move(token));
+        }
+        return tokens;
+    }
+
+    void skipLine(SourceFrame& frame)
+    {
+        while (!frame.lexer->atEndOfLine()) frame.lexer->next();
+    }
+
+    void directive(SourceFrame& frame, const SourceLocation& where)
+    {
+        Lexer& lexer = *frame.lexer;
+        if (lexer.atEndOfLine()) return;  // the null directive
+        Token name = lexer.next();
+        if (name.kind == TokenKind::Identifier && conditionalDirective(frame, name.text, where))
+            return;
+        if (!active()) {
+            skipLine(frame);
+            return;
+        }
+        if (name.kind == TokenKind::IntLiteral) {
+            // "# 12 "file"", the line marker form of #line.
+            std::vector<Token> operands{name};
+            std::vector<Token> rest = readLine(frame);
+            operands.insert(operands.end(), rest.begin(), rest.end());
+            lineDirective(frame, std::move(operands), where);
+            return;
+        }
+        const std::string& word = name.text;
+        if (name.kind != TokenKind::Identifier) {
+            error(where, Diagnostics::PreprocessorDirective,
+                  "invalid preprocessor directive '#" + Lexer::spelling(name) + "'");
+            skipLine(frame);
+        } else if (word == "define") {
+            defineDirective(frame, where);
+        } else if (word == "undef") {
+            undefDirective(frame, where);
+        } else if (word == "include") {
+            includeDirective(frame, where);
+        } else if (word == "line") {
+            lineDirective(frame, readLine(frame), where);
+        } else if (word == "error") {
+            error(where, Diagnostics::ErrorDirective, "#error " + lexer.readRestOfLine());
+        } else if (word == "pragma" || word == "warning") {
+            skipLine(frame);
+        } else {
+            error(where, Diagnostics::PreprocessorDirective,
+                  "unknown preprocessor directive '#" + word + "'");
+            skipLine(frame);
+        }
+    }
+
+    // Handles #if, #ifdef, #ifndef, #elif, #else and #endif (read even in
+    // skipped groups); false for any other directive.
+    bool conditionalDirective(SourceFrame& frame, const std::string& word,
+                              const SourceLocation& where)
+    {
+        if (word == "if" || word == "ifdef" || word == "ifndef") {
+            Conditional group;
+            group.openedAt = where;
+            group.parentActive = active();
+            if (group.parentActive) {
+                group.active = word == "if" ? evaluate(frame, where)
+                                            : definedOperand(frame, word, where) == (word == "ifdef");
+                group.anyTaken = group.active;
+            } else {
+                skipLine(frame);
+                group.anyTaken = true;
+            }
+            _conditionals.push_back(group);
+        } else if (word == "elif" || word == "else") {
+            if (_conditionals.size() <= frame.conditionalBase) {
+                error(where, Diagnostics::ConditionalMismatch, "#" + word + " without #if");
+                skipLine(frame);
+                return true;
+            }
+            Conditional& group = _conditionals.back();
+            if (group.seenElse) {
+                error(where, Diagnostics::ConditionalMismatch, "#" + word + " after #else");
+            }
+            if (word == "else") {
+                group.seenElse = true;
+                group.active = group.parentActive && !group.anyTaken;
+                skipLine(frame);
+            } else if (group.anyTaken) {
+                group.active = false;
+                skipLine(frame);
+            } else {
+                group.active = evaluate(frame, where);
+            }
+            group.anyTaken = group.anyTaken || group.active;
+        } else if (word == "endif") {
+            if (_conditionals.size() <= frame.conditionalBase) {
+                error(where, Diagnostics::ConditionalMismatch, "#endif without #if");
+            } else {
+                _conditionals.pop_back();
+            }
+            skipLine(frame);
+        } else {
+            return false;
+        }
+        updateLexerReporting();
+        return true;
+    }
+
+    bool definedOperand(SourceFrame& frame, const std::string& word, const SourceLocation& where)
+    {
+        std::vector<Token> operands = readLine(frame);
+        if (operands.empty() || operands[0].kind != TokenKind::Identifier) {
+            error(where, Diagnostics::PreprocessorDirective, "#" + word + " expects a macro name");
+            return false;
+        }
+        return _macros.isDefined(operands[0].text);
+    }
+
+    bool evaluate(SourceFrame& frame, const SourceLocation& where)
+    {
+        std::vector<Token> operands = readLine(frame);
+        std::vector<Token> replaced;
+        replaced.reserve(operands.size());
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            if (operands[i].kind != TokenKind::Identifier || operands[i].text != "defined") {
+                replaced.push_back(std::move(operands[i]));
+                continue;
+            }
+            const bool parenthesised = i + 1 < operands.size() && isPunctuator(operands[i + 1], "(");
+            const std::size_t nameAt = i + (parenthesised ? 2 : 1);
+            if (nameAt >= operands.size() || operands[nameAt].kind != TokenKind::Identifier ||
+                (parenthesised &&
+                 (nameAt + 1 >= operands.size() || !isPunctuator(operands[nameAt + 1], ")")))) {
+                error(where, Diagnostics::PreprocessorDirective, "'defined' expects a macro name");
+                return false;
+            }
+            Token value = operands[i];
+            value.kind = TokenKind::IntLiteral;
+            value.text = _macros.isDefined(operands[nameAt].text) ? "1" : "0";
+            replaced.push_back(std::move(value));
+            i = nameAt + (parenthesised ? 1 : 0);
+        }
+        const std::optional<std::int64_t> value =
+            evaluateConditional(_expander.expandList(std::move(replaced)), where, _diagnostics);
+        return value.value_or(0) != 0;
+    }
+
+    void defineDirective(SourceFrame& frame, const SourceLocation& where)
+    {
+        Lexer& lexer = *frame.lexer;
+        Macro macro;
+        macro.definedAt = where;
+        if (lexer.atEndOfLine()) {
+            error(where, Diagnostics::PreprocessorDirective, "#define expects a macro name");
+            return;
+        }
+        Token name = lexer.next();
+        if (name.kind != TokenKind::Identifier) {
+            error(where, Diagnostics::PreprocessorDirective, "#define expects a macro name");
+            skipLine(frame);
+            return;
+        }
+        macro.name = name.text;
+        std::vector<Token> body = readLine(frame);
+        std::size_t bodyStart = 0;
+        if (!body.empty() && isPunctuator(body[0], "(") && !body[0].spaceBefore) {
+            macro.functionLike = true;
+            if (!readParameters(body, bodyStart, macro.parameters)) {
+                error(where, Diagnostics::PreprocessorDirective,
+                      "malformed parameter list of macro '" + macro.name + "'");
+                return;
+            }
+        }
+        macro.body.assign(std::make_move_iterator(body.begin() + static_cast<std::ptrdiff_t>(bodyStart)),
+                          std::make_move_iterator(body.end()));
+        if (!checkBody(macro, where)) return;
+        _macros.define(std::move(macro));
+    }
+
+    static bool readParameters(const std::vector<Token>& line, std::size_t& pos,
+                               std::vector<std::string>& parameters)
+    {
+        pos = 1;
+        if (pos < line.size() && isPunctuator(line[pos], ")")) {
+            ++pos;
+            return true;
+        }
+        for (;;) {
+            if (pos >= line.size() || line[pos].kind != TokenKind::Identifier) return false;
+            for (const std::string& seen : parameters) {
+                if (seen == line[pos].text) return false;
+            }
+            parameters.push_back(line[pos].text);
+            ++pos;
+            if (pos < line.size() && isPunctuator(line[pos], ")")) {
+                ++pos;
+                return true;
+            }
+            if (pos >= line.size() || !isPunctuator(line[pos], ",")) return false;
+            ++pos;
+        }
+    }
+
+    bool checkBody(Macro& macro, const SourceLocation& where)
+    {
+        const std::vector<Token>& body = macro.body;
+        macro.parameterIndex.assign(body.size(), -1);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (body[i].kind != TokenKind::Identifier) continue;
+            for (std::size_t p = 0; p < macro.parameters.size(); ++p) {
+                if (macro.parameters[p] == body[i].text) macro.parameterIndex[i] = static_cast<int>(p);
+            }
+        }
+        if (!body.empty() && (isPunctuator(body.front(), "##") || isPunctuator(body.back(), "##"))) {
+            error(where, Diagnostics::PreprocessorDirective,
+                  "'##' cannot begin or end the body of macro '" + macro.name + "'");
+            return false;
+        }
+        if (macro.functionLike) {
+            for (std::size_t i = 0; i < body.size(); ++i) {
+                if (isPunctuator(body[i], "#") &&
+                    (i + 1 >= body.size() || macro.parameterIndex[i + 1] < 0)) {
+                    error(where, Diagnostics::PreprocessorDirective,
+                          "'#' is not followed by a parameter of macro '" + macro.name + "'");
+                    return false;
+                }
+            }
+        }
+        for (Token& token : macro.body) token.startOfLine = false;
+        return true;
+    }
+
+    void undefDirective(SourceFrame& frame, const SourceLocation& where)
+    {
+        std::vector<Token> operands = readLine(frame);
+        if (operands.empty() || operands[0].kind != TokenKind::Identifier) {
+            error(where, Diagnostics::PreprocessorDirective, "#undef expects a macro name");
+            return;
+        }
+        _macros.undefine(operands[0].text);
+    }
+
+    // The file name of an #include: "name", <name>, or macros giving either.
+    bool includeName(SourceFrame& frame, const SourceLocation& where, std::string& name)
+    {
+        bool closed = false;
+        if (frame.lexer->readAngleHeaderName(name, closed)) {
+            skipLine(frame);
+            if (!closed) error(where, Diagnostics::PreprocessorDirective, "#include: missing '>'");
+            return closed;
+        }
+        std::vector<Token> operands = readLine(frame);
+        if (!operands.empty() && operands[0].kind != TokenKind::StringLiteral)
+            operands = _expander.expandList(std::move(operands));
+        if (!operands.empty() && operands[0].kind == TokenKind::StringLiteral) {
+            name = operands[0].text;
+            return true;
+        }
+        if (!operands.empty() && isPunctuator(operands[0], "<")) {
+            name.clear();
+            for (std::size_t i = 1; i < operands.size(); ++i) {
+                if (isPunctuator(operands[i], ">")) return true;
+                if (i > 1 && operands[i].spaceBefore) name += ' ';
+                name += Lexer::spelling(operands[i]);
+            }
+        }
+        error(where, Diagnostics::PreprocessorDirective, "#include expects \"file\" or <file>");
+        return false;
+    }
+
+    void includeDirective(SourceFrame& frame, const SourceLocation& where)
+    {
+        std::string name;
+        if (!includeName(frame, where, name)) return;
+        if (_files.depth() > _limits.maxIncludeDepth) {
+            error(where, Diagnostics::IncludeTooDeep,
+                  "#include nested more than " + std::to_string(_limits.maxIncludeDepth) +
+                      " deep (\"" + name + "\")");
+            return;
+        }
+        if (_includeCount >= _limits.maxIncludeCount) {
+            error(where, Diagnostics::IncludeTooDeep,
+                  "more than " + std::to_string(_limits.maxIncludeCount) + " files included");
+            return;
+        }
+        ++_includeCount;
+        std::optional<IncludedFile> file =
+            _resolver ? _resolver(frame.path, name) : std::optional<IncludedFile>();
+        if (!file) {
+            error(where, Diagnostics::IncludeNotFound, "cannot open include file \"" + name + "\"");
+            return;
+        }
+        const int index = _diagnostics.addFile(file->path);
+        _files.push(std::move(file->path), std::move(file->text), index, _conditionals.size(),
+                    _diagnostics);
+    }
+
+    void lineDirective(SourceFrame& frame, std::vector<Token> operands, const SourceLocation& where)
+    {
+        if (!operands.empty() && operands[0].kind != TokenKind::IntLiteral)
+            operands = _expander.expandList(std::move(operands));
+        std::int64_t number = 0;
+        bool valid = !operands.empty() && operands[0].kind == TokenKind::IntLiteral;
+        if (valid) {
+            for (const char c : operands[0].text) {
+                if (c < '0' || c > '9' || number > 0x7FFFFFFF) {
+                    valid = false;
+                    break;
+                }
+                number = number * 10 + (c - '0');
+            }
+        }
+        if (!valid || number > 0x7FFFFFFF ||
+            (operands.size() > 1 && operands[1].kind != TokenKind::StringLiteral)) {
+            error(where, Diagnostics::PreprocessorDirective, "#line expects a line number and an optional file name");
+            return;
+        }
+        const int nextPhysicalLine = frame.lexer->line() + 1;
+        frame.lineOffset = static_cast<int>(number - nextPhysicalLine);
+        if (operands.size() > 1) {
+            frame.fileIndex = _diagnostics.addFile(operands[1].text);
+        }
+    }
+
+    Diagnostics& _diagnostics;
+    const IncludeResolver& _resolver;
+    const PreprocessorLimits& _limits;
+    MacroTable _macros;
+    ExpansionBudget _budget;
+    MacroExpander _expander;
+    IncludeStack _files;
+    std::vector<Conditional> _conditionals;
+    int _includeCount = 0;
+    SourceLocation _endOfMain;
+};
+
+}  // namespace
+
+Preprocessor::Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver,
+                           PreprocessorLimits limits)
+    : _diagnostics(diagnostics), _resolver(std::move(resolver)), _limits(limits)
+{
+}
+
+std::vector<Token> Preprocessor::run(const std::string& source, const std::string& sourcePath)
+{
+    PreprocessRun run(_diagnostics, _resolver, _limits);
+    return run.run(source, sourcePath);
+}
+
+}  // namespace cgfx
