@@ -46,13 +46,48 @@ char* textOf(TEQShaderValue* value)
     return text;
 }
 
-// The value's texture goes to the destroy list; its reference is dropped when
-// the client processes that list.
-void scheduleTextureRelease(const char* text)
+bool isOnDestroyList(TEQShaderTexture* texture)
 {
-    if (!text) return;
-    TEQShaderTexture* texture = TEQShaderParameters::GetShaderTextureByNameFromList(text);
-    if (texture) TEQShaderParameters::AddShaderTextureToDestroyList(texture);
+    return TEQShaderParameters::_sListShaderTextureToDestroy.IndexOf(texture) >= 0;
+}
+
+// Drops one holder's reference, deferred through the destroy list. The list
+// holds a record once and drops one reference for it; a further holder that
+// leaves before the list is processed drops its own reference at once. That
+// is never the last reference (the list still has one to drop), so textures
+// are still deleted only when the client processes the list.
+void dropTextureReference(TEQShaderTexture* texture)
+{
+    if (!texture) return;
+    if (isOnDestroyList(texture) && texture->GetCount() > 1)
+        texture->Release();
+    else
+        TEQShaderParameters::AddShaderTextureToDestroyList(texture);
+}
+
+void dropTextureReference(const char* text)
+{
+    if (text) dropTextureReference(TEQShaderParameters::GetShaderTextureByNameFromList(text));
+}
+
+// Before a record is detached from its name for a reload, the other values
+// that name the file (its holders besides the one reloading and the drop
+// already pending on the destroy list) move to a fresh record under that
+// name: they still find a record by their text and still hold exactly one
+// reference each, and the file is loaded anew for them too. False when the
+// fresh record cannot be made; the record must then keep its name.
+bool moveOtherHoldersToFreshRecord(TEQShaderTexture* texture)
+{
+    int others = texture->GetCount() - 1 - (isOnDestroyList(texture) ? 1 : 0);
+    if (others <= 0) return true;
+    TEQShaderTexture* fresh = teqNew<TEQShaderTexture>(texture->GetName());
+    if (!fresh || !fresh->GetName() || !TEQShaderParameters::_sListShaderTexture.Append(fresh)) {
+        delete fresh;
+        return false;
+    }
+    for (int k = 1; k < others; ++k) fresh->AddRef();
+    for (int k = 0; k < others; ++k) texture->Release();
+    return true;
 }
 
 // Appends a new value and the parameter's name, or neither: a value whose
@@ -147,7 +182,7 @@ void TEQShaderParameters::releaseContents()
 
     for (_values.cursor = 0; _values.cursor < _values.Count(); ++_values.cursor) {
         TEQShaderValue* value = _values[_values.cursor];
-        scheduleTextureRelease(textOf(value));
+        dropTextureReference(textOf(value));
         delete value;
     }
     _values.Release();
@@ -274,15 +309,17 @@ int TEQShaderParameters::ChangeValueString(int index, char* text, unsigned int f
     held->GetValue(&old);
     if (old && flag == 0) {
         if (text && std::strcmp(text, old) == 0) return 0;
-        scheduleTextureRelease(old);
+        dropTextureReference(old);
     } else if (old) {
         // Reload asked for: detach the old record from its name so that the
         // new text, even the same file name, registers a new texture.
         TEQShaderTexture* texture = GetShaderTextureByNameFromList(old);
         if (texture) {
-            AddShaderTextureToDestroyList(texture);
-            std::free(texture->_name);
-            texture->_name = nullptr;
+            if (moveOtherHoldersToFreshRecord(texture)) {
+                std::free(texture->_name);
+                texture->_name = nullptr;
+            }
+            dropTextureReference(texture);
         }
     }
     if (text) AddShaderTextureToList(text);
