@@ -1,0 +1,100 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "LightModel.h"
+#include "ToolFailure.h"
+
+namespace {
+
+struct LightChoice {
+    std::string model;
+    std::string lights;
+};
+
+void addLightOptions(CLI::App& command, LightChoice& choice)
+{
+    auto* model = command.add_option("--light-model", choice.model,
+                                     "light model: 2 bits per light (1 point, 2 spot, 3 dir)");
+    auto* lights = command.add_option("--lights", choice.lights,
+                                      "lights in order, e.g. spot,point,dir (at most 8)");
+    model->excludes(lights);
+}
+
+void addAssignments(CLI::App& command, Options& options)
+{
+    command.add_option("--set", options.assignments,
+                       "NAME=VALUE: a float, a colour r,g,b[,a], or a text")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+unsigned int lightModelOf(const LightChoice& choice)
+{
+    if (!choice.model.empty()) return light_model::fromNumber(choice.model);
+    return light_model::fromList(choice.lights);
+}
+
+}  // namespace
+
+std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
+{
+    CLI::App app{"teqvis: what the renderer and a material editor see of a CgFX effect"};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "teqvis 0.1");
+    LightChoice lights;
+
+    auto* inspect = app.add_subcommand("inspect", "generate an effect and print its techniques, "
+                                                  "parameters, bound handles and light slots");
+    inspect->add_option("EFFECT", options.input, "effect file (default: a bundled example)");
+    addLightOptions(*inspect, lights);
+    inspect->add_option("--technique", options.technique, "technique to select, by name or index");
+    addAssignments(*inspect, options);
+    inspect->add_flag("--json", options.json, "print one JSON document");
+
+    auto* source = app.add_subcommand("source", "print the completed source that is compiled");
+    source->add_option("EFFECT", options.input, "effect file")->required();
+    addLightOptions(*source, lights);
+
+    auto* save = app.add_subcommand("save", "save a material file (the shader stream)");
+    save->add_option("EFFECT", options.input, "effect file")->required();
+    save->add_option("-o,--output", options.output, "material file to write")->required();
+    addAssignments(*save, options);
+
+    auto* load = app.add_subcommand("load", "restore a material file and inspect it");
+    load->add_option("FILE", options.input, "material file")->required();
+    load->add_flag("--json", options.json, "print one JSON document");
+
+    auto* texture = app.add_subcommand("texture", "read an SGI image; write a PNG or print its size");
+    texture->add_option("IMAGE", options.input, "SGI image file")->required();
+    texture->add_option("-o,--output", options.output, "PNG file to write");
+    texture->add_flag("--info", options.info, "print dimension, width, height and channels");
+    texture->add_flag("--json", options.json, "print the information as JSON");
+
+    try {
+        app.parse(argc, argv);
+        options.lightModel = lightModelOf(lights);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "teqvis: " << error.what() << " (see teqvis --help)\n";
+        return ExitUserError;
+    } catch (const UserError& error) {
+        std::cerr << "teqvis: " << error.what() << "\n";
+        return ExitUserError;
+    }
+
+    if (*inspect) options.command = Options::Command::Inspect;
+    else if (*source) options.command = Options::Command::Source;
+    else if (*save) options.command = Options::Command::Save;
+    else if (*load) options.command = Options::Command::Load;
+    else options.command = Options::Command::Texture;
+    // Without -o the texture command tells what it read.
+    if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;
+    return std::nullopt;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CommandLine.h"
+
+class TEQShader;
+
+// The commands of teqvis. Each returns the exit status; failures the user
+// can act on are thrown as UserError, compile failures as CompileFailure.
+int runInspect(const Options& options);
+int runSource(const Options& options);
+int runSave(const Options& options);
+int runLoad(const Options& options);
+int runTexture(const Options& options);
+
+// Prints what inspect prints, as text or JSON, for a generated shader.
+void printShaderReport(const Options& options, TEQShader& shader);
+

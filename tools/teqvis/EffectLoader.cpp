@@ -1,0 +1,60 @@
+#include "EffectLoader.h"
+
+#include <TEQVisShader.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "EffectLocation.h"
+#include "LogDirectory.h"
+#include "ToolFailure.h"
+
+namespace {
+
+// Listing lines of the main source start with "(line)"; name the file.
+std::string withFileNames(const std::string& listing, const std::string& name)
+{
+    std::stringstream lines(listing);
+    std::string line, result;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '(') result += name;
+        result += line;
+        result += '\n';
+    }
+    return result;
+}
+
+}  // namespace
+
+bool isCompiled(const TEQShader& shader)
+{
+    const TEQShaderEffect* effect = shader.GetEffect();
+    return effect && effect->_cgEffect && shader.GetParameters();
+}
+
+CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name)
+{
+    const TEQShaderEffect* effect = shader.GetEffect();
+    const char* listing = effect && effect->_cgContext ? cgGetLastListing(effect->_cgContext) : nullptr;
+    std::string log = compileLogPath();
+    std::error_code error;
+    if (!log.empty() && !std::filesystem::is_regular_file(log, error)) log.clear();
+    return CompileFailure(name, withFileNames(listing ? listing : "", name), log);
+}
+
+void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
+{
+    std::string directory = effectDirectory(name);
+    if (directory.empty())
+        throw UserError(name + ": no such effect file (looked as given, under the roots of "
+                               "TEQStartupPath and along TEQGraphicPath)");
+    shader.setFileName(TEQString(name.c_str()));
+    if (!shader.Generated()) throw UserError(name + ": the effect file cannot be read");
+    // False for an effect without the "Light" interface, whose lights come
+    // from the marker blocks only: not an error.
+    shader.updateLightModel(lightModel);
+    if (chdir(directory.c_str()) != 0)
+        throw UserError(directory + ": cannot enter the effect's directory");
+    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
+}

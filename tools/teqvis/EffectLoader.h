@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "ToolFailure.h"
+
+class TEQShader;
+
+// Points the shader at an effect file the way a client does (setFileName,
+// so "TEQStartupPath" and "TEQGraphicPath" apply), stores the light model
+// and generates. The compilation runs in the effect file's directory, so
+// that its #include lines find the files beside it.
+//
+// Throws UserError when the file is found nowhere or cannot be read, and
+// CompileFailure when it does not compile; the effect then still holds the
+// completed source that was handed to the compiler.
+void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel);
+
+// Whether the shader's effect is compiled.
+bool isCompiled(const TEQShader& shader);
+
+// The failure of a shader whose effect did not compile: the runtime's last
+// listing, with the effect's name before lines of the main source, and the
+// library's compile log.
+CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name);

@@ -1,0 +1,198 @@
+#include "Inspection.h"
+
+#include <TEQVisShader.h>
+
+#include <utility>
+
+#include "LightModel.h"
+#include "TechniqueList.h"
+
+namespace {
+
+std::string text(const char* value) { return value ? value : ""; }
+
+std::string parameterName(CGparameter parameter) { return text(cgGetParameterName(parameter)); }
+
+const char* kindName(TEQShaderParameterType kind)
+{
+    switch (kind) {
+    case TEQShaderParameterFloat: return "float";
+    case TEQShaderParameterColor: return "color";
+    case TEQShaderParameterString: return "string";
+    default: return "none";
+    }
+}
+
+void readValue(TEQShader& shader, Inspection::Parameter& parameter)
+{
+    int index = parameter.index;
+    switch (shader.getParameterType(index)) {
+    case TEQShaderParameterFloat: {
+        float value = 0;
+        if (shader.getParameterFloat(index, value) == 0) parameter.numbers = {value};
+        break;
+    }
+    case TEQShaderParameterColor: {
+        float r = 0, g = 0, b = 0, a = 0;
+        if (shader.getParameterColor(index, r, g, b, a) == 0) parameter.numbers = {r, g, b, a};
+        break;
+    }
+    case TEQShaderParameterString: {
+        char* value = nullptr;
+        if (shader.getParameterString(index, value) == 0 && value) parameter.text = value;
+        break;
+    }
+    default: break;
+    }
+}
+
+std::optional<Inspection::UiRange> readRange(TEQShader& shader, int index)
+{
+    Inspection::UiRange range;
+    char* widget = nullptr;
+    char* label = nullptr;
+    if (shader.getParameterFloatMinMaxStep(index, range.min, range.max, range.step, &widget,
+                                           &label) < 0)
+        return std::nullopt;
+    if (widget) range.widget = widget;
+    if (label) range.label = label;
+    return range;
+}
+
+std::vector<Inspection::Parameter> readParameters(TEQShader& shader)
+{
+    std::vector<Inspection::Parameter> parameters;
+    int count = shader.getNumParameters();
+    for (int index = 0; index < count; ++index) {
+        Inspection::Parameter parameter;
+        parameter.index = index;
+        parameter.name = text(shader.getParameterName(index));
+        parameter.kind = kindName(shader.getParameterType(index));
+        readValue(shader, parameter);
+        parameter.ui = readRange(shader, index);
+        parameters.push_back(std::move(parameter));
+    }
+    return parameters;
+}
+
+std::vector<Inspection::Technique> readTechniques(TEQShader& shader)
+{
+    std::vector<Inspection::Technique> techniques;
+    float selected = -1;
+    if (shader.getParameterFloat(0, selected) != 0) selected = -1;
+    std::vector<std::string> names = techniqueNames(shader.GetEffect());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        int index = static_cast<int>(i);
+        techniques.push_back({index, names[i], index == static_cast<int>(selected)});
+    }
+    return techniques;
+}
+
+using HandleMember = CGparameter TEQShaderEffect::*;
+
+// The handles that the renderer feeds, by the effect's member names.
+const std::pair<const char*, HandleMember> handleMembers[] = {
+    {"_world", &TEQShaderEffect::_world},
+    {"_worldIT", &TEQShaderEffect::_worldIT},
+    {"_worldI", &TEQShaderEffect::_worldI},
+    {"_worldView", &TEQShaderEffect::_worldView},
+    {"_worldViewIT", &TEQShaderEffect::_worldViewIT},
+    {"_worldViewI", &TEQShaderEffect::_worldViewI},
+    {"_worldViewProjection", &TEQShaderEffect::_worldViewProjection},
+    {"_projection", &TEQShaderEffect::_projection},
+    {"_view", &TEQShaderEffect::_view},
+    {"_viewIT", &TEQShaderEffect::_viewIT},
+    {"_viewI", &TEQShaderEffect::_viewI},
+    {"_globalAmbientColor", &TEQShaderEffect::_globalAmbientColor},
+    {"_ambient", &TEQShaderEffect::_ambient},
+    {"_diffuse", &TEQShaderEffect::_diffuse},
+    {"_specular", &TEQShaderEffect::_specular},
+    {"_diffuseTexture", &TEQShaderEffect::_diffuseTexture},
+    {"_useDiffuseTexture", &TEQShaderEffect::_useDiffuseTexture},
+    {"_diffuseTextureFunction", &TEQShaderEffect::_diffuseTextureFunction},
+    {"_diffuseTextureMappingFunction", &TEQShaderEffect::_diffuseTextureMappingFunction},
+    {"_ambientCoeff", &TEQShaderEffect::_ambientCoeff},
+    {"_diffuseCoeff", &TEQShaderEffect::_diffuseCoeff},
+    {"_specularCoeff", &TEQShaderEffect::_specularCoeff},
+    {"_emissiveCoeff", &TEQShaderEffect::_emissiveCoeff},
+    {"_transparencyCoeff", &TEQShaderEffect::_transparencyCoeff},
+    {"_shininessCoeff", &TEQShaderEffect::_shininessCoeff},
+    {"_powerCoeff", &TEQShaderEffect::_powerCoeff},
+};
+
+std::vector<Inspection::BoundHandle> readBoundHandles(const TEQShaderEffect& effect)
+{
+    std::vector<Inspection::BoundHandle> bound;
+    for (const auto& [member, field] : handleMembers) {
+        CGparameter parameter = effect.*field;
+        if (parameter)
+            bound.push_back({member, parameterName(parameter), text(cgGetParameterSemantic(parameter))});
+    }
+    return bound;
+}
+
+using SlotMember = CGparameter LightSlot::*;
+
+const std::pair<const char*, SlotMember> slotMembers[] = {
+    {"LightPos", &LightSlot::LightPos},
+    {"LightDir", &LightSlot::LightDir},
+    {"LightUp", &LightSlot::LightUp},
+    {"LightRight", &LightSlot::LightRight},
+    {"LightAmbient", &LightSlot::LightAmbient},
+    {"LightDiffuse", &LightSlot::LightDiffuse},
+    {"LightSpecular", &LightSlot::LightSpecular},
+    {"LightAxialFalloffStart", &LightSlot::LightAxialFalloffStart},
+    {"LightAxialFalloffEnd", &LightSlot::LightAxialFalloffEnd},
+    {"LightAxialFalloffConstant", &LightSlot::LightAxialFalloffConstant},
+    {"LightAxialFalloffLinear", &LightSlot::LightAxialFalloffLinear},
+    {"LightAxialFalloffQuadratic", &LightSlot::LightAxialFalloffQuadratic},
+    {"LightRadialInnerCone", &LightSlot::LightRadialInnerCone},
+    {"LightRadialOuterCone", &LightSlot::LightRadialOuterCone},
+    {"LightRadialFalloffExponent", &LightSlot::LightRadialFalloffExponent},
+    {"LightAreaType", &LightSlot::LightAreaType},
+    {"LightAreaStatus", &LightSlot::LightAreaStatus},
+    {"LightAreaGeometry", &LightSlot::LightAreaGeometry},
+    {"LightColor", &LightSlot::LightColor},
+    {"LightColorSpec", &LightSlot::LightColorSpec},
+    {"lightI_SCos_SExp", &LightSlot::lightI_SCos_SExp},
+    {"LightCastShadowFlag", &LightSlot::LightCastShadowFlag},
+    {"LightShadowMap", &LightSlot::LightShadowMap},
+    {"LightShadowMapMatrix", &LightSlot::LightShadowMapMatrix},
+};
+
+Inspection::LightSlot readLightSlot(const LightSlot& source, int index)
+{
+    Inspection::LightSlot slot;
+    slot.slot = index;
+    slot.kind = source.kind;
+    slot.kindName = light_model::kindName(source.kind);
+    slot.instance = source.instance != nullptr;
+    if (source.userType != CG_UNKNOWN_TYPE) {
+        const char* type = cgGetTypeString(source.userType);
+        if (type) slot.structure = type;
+    }
+    for (const auto& [member, field] : slotMembers) {
+        CGparameter parameter = source.*field;
+        if (parameter) slot.members.push_back({member, parameterName(parameter)});
+    }
+    return slot;
+}
+
+}  // namespace
+
+Inspection inspect(TEQShader& shader)
+{
+    Inspection result;
+    const TEQShaderEffect* effect = shader.GetEffect();
+    result.parameters = readParameters(shader);
+    if (!effect) return result;
+    result.effect = text(const_cast<TEQShaderEffect*>(effect)->GetName());
+    result.lightModel = effect->_lightModel;
+    result.techniques = readTechniques(shader);
+    result.bound = readBoundHandles(*effect);
+    int lights = effect->_numLights < 0 ? 0 : (effect->_numLights > 8 ? 8 : effect->_numLights);
+    for (int i = 0; i < lights; ++i) result.lightSlots.push_back(readLightSlot(effect->_lightSlots[i], i));
+    result.lightArray = effect->_lightArray != nullptr;
+    result.needTandB = effect->_needTandB;
+    return result;
+}

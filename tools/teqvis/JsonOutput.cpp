@@ -1,0 +1,6 @@
+#include "JsonOutput.h"
+
+void writeJson(std::ostream& out, const nlohmann::ordered_json& document)
+{
+    out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}

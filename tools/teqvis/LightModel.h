@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The light model: two bits per light, light i in bits 2i and 2i+1, code 1
+// point, 2 spot, 3 directional; the first code 0 ends the list.
+namespace light_model {
+
+constexpr int maxLights = 8;
+
+// "spot,point,dir" -> 0b01'10 ... ; throws UserError on an unknown kind or
+// more than eight lights. An empty text is the model 0.
+unsigned int fromList(const std::string& list);
+// A number, decimal or 0x hexadecimal; throws UserError.
+unsigned int fromNumber(const std::string& text);
+// The kinds of the lights the model lists, in light order.
+std::vector<int> kinds(unsigned int model);
+// "point", "spot", "directional", or "none" for any other code.
+const char* kindName(int kind);
+
+}  // namespace light_model

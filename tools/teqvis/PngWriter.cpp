@@ -1,0 +1,26 @@
+#include "PngWriter.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "ToolFailure.h"
+
+void writePng(const std::string& path, int width, int height, const unsigned int* pixels)
+{
+    if (width <= 0 || height <= 0) throw UserError(path + ": an empty image cannot be written as PNG");
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    // A negative stride tells libpng that the first row in memory is the
+    // bottom one.
+    png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr)) {
+        std::string reason = image.message;
+        png_image_free(&image);
+        throw UserError(path + ": cannot write the PNG (" + reason + ")");
+    }
+}

@@ -1,0 +1,57 @@
+#include <TEQVisShader.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "Commands.h"
+#include "JsonOutput.h"
+#include "JsonPrinter.h"
+#include "PngWriter.h"
+#include "TextPrinter.h"
+#include "TextureInfo.h"
+#include "ToolFailure.h"
+
+namespace {
+
+constexpr int sgiMagic = 474;
+constexpr std::streamsize sgiHeaderSize = 512;
+
+// readTexture takes any file for an image; refuse what is not one before it
+// reads a size out of arbitrary bytes.
+void checkSgiHeader(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw UserError(path + ": cannot open the image");
+    unsigned char header[sgiHeaderSize];
+    file.read(reinterpret_cast<char*>(header), sgiHeaderSize);
+    if (file.gcount() < 12 || (header[0] << 8 | header[1]) != sgiMagic)
+        throw UserError(path + ": not an SGI image (no SGI magic number)");
+    if (file.gcount() < sgiHeaderSize) throw UserError(path + ": not an SGI image (header cut short)");
+}
+
+struct FreePixels {
+    void operator()(unsigned int* pixels) const { std::free(pixels); }
+};
+
+}  // namespace
+
+int runTexture(const Options& options)
+{
+    checkSgiHeader(options.input);
+    TextureInfo info;
+    info.file = options.input;
+    std::unique_ptr<unsigned int, FreePixels> pixels(
+        readTexture(options.input.c_str(), &info.dimension, &info.width, &info.height, &info.channels));
+    if (!pixels) throw UserError(options.input + ": the image cannot be read");
+
+    if (!options.output.empty()) {
+        writePng(options.output, info.width, info.height, pixels.get());
+        info.png = options.output;
+    }
+    if (options.json) writeJson(std::cout, textureInfoJson(info));
+    else if (options.info) printTextureInfo(std::cout, info);
+    else std::cout << "wrote " << info.png << " (" << info.width << " x " << info.height << ")\n";
+    return ExitSuccess;
+}

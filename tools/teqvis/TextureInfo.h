@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// What teqvis tells of one SGI image.
+struct TextureInfo {
+    std::string file;
+    int dimension = 0;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::string png;  // the PNG written, empty when none
+};

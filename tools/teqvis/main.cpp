@@ -1,0 +1,57 @@
+// teqvis: points the library at an effect and shows what the renderer and
+// a material editor would see.
+#include <TEQVisShader.h>
+
+#include <exception>
+#include <iostream>
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "JsonOutput.h"
+#include "JsonPrinter.h"
+#include "TextPrinter.h"
+#include "ToolFailure.h"
+
+namespace {
+
+int runCommand(const Options& options)
+{
+    switch (options.command) {
+    case Options::Command::Inspect: return runInspect(options);
+    case Options::Command::Source: return runSource(options);
+    case Options::Command::Save: return runSave(options);
+    case Options::Command::Load: return runLoad(options);
+    case Options::Command::Texture: return runTexture(options);
+    }
+    return ExitUserError;
+}
+
+int runReportingFailures(const Options& options)
+{
+    try {
+        return runCommand(options);
+    } catch (const CompileFailure& failure) {
+        if (options.json) writeJson(std::cout, compileFailureJson(failure));
+        printCompileFailure(std::cerr, failure);
+        return ExitCompileFailure;
+    } catch (const UserError& error) {
+        std::cerr << "teqvis: " << error.what() << '\n';
+        return ExitUserError;
+    } catch (const std::exception& error) {
+        // File system and memory failures of the tool itself.
+        std::cerr << "teqvis: " << error.what() << '\n';
+        return ExitUserError;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (auto status = parseCommandLine(argc, argv, options)) return *status;
+    int status = runReportingFailures(options);
+    // Every shader is gone by now: carry out the texture releases they left.
+    TEQShaderParameters::DestroyShaderTextureFromDestroyList();
+    return status;
+}
