@@ -1,0 +1,207 @@
+#include <cmath>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "SemanticBinding.h"
+#include "TEQAllocate.h"
+#include "TEQShaderEffect.h"
+
+namespace {
+
+constexpr int maxLights = 8;
+
+// The Cg error text, then the compiler listing, into "<TEQTemp>\TEQCGFX_Errors.txt",
+// replacing the log of the previous failure.
+void writeCompileLog(const char* errorText, const char* listing)
+{
+    TEQString path(TEQGetEnv("TEQTemp"));
+    // An empty variable is taken as unset: it would put the log at the root.
+    if (path.CastToCharPtr() == nullptr || path.IsEmpty()) return;
+    path += "\\TEQCGFX_Errors.txt";
+
+    std::FILE* log = TEQOpenFile(path, "w");
+    if (!log) return;
+    std::fprintf(log, "%s\n", errorText ? errorText : "");
+    if (listing) std::fprintf(log, "%s\n", listing);
+    std::fclose(log);
+}
+
+// The light slot of a light parameter: the last character of its name when
+// that is a digit, 0 otherwise.
+int lightSlotIndex(const char* name)
+{
+    if (!name || !*name) return 0;
+    char last = name[std::strlen(name) - 1];
+    return last >= '0' && last <= '9' ? last - '0' : 0;
+}
+
+// The light kind named by a "type" annotation text; 0 for any other text.
+int lightKindOf(const char* text)
+{
+    if (!text) return 0;
+    if (std::strcmp(text, "LIGHTDIR") == 0) return 3;
+    if (std::strcmp(text, "LIGHTSPOT") == 0) return 2;
+    if (std::strcmp(text, "LIGHTPOS") == 0) return 1;
+    return 0;
+}
+
+// Truncation toward zero, kept inside the range of int.
+int truncateToInt(float value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The text of the first of "File", "file", "Default", "default" that the
+// parameter carries; null when it has none.
+char* textureFileOf(CGparameter parameter)
+{
+    for (const char* name : {"File", "file", "Default", "default"}) {
+        CGannotation annotation = cgGetNamedParameterAnnotation(parameter, name);
+        if (annotation) return const_cast<char*>(cgGetStringAnnotationValue(annotation));
+    }
+    return nullptr;
+}
+
+// Stores a parameter fed by the renderer where its semantic says; the last
+// parameter of a semantic wins.
+void bindBySemantic(TEQShaderEffect& effect, CGparameter parameter)
+{
+    const char* semantic = cgGetParameterSemantic(parameter);
+    if (!semantic || !*semantic) return;
+    const SemanticBinding* binding = findSemanticBinding(semantic);
+    if (!binding) return;
+    if (binding->effectHandle) {
+        effect.*binding->effectHandle = parameter;
+        return;
+    }
+
+    int index = lightSlotIndex(cgGetParameterName(parameter));
+    if (index >= maxLights) return;
+    if (effect._numLights < index + 1) effect._numLights = index + 1;
+    LightSlot& slot = effect._lightSlots[index];
+    slot.*binding->lightHandle = parameter;
+
+    // The walk goes on after a light with a kind annotation: parameters
+    // declared after it are bound as well.
+    CGannotation type = cgGetNamedParameterAnnotation(parameter, "type");
+    if (!type) type = cgGetNamedParameterAnnotation(parameter, "Type");
+    if (!type) return;
+    if (int kind = lightKindOf(cgGetStringAnnotationValue(type))) slot.kind = kind;
+}
+
+// Appends the value of a shown parameter of the given type, read as the
+// freshly created effect holds it.
+void addValue(TEQShaderParameters& parameters, CGparameter parameter, int cgType)
+{
+    switch (cgType) {
+    case CG_FLOAT:
+    case CG_INT:
+    case CG_BOOL: {
+        float value = 0.0f;
+        cgGLGetParameter1f(parameter, &value);
+        parameters.AddValueFloat(parameter, value);
+        break;
+    }
+    case CG_FLOAT2:
+    case CG_FLOAT3:
+    case CG_FLOAT4: {
+        // Components the parameter does not have stay 0.
+        float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (cgType == CG_FLOAT2)
+            cgGLGetParameter2f(parameter, components);
+        else if (cgType == CG_FLOAT3)
+            cgGLGetParameter3f(parameter, components);
+        else
+            cgGLGetParameter4f(parameter, components);
+        parameters.AddValueColor(parameter, components);
+        break;
+    }
+    case CG_SAMPLER1D:
+    case CG_SAMPLER2D:
+    case CG_SAMPLER3D:
+    case CG_SAMPLERRECT:
+    case CG_SAMPLERCUBE:
+    case CG_STRING:
+        parameters.AddValueString(parameter, textureFileOf(parameter));
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics()
+{
+    // An effect left from an earlier run is ours to destroy.
+    if (_cgEffect) cgDestroyEffect(_cgEffect);
+    _cgEffect = nullptr;
+
+    if (!_cgContext) {
+        _cgContext = cgCreateContext();
+        cgGLRegisterStates(_cgContext);
+        cgSetAutoCompile(_cgContext, CG_COMPILE_MANUAL);
+        cgSetErrorCallback(onCgError);
+    }
+
+    _cgEffect = cgCreateEffect(_cgContext, _source.CastToCharPtr(), nullptr);
+    if (!_cgEffect) {
+        CGerror error = cgGetError();
+        // The error handler has usually cleared the error by now; the
+        // failure is then the compiler's, not "no error".
+        if (error == CG_NO_ERROR) error = CG_COMPILER_ERROR;
+        const char* errorText = cgGetErrorString(error);
+        const char* listing = cgGetLastListing(_cgContext);
+        writeCompileLog(errorText, listing);
+        return nullptr;
+    }
+
+    bool lightsConnected = resolveInterfacesAndArrays();
+
+    if (_techniqueIndex != 0)
+        setTechnique(_techniqueIndex);
+    else
+        _technique = cgGetFirstTechnique(_cgEffect);
+
+    _bound = false;
+
+    if (!lightsConnected) {
+        // Forgotten, not destroyed: the instances live on in the context.
+        _numLights = 0;
+        for (LightSlot& slot : _lightSlots) slot.Clear();
+    }
+
+    for (CGparameter* coefficient : {&_ambientCoeff, &_diffuseCoeff, &_specularCoeff,
+                                     &_emissiveCoeff, &_transparencyCoeff, &_shininessCoeff,
+                                     &_powerCoeff})
+        *coefficient = nullptr;
+
+    for (CGparameter parameter = cgGetFirstEffectParameter(_cgEffect); parameter;
+         parameter = cgGetNextParameter(parameter))
+        bindBySemantic(*this, parameter);
+
+    _needTandB = 0;
+    if (CGparameter flag = cgGetNamedEffectParameter(_cgEffect, "NeedTandB")) {
+        float value = 0.0f;
+        cgGLGetParameter1f(flag, &value);
+        _needTandB = truncateToInt(value);
+    }
+
+    TEQShaderParameters* parameters = teqNew<TEQShaderParameters>();
+    delete _parameters;
+    _parameters = parameters;
+    if (!parameters) return nullptr;
+
+    for (CGparameter parameter = cgGetFirstEffectParameter(_cgEffect); parameter;
+         parameter = cgGetNextParameter(parameter)) {
+        int cgType = CG_UNKNOWN_TYPE;
+        if (checkParameterVisibility(parameter, &cgType)) addValue(*parameters, parameter, cgType);
+    }
+
+    _bound = true;
+    return _parameters;
+}

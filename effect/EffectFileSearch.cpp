@@ -1,0 +1,68 @@
+#include "EffectFileSearch.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "TEQAllocate.h"
+
+namespace {
+
+constexpr int notFound = -1;
+constexpr std::size_t chunkSize = 255;
+
+// The first root of "TEQStartupPath" under whose "\materials\shaders\" the
+// file is, into workingPath.
+bool findUnderStartupRoots(const TEQString& fileName, TEQString& workingPath)
+{
+    const char* roots = TEQGetEnv("TEQStartupPath");
+    if (!roots) return false;
+    // The tokenizer writes into the text it splits.
+    char* copy = teqStrdup(roots);
+    if (!copy) return false;
+
+    bool found = false;
+    char* position = nullptr;
+    for (char* root = TEQSysStrtok(copy, ";", &position); root && !found;
+         root = TEQSysStrtok(position, ";", &position)) {
+        TEQString candidate(root);
+        candidate += "\\materials\\shaders\\";
+        candidate += fileName;
+        if (TEQFileAccess(candidate, 0) != notFound) {
+            workingPath = candidate;
+            found = true;
+        }
+    }
+    std::free(copy);
+    return found;
+}
+
+}  // namespace
+
+bool findEffectFile(const TEQString& fileName, TEQString& workingPath)
+{
+    workingPath = fileName;
+    if (fileName.IsEmpty()) return false;
+    if (TEQFileAccess(fileName, 0) != notFound) return true;
+    if (findUnderStartupRoots(fileName, workingPath)) return true;
+
+    // The official search variable only confirms that the file exists; the
+    // name is then opened as passed.
+    workingPath = fileName;
+    return TEQGetFilePathFromOfficialVariable(fileName, "TEQGraphicPath", nullptr) != notFound;
+}
+
+bool readEffectText(const TEQString& path, TEQUnicodeString& text)
+{
+    std::FILE* file = TEQOpenFile(path, "r");
+    if (!file) return false;
+
+    text = "";
+    char chunk[chunkSize + 1];
+    std::size_t count;
+    while ((count = std::fread(chunk, 1, chunkSize, file)) > 0) {
+        chunk[count] = '\0';
+        text += chunk;
+    }
+    std::fclose(file);
+    return true;
+}

@@ -1,0 +1,58 @@
+#include "EffectFileSearch.h"
+#include "TEQShaderEffect.h"
+
+namespace {
+
+// Back to "not generated": the Cg effect and context go (the light
+// instances and the light array with them), and so does the parameter set.
+// The effect stays registered and shared and keeps its sources.
+void resetCompiledState(TEQShaderEffect& effect)
+{
+    cgDestroyEffect(effect._cgEffect);
+    if (effect._cgContext) cgDestroyContext(effect._cgContext);
+    effect._cgEffect = nullptr;
+    effect._cgContext = nullptr;
+
+    delete effect._parameters;
+    effect._parameters = nullptr;
+
+    effect._lightModel = 0;
+    effect._needTandB = 0;
+    effect._bound = false;
+    effect._technique = nullptr;
+    effect._techniqueIndex = 0;
+    for (CGparameter* handle :
+         {&effect._projection, &effect._view, &effect._world, &effect._worldIT, &effect._worldI,
+          &effect._worldViewProjection, &effect._worldView, &effect._worldViewIT,
+          &effect._worldViewI, &effect._viewIT, &effect._viewI, &effect._ambientCoeff,
+          &effect._diffuseCoeff, &effect._specularCoeff, &effect._emissiveCoeff,
+          &effect._transparencyCoeff, &effect._shininessCoeff, &effect._powerCoeff,
+          &effect._diffuse, &effect._specular, &effect._globalAmbientColor, &effect._ambient,
+          &effect._useDiffuseTexture, &effect._diffuseTexture, &effect._diffuseTextureFunction,
+          &effect._diffuseTextureMappingFunction})
+        *handle = nullptr;
+    for (LightSlot& slot : effect._lightSlots) slot.Clear();
+    effect._numLights = 0;
+    effect._lightArray = nullptr;
+}
+
+}  // namespace
+
+TEQShaderParameters* TEQShaderEffect::Generate()
+{
+    const bool fromFile = !_fileName.IsEmpty();
+    TEQString workingPath(_fileName);
+    // A file found nowhere changes nothing: a generated effect stays so.
+    if (fromFile && !findEffectFile(_fileName, workingPath)) return nullptr;
+
+    if (_cgEffect) resetCompiledState(*this);
+
+    if (fromFile) {
+        if (!readEffectText(workingPath, _source)) return nullptr;
+        generateShaderCode();
+    } else if (_buffer) {
+        _source = _buffer;
+        generateShaderCode();
+    }
+    return createEffectAndBindSemantics();
+}
