@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sh scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build build/release -j "${TEQ_JOBS:-2}" >/dev/null
 if [ -x build/release/tools/teqvis/teqvis ]; then
   exec build/release/tools/teqvis/teqvis inspect "$@"
 fi

@@ -6,7 +6,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sh scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+# Parallel jobs: TEQ_JOBS, 2 by default (build machines are shared).
+jobs=${TEQ_JOBS:-2}
 
 build() {
   dir=$1; shift

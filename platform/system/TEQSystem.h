@@ -108,19 +108,23 @@ private:
 // The variable's text, null when unset. Not freed by the caller.
 TEQSYS_API const char* TEQGetEnv(const char* name);
 
-// 0 when the file exists (mode 0), -1 when it is not there.
+// 0 when the file exists (mode 0), -1 when it is not there. Modes 2, 4 and 6
+// also ask for write, read or both permissions.
 TEQSYS_API int TEQFileAccess(const char* path, int mode);
 
 // The official variable is an environment variable holding directories
 // separated by ";" or ":". Reports -1 when the file is in none of them,
-// otherwise 0 and, when out is not null, writes the found path into it
-// (at most outSize bytes, always terminated).
+// otherwise 0 and, when out is not null, writes the found path into it in
+// the system's form ("/" separators). A found path that would not fit in
+// outSize bytes (with its terminating zero) is not used: a cut path would
+// name another file.
 TEQSYS_API int TEQGetFilePathFromOfficialVariable(const char* file, const char* variable,
                                                   char* out, std::size_t outSize = TEQ_MAX_PATH);
 
-// Next token of text separated by any of delimiters, or null. Called with
-// the text first, then with null text and the position stored by the
-// previous call.
+// Next token of text separated by any of delimiters, or null; delimiters in
+// a row count as one. Called with the text first, then with the position
+// stored by the previous call (passed as the text, or null to mean it). The
+// token is terminated in place; no state is kept outside *position.
 TEQSYS_API char* TEQSysStrtok(char* text, const char* delimiters, char** position);
 
 // Splits path at its last "\" or "/": the directory part (with its trailing
@@ -129,15 +133,17 @@ TEQSYS_API char* TEQSysStrtok(char* text, const char* delimiters, char** positio
 TEQSYS_API void TEQSplitPath(const char* path, char* directory, char* file);
 
 // Joins directory and file with one separator (none added when directory is
-// empty or already ends in one) into out, which must hold
+// empty or already ends in one; the directory's own last separator, or "/"
+// when it has none) into out, which must hold
 // strlen(directory) + strlen(file) + 2 bytes; nothing more is ever written.
 TEQSYS_API void TEQMakePath(const char* directory, const char* file, char* out);
 
-// Moves a file. 0 on success, -1 on failure. Never replaces an existing
-// destination.
+// Moves a file, across file systems too. 0 on success, -1 on failure. Never
+// replaces an existing destination.
 TEQSYS_API int TEQRenameFile(const char* from, const char* to);
 
-// The one way the library opens a file by a platform path.
+// The one way the library opens a file by a platform path: fopen of the
+// path in the system's form.
 TEQSYS_API std::FILE* TEQOpenFile(const char* path, const char* mode);
 
 // Message catalogs. A missing catalog or key yields no text.
