@@ -1,5 +1,7 @@
 #include "TEQViz.h"
 
+#include <sys/stat.h>
+
 #include "TEQSystem.h"
 
 TEQFileStreamer::TEQFileStreamer(const char* path, Mode mode)
@@ -11,13 +13,14 @@ TEQFileStreamer::TEQFileStreamer(const char* path, Mode mode)
     }
     if (mode == Write) return;
     // The size bounds every read: a corrupt length can never make the
-    // streamer read or allocate beyond the end of the file.
-    long size = -1;
-    if (std::fseek(_file, 0, SEEK_END) == 0) size = std::ftell(_file);
-    if (size < 0 || std::fseek(_file, 0, SEEK_SET) != 0) {
+    // streamer read or allocate beyond the end of the file. Only regular
+    // files have a size to trust.
+    struct stat info;
+    if (::fstat(::fileno(_file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
         fail();
         return;
     }
+    off_t size = info.st_size;
     _size = static_cast<std::size_t>(size);
 }
 

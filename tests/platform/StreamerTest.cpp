@@ -265,6 +265,13 @@ TEST(TEQFileStreamer, MissingOrUnwritableFilesFail)
 
     TEQFileStreamer none(nullptr, TEQFileStreamer::Read);
     EXPECT_TRUE(none.Failed());
+
+    // A directory opens on this system but has no size to bound reads by.
+    TEQFileStreamer directory(dir.str().c_str(), TEQFileStreamer::Read);
+    EXPECT_TRUE(directory.Failed());
+    char* text = reinterpret_cast<char*>(1);
+    directory.ReadString(text);
+    EXPECT_EQ(text, nullptr);
 }
 
 TEST(TEQFileStreamer, TruncatedFileFailsCleanly)
