@@ -25,9 +25,9 @@ bool SGIFileWindow::init(std::FILE* file, std::uint64_t fileSize, std::size_t ca
             release();
             return false;
         }
-        // Only the padding needs defined contents: the rest is always read
-        // before it is viewed.
-        std::memset(data + _capacity, 0, kPadding);
+        // Decoders load whole blocks past the bytes they use: keep every
+        // byte of the window defined, not only those read from the file.
+        std::memset(data, 0, _capacity + kPadding);
         _windows[i] = Window{data, 0, 0, 0};
     }
     return true;

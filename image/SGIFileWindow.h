@@ -12,9 +12,9 @@
 // the other or row-interleaved; with one window per decoded channel, both
 // layouts are read sequentially in large blocks.
 //
-// Every window carries kPadding readable zero-initialised bytes past its
-// capacity, so that decoders may load a fixed-size block that starts inside
-// the view.
+// Every window carries kPadding readable bytes past its capacity, so that
+// decoders may load a fixed-size block that starts inside the view; no byte
+// of a window is ever uninitialised.
 class SGIFileWindow {
 public:
     static constexpr std::size_t kPadding = 128;

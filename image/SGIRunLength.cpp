@@ -1,23 +1,22 @@
 #include "SGIRunLength.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t kBlock = 16;
 
-// Copies count (<= 127) bytes in whole 16-byte blocks; the caller
-// guarantees the slack on both sides.
-inline void copyBlocks(unsigned char* to, const unsigned char* from, std::size_t count)
+// Writes count (<= 127) samples in whole 16-byte blocks from `from`, whose
+// blocks all start at `from` itself when `step` is 0 (a repeat) and follow
+// each other when it is all ones (a literal). Most packets are short: the
+// first two blocks are written whatever the count, which keeps the
+// per-packet branches predictable.
+inline void writeBlocks(unsigned char* to, const unsigned char* from, std::size_t step, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; i += kBlock) std::memcpy(to + i, from + i, kBlock);
-}
-
-inline void fillBlocks(unsigned char* to, unsigned char value, std::size_t count)
-{
-    unsigned char block[kBlock];
-    std::memset(block, value, kBlock);
-    for (std::size_t i = 0; i < count; i += kBlock) std::memcpy(to + i, block, kBlock);
+    std::memcpy(to, from, kBlock);
+    std::memcpy(to + kBlock, from + (kBlock & step), kBlock);
+    for (std::size_t i = 2 * kBlock; i < count; i += kBlock) std::memcpy(to + i, from + (i & step), kBlock);
 }
 
 } // namespace
@@ -28,30 +27,26 @@ std::size_t decodeRunLengthRow(const unsigned char* encoded, std::size_t encoded
     static_assert(kRunLengthSlack >= 128, "a packet of 127 rounds up to 128 bytes");
     std::size_t in = 0;
     std::size_t out = 0;
+    unsigned char repeated[kBlock];
     while (out < width && in < encodedSize) {
         const unsigned char control = encoded[in++];
-        std::size_t count = control & 0x7f;
+        const std::size_t count = control & 0x7f;
         if (count == 0) break;
-        const std::size_t room = width - out;
-        if (control & 0x80) {
-            const std::size_t available = encodedSize - in;
-            if (count <= available) {
-                copyBlocks(row + out, encoded + in, count);
-            } else {
-                count = available;
-                std::memcpy(row + out, encoded + in, count);
-            }
-            in += count;
-            const bool truncated = count < (control & 0x7fu);
-            if (count >= room) return width;
-            out += count;
-            if (truncated) break;
-        } else {
-            if (in >= encodedSize) break;
-            fillBlocks(row + out, encoded[in++], count);
-            if (count >= room) return width;
-            out += count;
+        const bool literal = control & 0x80;
+        const std::size_t available = encodedSize - in;
+        if (literal ? count > available : available == 0) {
+            // The row's bytes end inside this packet: keep what is there.
+            if (!literal) break;
+            const std::size_t kept = available < width - out ? available : width - out;
+            std::memcpy(row + out, encoded + in, kept);
+            return out + kept;
         }
+        std::memset(repeated, encoded[in], kBlock);
+        const unsigned char* from = literal ? encoded + in : repeated;
+        writeBlocks(row + out, from, literal ? SIZE_MAX : 0, count);
+        in += literal ? count : 1;
+        if (count >= width - out) return width;
+        out += count;
     }
     return out;
 }
