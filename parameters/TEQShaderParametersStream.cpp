@@ -160,7 +160,9 @@ bool readValue(TEQStreamer& streamer, list<TEQShaderValue>& values, Value*& made
 void TEQShaderParameters::Stream(TEQStreamer& streamer)
 {
     streamer.WriteInt(_nameCount, 0);
-    for (int i = 0; i < _nameCount; ++i) streamer.WriteString(_names[i]);
+    // A name lost to a failed allocation is written empty: a null name would
+    // make the record unreadable.
+    for (int i = 0; i < _nameCount; ++i) streamer.WriteString(_names[i] ? _names[i] : "");
 
     const int valueCount = _values.Count();
     streamer.WriteInt(valueCount, 0);
