@@ -1,0 +1,239 @@
+// Generation from effect files: where the file is looked for, how it is
+// read, and what a second generation does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GenerationSupport.h"
+
+using namespace gentest;
+
+namespace {
+
+std::string floatEffect(const char* name, float value)
+{
+    return "float " + std::string(name) + " = " + std::to_string(value) +
+           ";\ntechnique Main { pass P0 { } }\n";
+}
+
+// An effect source padded with a comment to exactly size bytes.
+std::string effectOfSize(std::size_t size)
+{
+    std::string source = "float Gloss = 0.5;\ntechnique Main { pass P0 { } }\n//";
+    source.append(size - source.size() - 1, 'x');
+    source += '\n';
+    return source;
+}
+
+// The search variables cleared, the working directory a scratch one of
+// its own, for every test.
+class FileSearch : public ::testing::Test {
+protected:
+    ScratchDir cwd;
+    ScratchDir roots;
+    ScopedWorkingDirectory inside{cwd.path()};
+    ScopedEnv startup{"TEQStartupPath", static_cast<const char*>(nullptr)};
+    ScopedEnv graphic{"TEQGraphicPath", static_cast<const char*>(nullptr)};
+    ScopedEnv temp{"TEQTemp", static_cast<const char*>(nullptr)};
+};
+
+}  // namespace
+
+TEST_F(FileSearch, NameFoundAsPassedIsOpenedWithoutReadingTheStartupRoots)
+{
+    roots.write("a/materials/shaders/metal.cgfx", floatEffect("FromRoot", 1));
+    cwd.write("metal.cgfx", floatEffect("AsPassed", 2));
+    ScopedEnv startupRoots("TEQStartupPath", roots.file("a"));
+
+    EffectHolder effect;
+    effect->setFileName("metal.cgfx");
+    TEQShaderParameters* parameters = effect->Generate();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(parameters->FindIndiceByName("AsPassed"), 1);
+    EXPECT_STREQ(effect->_source.CastToCharPtr(), floatEffect("AsPassed", 2).c_str());
+}
+
+TEST_F(FileSearch, SecondStartupRootUnderMaterialsShaders)
+{
+    roots.write("first/materials/other.cgfx", floatEffect("Elsewhere", 1));
+    roots.write("second/materials/shaders/metal.cgfx", floatEffect("FromSecond", 2));
+    roots.write("third/materials/shaders/metal.cgfx", floatEffect("FromThird", 3));
+    ScopedEnv startupRoots("TEQStartupPath",
+                           roots.file("first") + ";" + roots.file("second") + ";" +
+                               roots.file("third"));
+
+    EffectHolder effect;
+    effect->setFileName("metal.cgfx");
+    TEQShaderParameters* parameters = effect->Generate();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(parameters->FindIndiceByName("FromSecond"), 1);
+    // The effect's own names are those it was given.
+    EXPECT_STREQ(effect->GetFileName().CastToCharPtr(), "metal.cgfx");
+}
+
+TEST_F(FileSearch, GraphicPathOnlyConfirmsTheFileWhichIsThenOpenedAsPassed)
+{
+    roots.write("graphic/metal.cgfx", floatEffect("FromGraphic", 1));
+    ScopedEnv graphicPath("TEQGraphicPath", roots.file("graphic"));
+
+    // Found, but the name as passed cannot be opened: null, and a generated
+    // effect is reset first.
+    EffectHolder effect;
+    effect->setBuffer(floatEffect("FromBuffer", 1).c_str());
+    ASSERT_NE(effect->Generate(), nullptr);
+    effect->setFileName("metal.cgfx");
+    EXPECT_EQ(effect->Generate(), nullptr);
+    EXPECT_EQ(effect->Generated(), 0);
+    EXPECT_FALSE(effect->_bound);
+    EXPECT_EQ(effect->_parameters, nullptr);
+    EXPECT_EQ(effect->_cgContext, nullptr);
+
+    // With an empty "TEQStartupPath" the same.
+    ScopedEnv emptyStartup("TEQStartupPath", "");
+    EXPECT_EQ(effect->Generate(), nullptr);
+}
+
+TEST_F(FileSearch, FileFoundNowhereChangesNothing)
+{
+    EffectHolder effect;
+    effect->setBuffer(floatEffect("FromBuffer", 1).c_str());
+    TEQShaderParameters* parameters = effect->Generate();
+    ASSERT_NE(parameters, nullptr);
+    const CGeffect compiled = effect->_cgEffect;
+
+    roots.write("root/materials/shaders/other.cgfx", floatEffect("Other", 1));
+    ScopedEnv startupRoots("TEQStartupPath", roots.file("root"));
+    effect->setFileName("nowhere.cgfx");
+    EXPECT_EQ(effect->Generate(), nullptr);
+    EXPECT_EQ(effect->_cgEffect, compiled);
+    EXPECT_TRUE(effect->_bound);
+    EXPECT_EQ(effect->_parameters, parameters);
+}
+
+TEST_F(FileSearch, FilesAreReadWholeInChunks)
+{
+    // 255 bytes: one full chunk then an empty read; 256: two chunks; the
+    // others cross several chunk borders.
+    for (std::size_t size : {254u, 255u, 256u, 510u, 511u, 4000u}) {
+        SCOPED_TRACE(size);
+        const std::string source = effectOfSize(size);
+        ASSERT_EQ(source.size(), size);
+        cwd.write("sized.cgfx", source);
+        EffectHolder effect;
+        effect->setFileName(cwd.file("sized.cgfx").c_str());
+        ASSERT_NE(effect->Generate(), nullptr);
+        EXPECT_EQ(std::string(effect->_source.CastToCharPtr()), source);
+        EXPECT_EQ(effect->_source.GetLengthInChar(), static_cast<int>(size));
+    }
+}
+
+TEST_F(FileSearch, ZeroByteEndsTheTextOfItsChunk)
+{
+    std::string first(255, ' ');
+    const std::string head = "float Gloss = 0.5;\n";
+    first.replace(0, head.size(), head);
+    first[head.size()] = '\0';
+    const std::string second = "\nfloat Bump = 2.0;\ntechnique Main { pass P0 { } }\n";
+    cwd.write("zero.cgfx", first + second);
+
+    EffectHolder effect;
+    effect->setFileName("zero.cgfx");
+    TEQShaderParameters* parameters = effect->Generate();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(std::string(effect->_source.CastToCharPtr()), head + second);
+    EXPECT_EQ(parameters->FindIndiceByName("Bump"), 2);
+}
+
+TEST_F(FileSearch, BufferEffectGeneratedTwiceIsRebuilt)
+{
+    TEQShaderEffect* effect = TEQShaderEffect::AddList("gen-search-buffer");
+    ASSERT_NE(effect, nullptr);
+    effect->setBuffer(floatEffect("Gloss", 0.5f).c_str());
+    ASSERT_NE(effect->Generate(), nullptr);
+    effect->updateLightModel(1);
+    effect->setTechnique(0);
+    const CGeffect firstEffect = effect->_cgEffect;
+    const CGcontext firstContext = effect->_cgContext;
+
+    TEQShaderParameters* again = effect->Generate();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, effect->_parameters);
+    EXPECT_FALSE(cgIsEffect(firstEffect));
+    EXPECT_FALSE(cgIsContext(firstContext));
+    EXPECT_TRUE(cgIsEffect(effect->_cgEffect));
+    EXPECT_EQ(again->FindIndiceByName("Gloss"), 1);
+    // The reset clears the light model.
+    EXPECT_EQ(effect->_lightModel, 0u);
+    EXPECT_EQ(effect->_refCount, 1);
+    EXPECT_STREQ(effect->GetName(), "gen-search-buffer");
+
+    TEQShaderEffect* same = TEQShaderEffect::AddList("gen-search-buffer");
+    EXPECT_EQ(same, effect);
+    EXPECT_EQ(effect->_refCount, 2);
+    same->Release();
+    effect->Release();
+}
+
+TEST_F(FileSearch, FileEffectGeneratedAgainReadsTheFileAgain)
+{
+    cwd.write("changing.cgfx", floatEffect("Before", 1));
+    EffectHolder effect;
+    effect->setFileName("changing.cgfx");
+    ASSERT_NE(effect->Generate(), nullptr);
+
+    cwd.write("changing.cgfx", floatEffect("After", 2));
+    TEQShaderParameters* parameters = effect->Generate();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(parameters->FindIndiceByName("Before"), -1);
+    EXPECT_EQ(parameters->FindIndiceByName("After"), 1);
+}
+
+TEST_F(FileSearch, DeletedFileKeepsTheOldCompiledState)
+{
+    roots.write("root/materials/shaders/gone.cgfx", floatEffect("Gloss", 0.5f));
+    ScopedEnv startupRoots("TEQStartupPath", roots.file("root"));
+    EffectHolder effect;
+    effect->setFileName("gone.cgfx");
+    TEQShaderParameters* parameters = effect->Generate();
+    ASSERT_NE(parameters, nullptr);
+    const CGeffect compiled = effect->_cgEffect;
+    const CGtechnique technique = effect->_technique;
+
+    std::filesystem::remove(roots.path() / "root/materials/shaders/gone.cgfx");
+    EXPECT_EQ(effect->Generate(), nullptr);
+    EXPECT_EQ(effect->_cgEffect, compiled);
+    EXPECT_EQ(effect->_technique, technique);
+    EXPECT_TRUE(effect->_bound);
+    EXPECT_EQ(effect->_parameters, parameters);
+    EXPECT_EQ(parameters->FindIndiceByName("Gloss"), 1);
+}
+
+TEST_F(FileSearch, FileNameTakesPrecedenceOverTheBuffer)
+{
+    cwd.write("both.cgfx", floatEffect("FromFile", 1));
+    EffectHolder effect;
+    effect->setBuffer(floatEffect("FromBuffer", 1).c_str());
+    effect->setFileName("both.cgfx");
+    TEQShaderParameters* parameters = effect->Generate();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(parameters->FindIndiceByName("FromFile"), 1);
+    EXPECT_EQ(parameters->FindIndiceByName("FromBuffer"), -1);
+}
+
+TEST_F(FileSearch, NeitherFileNorBufferCompilesTheSourceItHas)
+{
+    EffectHolder effect;
+    TEQShaderParameters* empty = effect->Generate();
+    // A new effect's source is empty: an effect without anything.
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetNumberOfParameter(), 1);
+
+    // The previous source stays after the buffer is dropped.
+    effect->setBuffer(floatEffect("Gloss", 0.5f).c_str());
+    ASSERT_NE(effect->Generate(), nullptr);
+    effect->setBuffer(nullptr);
+    TEQShaderParameters* again = effect->Generate();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FindIndiceByName("Gloss"), 1);
+}
