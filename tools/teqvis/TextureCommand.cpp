@@ -47,6 +47,9 @@ int runTexture(const Options& options)
     if (!pixels) throw UserError(options.input + ": the image cannot be read");
 
     if (!options.output.empty()) {
+        if (info.width <= 0 || info.height <= 0)
+            throw UserError(options.input + ": the image is empty (" + std::to_string(info.width) + " x " +
+                            std::to_string(info.height) + "); no PNG written");
         writePng(options.output, info.width, info.height, pixels.get());
         info.png = options.output;
     }

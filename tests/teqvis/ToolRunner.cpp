@@ -1,0 +1,124 @@
+#include "ToolRunner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> environmentWith(const EnvironmentChanges& changes)
+{
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        std::string name = text.substr(0, text.find('='));
+        if (changes.count(name) == 0) result.push_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        if (value) result.push_back(name + "=" + *value);
+    return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> result;
+    for (auto& text : texts) result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+}  // namespace
+
+nlohmann::json ToolRun::json() const
+{
+    try {
+        return nlohmann::json::parse(out);
+    } catch (const nlohmann::json::exception& error) {
+        ADD_FAILURE() << "teqvis printed no JSON (" << error.what() << "):\n" << out << "\nstderr:\n" << err;
+        return nullptr;
+    }
+}
+
+fs::path teqvisPath()
+{
+    if (const char* path = std::getenv("TEQVIS_BIN"); path && *path) return path;
+#ifdef TEQVIS_BUILT_TOOL
+    return TEQVIS_BUILT_TOOL;
+#else
+    return {};
+#endif
+}
+
+fs::path scratchDirectory()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path directory = fs::temp_directory_path() /
+                         ("teqvis-e2e-" + std::to_string(getpid())) /
+                         (std::string(test->test_suite_name()) + "." + test->name());
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    return directory;
+}
+
+fs::path examplesDirectory() { return fs::path(TEQ_SOURCE_DIR) / "examples"; }
+
+ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
+                  const fs::path& workingDirectory)
+{
+    ToolRun run;
+    static int counter = 0;
+    fs::path base = fs::temp_directory_path() / ("teqvis-e2e-" + std::to_string(getpid()));
+    fs::create_directories(base);
+    fs::path outPath = base / ("run" + std::to_string(++counter) + ".out");
+    fs::path errPath = base / ("run" + std::to_string(counter) + ".err");
+
+    std::vector<std::string> argv = {teqvisPath().string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = environmentWith(environment);
+    std::vector<char*> argPointers = pointers(argv);
+    std::vector<char*> envPointers = pointers(envp);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argPointers.data(),
+                              envPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
+        return run;
+    }
+    int waitStatus = 0;
+    while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) run.signal = WTERMSIG(waitStatus);
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return run;
+}

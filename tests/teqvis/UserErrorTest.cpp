@@ -1,0 +1,89 @@
+// Mistakes a user can make: each gives one line naming the thing and a
+// non-zero status, never a crash.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+
+namespace {
+
+struct ErrorCase {
+    const char* label;
+    std::vector<std::string> arguments;  // "@marker", "@checker", "@dir" and "@garbage" are replaced
+    const char* named;                   // what the line must name
+};
+
+std::string resolve(const std::string& argument, const std::filesystem::path& scratch)
+{
+    if (argument == "@marker") return (examplesDirectory() / "marker_lights.cgfx").string();
+    if (argument == "@checker") return (examplesDirectory() / "checker.sgi").string();
+    if (argument == "@dir") return examplesDirectory().string();
+    if (argument == "@garbage") {
+        std::filesystem::path path = scratch / "garbage.mat";
+        std::ofstream(path, std::ios::binary) << "this is not a material file, just some text";
+        return path.string();
+    }
+    return argument;
+}
+
+int lineCount(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+class TeqvisUserError : public ::testing::TestWithParam<ErrorCase> {};
+
+}  // namespace
+
+TEST_P(TeqvisUserError, IsOneLineNamingTheThingWithStatusOne)
+{
+    TEQ_REQUIRE_TOOL();
+    std::filesystem::path scratch = scratchDirectory();
+    std::vector<std::string> arguments;
+    for (const auto& argument : GetParam().arguments) arguments.push_back(resolve(argument, scratch));
+    ToolRun run = runTeqvis(arguments, {{"TEQTemp", scratch.string()}});
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("teqvis: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().named), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, TeqvisUserError,
+    ::testing::Values(
+        ErrorCase{"MissingEffect", {"inspect", "no_such_effect.cgfx"}, "no_such_effect.cgfx"},
+        ErrorCase{"EffectIsADirectory", {"inspect", "@dir"}, "is a directory"},
+        ErrorCase{"MissingEffectForSource", {"source", "gone.cgfx"}, "gone.cgfx"},
+        ErrorCase{"UnknownParameter", {"inspect", "@marker", "--set", "glossiness=3"}, "glossiness"},
+        ErrorCase{"FloatGivenText", {"inspect", "@marker", "--set", "shininess=shiny"}, "shininess"},
+        ErrorCase{"FloatGivenColour", {"inspect", "@marker", "--set", "shininess=1,2,3"}, "shininess"},
+        ErrorCase{"ColourGivenTwoComponents", {"inspect", "@marker", "--set", "diffuseColor=1,2"}, "diffuseColor"},
+        ErrorCase{"ColourGivenText", {"inspect", "@marker", "--set", "diffuseColor=red"}, "diffuseColor"},
+        ErrorCase{"AssignmentWithoutValue", {"inspect", "@marker", "--set", "shininess"}, "NAME=VALUE"},
+        ErrorCase{"AssignmentWithoutName", {"inspect", "@marker", "--set", "=4"}, "NAME=VALUE"},
+        ErrorCase{"UnknownTechnique", {"inspect", "@marker", "--technique", "Glossy"}, "Glossy"},
+        ErrorCase{"TechniqueIndexPastTheEnd", {"inspect", "@marker", "--technique", "2"}, "--technique 2"},
+        ErrorCase{"UnknownLightKind", {"inspect", "@marker", "--lights", "spot,lamp"}, "lamp"},
+        ErrorCase{"NineLights", {"inspect", "@marker", "--lights", "dir,dir,dir,dir,dir,dir,dir,dir,dir"}, "8"},
+        ErrorCase{"LightModelNotANumber", {"inspect", "@marker", "--light-model", "six"}, "six"},
+        ErrorCase{"LightModelNegative", {"inspect", "@marker", "--light-model", "-1"}, "-1"},
+        ErrorCase{"BothLightOptions", {"inspect", "@marker", "--light-model", "1", "--lights", "point"}, "--light"},
+        ErrorCase{"SaveWithoutOutput", {"save", "@marker"}, "--output"},
+        ErrorCase{"SaveIntoMissingDirectory", {"save", "@marker", "-o", "/no/such/dir/m.mat"}, "m.mat"},
+        ErrorCase{"SaveUnknownParameter", {"save", "@marker", "-o", "x.mat", "--set", "nope=1"}, "nope"},
+        ErrorCase{"LoadMissingFile", {"load", "no_such.mat"}, "no_such.mat"},
+        ErrorCase{"LoadGarbage", {"load", "@garbage"}, "garbage.mat"},
+        ErrorCase{"TextureMissingFile", {"texture", "no_such.sgi"}, "no_such.sgi"},
+        ErrorCase{"TextureNotAnImage", {"texture", "@marker", "--info"}, "not an SGI image"},
+        ErrorCase{"PngIntoMissingDirectory", {"texture", "@checker", "-o", "/no/such/dir/c.png"}, "c.png"},
+        ErrorCase{"UnknownCommand", {"frobnicate"}, "frobnicate"},
+        ErrorCase{"NoCommand", {}, "subcommand"}),
+    [](const auto& info) { return std::string(info.param.label); });
