@@ -4,7 +4,8 @@
 //   of the result's size (one malloc, one fread, free), with default pages
 //   and with the huge-page advice that the reader gives its result;
 // - Pillow decoding the same file (Image.open(f).load()), timed inside a
-//   python3 child process so that start-up is not counted.
+//   python3 child process so that start-up is not counted (/usr/bin/python3,
+//   or $TEQ_BENCH_PYTHON).
 //
 // The images are written once to $TEQ_BENCH_SGI_DIR (default: the system's
 // temporary directory /teq_bench_sgi) and reused:
@@ -284,7 +285,8 @@ public:
             dup2(fromChild[1], 1);
             close(toChild[1]);
             close(fromChild[0]);
-            execlp("python3", "python3", "-c", kScript, static_cast<char*>(nullptr));
+            const std::string python = pythonProgram();
+            execlp(python.c_str(), python.c_str(), "-c", kScript, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(toChild[0]);
@@ -314,6 +316,15 @@ public:
     }
 
 private:
+    // Debian's python3-pil belongs to the system's interpreter, which a
+    // python3 earlier on PATH may hide; TEQ_BENCH_PYTHON overrides both.
+    static std::string pythonProgram()
+    {
+        if (const char* chosen = std::getenv("TEQ_BENCH_PYTHON")) return chosen;
+        if (access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
+        return "python3";
+    }
+
     static constexpr const char* kScript =
         "import sys, time\n"
         "try:\n"

@@ -19,6 +19,7 @@ bool SGIFileWindow::init(std::FILE* file, std::uint64_t fileSize, std::size_t ca
     _fileSize = fileSize;
     _capacity = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, fileSize));
     _windowCount = std::clamp(windowCount, 1u, kMaxWindows);
+    _readAheadBudget = 2 * fileSize;
     for (unsigned i = 0; i < _windowCount; ++i) {
         unsigned char* data = static_cast<unsigned char*>(teqAllocate(_capacity + kPadding));
         if (!data) {
@@ -54,7 +55,7 @@ const unsigned char* SGIFileWindow::view(std::uint64_t offset, std::size_t& leng
     Window* window = find(offset, length);
     if (!window) {
         window = &leastRecentlyUsed();
-        refill(*window, offset);
+        refill(*window, offset, length);
     }
     window->lastUse = ++_clock;
     std::size_t skip = static_cast<std::size_t>(offset - window->begin);
@@ -81,7 +82,7 @@ SGIFileWindow::Window& SGIFileWindow::leastRecentlyUsed()
     return *oldest;
 }
 
-void SGIFileWindow::refill(Window& window, std::uint64_t offset)
+void SGIFileWindow::refill(Window& window, std::uint64_t offset, std::size_t length)
 {
     window.begin = offset;
     window.size = 0;
@@ -90,5 +91,9 @@ void SGIFileWindow::refill(Window& window, std::uint64_t offset)
     if (offset > static_cast<std::uint64_t>(LONG_MAX)) return;
     if (std::fseek(_file, static_cast<long>(offset), SEEK_SET) != 0) return;
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(_capacity, _fileSize - offset));
+    if (wanted <= _readAheadBudget)
+        _readAheadBudget -= wanted;
+    else
+        wanted = length;
     window.size = std::fread(window.data, 1, wanted, _file);
 }

@@ -12,6 +12,11 @@
 // the other or row-interleaved; with one window per decoded channel, both
 // layouts are read sequentially in large blocks.
 //
+// Reading ahead is bounded: once the windows have read twice the file's
+// size, refills read only the bytes requested. A file whose rows jump
+// around therefore costs one small read per row, never a large read per
+// row.
+//
 // Every window carries kPadding readable bytes past its capacity, so that
 // decoders may load a fixed-size block that starts inside the view; no byte
 // of a window is ever uninitialised.
@@ -48,12 +53,13 @@ private:
 
     Window* find(std::uint64_t offset, std::size_t length);
     Window& leastRecentlyUsed();
-    void refill(Window& window, std::uint64_t offset);
+    void refill(Window& window, std::uint64_t offset, std::size_t length);
 
     std::FILE* _file = nullptr;
     std::uint64_t _fileSize = 0;
     std::size_t _capacity = 0;
     unsigned _windowCount = 0;
     std::uint64_t _clock = 0;
+    std::uint64_t _readAheadBudget = 0;
     Window _windows[kMaxWindows];
 };

@@ -238,9 +238,11 @@ TEST(ReadTexture, MissingFileGivesNullAndZeroOutputs)
     EXPECT_EQ(decoded.channels, 0);
 }
 
-// Images larger than the reader's file windows, verbatim and encoded (rows
-// planar or interleaved), with widths that are not a multiple of the
-// interleaving block: both storages decode to the same pixels.
+// Images larger than the reader's file windows, verbatim and encoded, with
+// widths that are not a multiple of the interleaving block: both storages
+// decode to the same pixels. Encoded rows come planar, interleaved, or
+// backwards through the file, which defeats reading ahead and makes the
+// reader fall back to one read per row.
 TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
 {
     struct Size {
@@ -259,10 +261,10 @@ TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
         const Bytes expected = rgbaFromPlanes(size.xsize, size.ysize, size.zsize, planes);
         DecodedImage verbatim = decodeFile(writeScratchFile("large.rgb", verbatimFile(size.xsize, size.ysize, size.zsize, planes)));
         EXPECT_EQ(verbatim.rgba(), expected);
-        for (RowOrder order : {RowOrder::Planar, RowOrder::Interleaved}) {
+        for (RowOrder order : {RowOrder::Planar, RowOrder::Interleaved, RowOrder::Reversed}) {
             const Bytes file = runLengthFile(size.xsize, size.ysize, size.zsize, rows, order);
             DecodedImage encoded = decodeFile(writeScratchFile("large.sgi", file));
-            EXPECT_EQ(encoded.rgba(), expected) << (order == RowOrder::Planar ? "planar" : "interleaved");
+            EXPECT_EQ(encoded.rgba(), expected) << "row order " << int(order);
         }
     }
 }

@@ -51,6 +51,7 @@ Bytes runLengthFile(unsigned xsize, unsigned ysize, unsigned zsize, const std::v
         // k counts rows in file order; i is the table entry.
         std::size_t i = k;
         if (order == RowOrder::Interleaved && zsize > 0 && ysize > 0) i = k / zsize + (k % zsize) * ysize;
+        if (order == RowOrder::Reversed) i = entries - 1 - k;
         putBigEndian32(file, kHeaderSize + 4 * i, static_cast<std::uint32_t>(file.size()));
         putBigEndian32(file, kHeaderSize + 4 * (entries + i), static_cast<std::uint32_t>(rows[i].size()));
         file.insert(file.end(), rows[i].begin(), rows[i].end());

@@ -22,9 +22,10 @@ Bytes sgiHeader(bool runLength, unsigned xsize, unsigned ysize, unsigned zsize, 
 Bytes verbatimFile(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes);
 
 // Header, start and length tables, then the encoded rows, channel after
-// channel (Planar) or the channels of each row together (Interleaved);
+// channel (Planar), the channels of each row together (Interleaved), or
+// from the last table entry to the first (Reversed);
 // rows[y + z*ysize] is row y of channel z, its length entry its size.
-enum class RowOrder { Planar, Interleaved };
+enum class RowOrder { Planar, Interleaved, Reversed };
 Bytes runLengthFile(unsigned xsize, unsigned ysize, unsigned zsize, const std::vector<Bytes>& rows,
                     RowOrder order = RowOrder::Planar);
 
