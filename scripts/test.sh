@@ -26,4 +26,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 rm -rf build/stage build/client
 cmake --install build/release --prefix "$root/build/stage"
 sh tests/install/run-client.sh "$root/build/stage" "$root/build/client"
+
+# The installed teqvis, end to end: the tests run it by path, and without an
+# argument it inspects the example installed beside it.
+TEQVIS_BIN="$root/build/stage/bin/teqvis" build/release/tests/test_teqvis
+build/stage/bin/teqvis inspect --json | grep -q "build/stage/share/TEQVisShader/examples/marker_lights.cgfx"
 echo "all tests passed"
