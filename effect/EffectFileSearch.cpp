@@ -56,13 +56,18 @@ bool readEffectText(const TEQString& path, TEQUnicodeString& text)
     std::FILE* file = TEQOpenFile(path, "r");
     if (!file) return false;
 
-    text = "";
+    TEQUnicodeString read;
     char chunk[chunkSize + 1];
     std::size_t count;
     while ((count = std::fread(chunk, 1, chunkSize, file)) > 0) {
         chunk[count] = '\0';
-        text += chunk;
+        read += chunk;
     }
+    // A file that opens but cannot be read (a directory, an I/O error) is
+    // no effect text.
+    bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (failed) return false;
+    text = read;
     return true;
 }

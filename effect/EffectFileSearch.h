@@ -16,6 +16,6 @@ bool findEffectFile(const TEQString& fileName, TEQString& workingPath);
 
 // Reads the whole file at path as text, in chunks of 255 bytes, each chunk
 // converted on its own (a zero byte inside the file ends its chunk's text).
-// False when the file cannot be opened: text is then left as it was.
-// Otherwise text is replaced by what was read.
+// False when the file cannot be opened or read: text is then left as it
+// was. Otherwise text is replaced by what was read.
 bool readEffectText(const TEQString& path, TEQUnicodeString& text);

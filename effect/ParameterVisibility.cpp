@@ -83,7 +83,7 @@ bool TEQShaderEffect::checkParameterVisibility(CGparameter parameter, int* cgTyp
     if (name && isOneOf(name, hiddenNames)) return false;
 
     CGtype type = cgGetParameterType(parameter);
-    *cgType = type;
+    if (cgType) *cgType = type;
     return isShownType(type);
 }
 

@@ -237,3 +237,20 @@ TEST_F(FileSearch, NeitherFileNorBufferCompilesTheSourceItHas)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->FindIndiceByName("Gloss"), 1);
 }
+
+TEST_F(FileSearch, FoundButUnreadableResetsAGeneratedEffect)
+{
+    // A directory of the effect's name exists but holds no effect text.
+    std::filesystem::create_directories(cwd.path() / "folder.cgfx");
+    EffectHolder effect;
+    effect->setBuffer(floatEffect("FromBuffer", 1).c_str());
+    ASSERT_NE(effect->Generate(), nullptr);
+    const std::string before = effect->_source.CastToCharPtr();
+
+    effect->setFileName("folder.cgfx");
+    EXPECT_EQ(effect->Generate(), nullptr);
+    EXPECT_EQ(effect->Generated(), 0);
+    EXPECT_FALSE(effect->_bound);
+    EXPECT_EQ(effect->_parameters, nullptr);
+    EXPECT_EQ(std::string(effect->_source.CastToCharPtr()), before);
+}
