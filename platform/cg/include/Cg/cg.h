@@ -24,6 +24,7 @@ typedef struct _CGpass* CGpass;
 typedef struct _CGparameter* CGparameter;
 typedef struct _CGannotation* CGannotation;
 typedef struct _CGstateassignment* CGstateassignment;
+typedef struct _CGstate* CGstate;
 typedef int CGbool;
 
 #define CG_FALSE 0
@@ -53,11 +54,145 @@ typedef enum {
     CG_SAMPLERCUBE = 1069,
     CG_INT = 1093,
     CG_BOOL = 1114,
-    CG_STRING = 1135
-    /* Every other type (float1, half/fixed and their vectors, int and bool
-       vectors, matrices, further samplers, ...) has a distinct number of
-       ours; see cgGetTypeString. User types (structs, interfaces) are
-       numbered from CG_FIRST_USER_TYPE on. */
+    CG_STRING = 1135,
+
+    /* Every other type has a distinct number of ours. Each numeric base has
+       a block: scalar, 2..4 vectors, then the matrices 1x1..4x4 row by row;
+       the one-component vector stands apart. */
+    CG_FLOAT1 = 1250,
+    CG_FLOAT1x1 = 1049,
+    CG_FLOAT1x2 = 1050,
+    CG_FLOAT1x3 = 1051,
+    CG_FLOAT1x4 = 1052,
+    CG_FLOAT2x1 = 1053,
+    CG_FLOAT2x2 = 1054,
+    CG_FLOAT2x3 = 1055,
+    CG_FLOAT2x4 = 1056,
+    CG_FLOAT3x1 = 1057,
+    CG_FLOAT3x2 = 1058,
+    CG_FLOAT3x3 = 1059,
+    CG_FLOAT3x4 = 1060,
+    CG_FLOAT4x1 = 1061,
+    CG_FLOAT4x2 = 1062,
+    CG_FLOAT4x3 = 1063,
+    CG_FLOAT4x4 = 1064,
+    CG_HALF = 1070, CG_HALF2 = 1071, CG_HALF3 = 1072, CG_HALF4 = 1073,
+    CG_HALF1 = 1251,
+    CG_HALF1x1 = 1074,
+    CG_HALF1x2 = 1075,
+    CG_HALF1x3 = 1076,
+    CG_HALF1x4 = 1077,
+    CG_HALF2x1 = 1078,
+    CG_HALF2x2 = 1079,
+    CG_HALF2x3 = 1080,
+    CG_HALF2x4 = 1081,
+    CG_HALF3x1 = 1082,
+    CG_HALF3x2 = 1083,
+    CG_HALF3x3 = 1084,
+    CG_HALF3x4 = 1085,
+    CG_HALF4x1 = 1086,
+    CG_HALF4x2 = 1087,
+    CG_HALF4x3 = 1088,
+    CG_HALF4x4 = 1089,
+    CG_INT2 = 1094, CG_INT3 = 1095, CG_INT4 = 1096,
+    CG_INT1 = 1113,
+    CG_INT1x1 = 1097,
+    CG_INT1x2 = 1098,
+    CG_INT1x3 = 1099,
+    CG_INT1x4 = 1100,
+    CG_INT2x1 = 1101,
+    CG_INT2x2 = 1102,
+    CG_INT2x3 = 1103,
+    CG_INT2x4 = 1104,
+    CG_INT3x1 = 1105,
+    CG_INT3x2 = 1106,
+    CG_INT3x3 = 1107,
+    CG_INT3x4 = 1108,
+    CG_INT4x1 = 1109,
+    CG_INT4x2 = 1110,
+    CG_INT4x3 = 1111,
+    CG_INT4x4 = 1112,
+    CG_BOOL2 = 1115, CG_BOOL3 = 1116, CG_BOOL4 = 1117,
+    CG_BOOL1 = 1134,
+    CG_BOOL1x1 = 1118,
+    CG_BOOL1x2 = 1119,
+    CG_BOOL1x3 = 1120,
+    CG_BOOL1x4 = 1121,
+    CG_BOOL2x1 = 1122,
+    CG_BOOL2x2 = 1123,
+    CG_BOOL2x3 = 1124,
+    CG_BOOL2x4 = 1125,
+    CG_BOOL3x1 = 1126,
+    CG_BOOL3x2 = 1127,
+    CG_BOOL3x3 = 1128,
+    CG_BOOL3x4 = 1129,
+    CG_BOOL4x1 = 1130,
+    CG_BOOL4x2 = 1131,
+    CG_BOOL4x3 = 1132,
+    CG_BOOL4x4 = 1133,
+    CG_FIXED = 1140, CG_FIXED2 = 1141, CG_FIXED3 = 1142, CG_FIXED4 = 1143,
+    CG_FIXED1 = 1252,
+    CG_FIXED1x1 = 1144,
+    CG_FIXED1x2 = 1145,
+    CG_FIXED1x3 = 1146,
+    CG_FIXED1x4 = 1147,
+    CG_FIXED2x1 = 1148,
+    CG_FIXED2x2 = 1149,
+    CG_FIXED2x3 = 1150,
+    CG_FIXED2x4 = 1151,
+    CG_FIXED3x1 = 1152,
+    CG_FIXED3x2 = 1153,
+    CG_FIXED3x3 = 1154,
+    CG_FIXED3x4 = 1155,
+    CG_FIXED4x1 = 1156,
+    CG_FIXED4x2 = 1157,
+    CG_FIXED4x3 = 1158,
+    CG_FIXED4x4 = 1159,
+    CG_UINT = 1160, CG_UINT2 = 1161, CG_UINT3 = 1162, CG_UINT4 = 1163,
+    CG_UINT1 = 1253,
+    CG_UINT1x1 = 1164,
+    CG_UINT1x2 = 1165,
+    CG_UINT1x3 = 1166,
+    CG_UINT1x4 = 1167,
+    CG_UINT2x1 = 1168,
+    CG_UINT2x2 = 1169,
+    CG_UINT2x3 = 1170,
+    CG_UINT2x4 = 1171,
+    CG_UINT3x1 = 1172,
+    CG_UINT3x2 = 1173,
+    CG_UINT3x3 = 1174,
+    CG_UINT3x4 = 1175,
+    CG_UINT4x1 = 1176,
+    CG_UINT4x2 = 1177,
+    CG_UINT4x3 = 1178,
+    CG_UINT4x4 = 1179,
+    CG_DOUBLE = 1180, CG_DOUBLE2 = 1181, CG_DOUBLE3 = 1182, CG_DOUBLE4 = 1183,
+    CG_DOUBLE1 = 1254,
+    CG_DOUBLE1x1 = 1184,
+    CG_DOUBLE1x2 = 1185,
+    CG_DOUBLE1x3 = 1186,
+    CG_DOUBLE1x4 = 1187,
+    CG_DOUBLE2x1 = 1188,
+    CG_DOUBLE2x2 = 1189,
+    CG_DOUBLE2x3 = 1190,
+    CG_DOUBLE2x4 = 1191,
+    CG_DOUBLE3x1 = 1192,
+    CG_DOUBLE3x2 = 1193,
+    CG_DOUBLE3x3 = 1194,
+    CG_DOUBLE3x4 = 1195,
+    CG_DOUBLE4x1 = 1196,
+    CG_DOUBLE4x2 = 1197,
+    CG_DOUBLE4x3 = 1198,
+    CG_DOUBLE4x4 = 1199,
+    CG_SAMPLER1DARRAY = 1200,
+    CG_SAMPLER2DARRAY = 1201,
+    CG_SAMPLERCUBEARRAY = 1202,
+    CG_SAMPLER2DMS = 1203,
+    CG_SAMPLER2DMSARRAY = 1204,
+    CG_SAMPLERBUF = 1205,
+    CG_SAMPLERRBUF = 1206
+    /* User types (structs, interfaces, uniform buffer blocks) are numbered
+       from CG_FIRST_USER_TYPE on, one number per type name. */
 } CGtype;
 
 #define CG_FIRST_USER_TYPE 8192
@@ -87,7 +222,12 @@ typedef enum {
     CG_PARAMETERS_DO_NOT_MATCH_ERROR = 14,
     CG_INVALID_POINTER_ERROR = 15,
     CG_MEMORY_ALLOC_ERROR = 16,
-    CG_INVALID_ENUMERANT_ERROR = 17
+    CG_INVALID_ENUMERANT_ERROR = 17,
+    CG_PARAMETER_IS_NOT_SHARED_ERROR = 18,
+    CG_BIND_CREATES_CYCLE_ERROR = 19,
+    CG_NOT_ROOT_PARAMETER_ERROR = 20,
+    CG_NON_NUMERIC_PARAMETER_ERROR = 21,
+    CG_INVALID_STATE_HANDLE_ERROR = 22
 } CGerror;
 
 typedef void (*CGerrorCallbackFunc)(void);
@@ -96,6 +236,7 @@ typedef void (*CGerrorCallbackFunc)(void);
 CG_API CGcontext cgCreateContext(void);
 CG_API void cgDestroyContext(CGcontext context);
 CG_API CGbool cgIsContext(CGcontext context);
+CG_API CGenum cgGetAutoCompile(CGcontext context);
 CG_API void cgSetAutoCompile(CGcontext context, CGenum mode);
 CG_API void cgSetErrorCallback(CGerrorCallbackFunc callback);
 CG_API CGerrorCallbackFunc cgGetErrorCallback(void);
@@ -107,6 +248,7 @@ CG_API const char* cgGetLastListing(CGcontext context);
 CG_API CGeffect cgCreateEffect(CGcontext context, const char* source, const char** args);
 CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, const char** args);
 CG_API void cgDestroyEffect(CGeffect effect);
+CG_API CGcontext cgGetEffectContext(CGeffect effect);
 CG_API CGbool cgIsEffect(CGeffect effect);
 
 /* Techniques, passes, state assignments */
@@ -123,6 +265,21 @@ CG_API CGstateassignment cgGetNextStateAssignment(CGstateassignment assignment);
    and its value as source text. */
 CG_API const char* cgGetStateAssignmentStateName(CGstateassignment assignment);
 CG_API const char* cgGetStateAssignmentValueString(CGstateassignment assignment);
+CG_API int cgGetStateAssignmentIndex(CGstateassignment assignment);
+CG_API CGpass cgGetNamedPass(CGtechnique technique, const char* name);
+CG_API CGannotation cgGetNamedTechniqueAnnotation(CGtechnique technique, const char* name);
+CG_API CGannotation cgGetNamedPassAnnotation(CGpass pass, const char* name);
+/* Sampler states of a sampler parameter's sampler_state block. */
+CG_API CGstateassignment cgGetFirstSamplerStateAssignment(CGparameter parameter);
+CG_API CGstateassignment cgGetNamedSamplerStateAssignment(CGparameter parameter, const char* name);
+
+/* States an application defines itself, beside those of cgGLRegisterStates:
+   a pass state, an array state of `elements` entries, a sampler state. From
+   then on effects of the context may assign them. */
+CG_API CGstate cgCreateState(CGcontext context, const char* name, CGtype type);
+CG_API CGstate cgCreateArrayState(CGcontext context, const char* name, CGtype type, int elements);
+CG_API CGstate cgCreateSamplerState(CGcontext context, const char* name, CGtype type);
+CG_API const char* cgGetStateName(CGstate state);
 
 /* Parameters */
 CG_API CGparameter cgGetFirstEffectParameter(CGeffect effect);
@@ -134,7 +291,19 @@ CG_API CGtype cgGetParameterType(CGparameter parameter);
 CG_API int cgGetParameterRows(CGparameter parameter);
 CG_API int cgGetParameterColumns(CGparameter parameter);
 CG_API int cgGetArraySize(CGparameter parameter, int dimension);
+CG_API CGtype cgGetParameterNamedType(CGparameter parameter);
+CG_API CGtype cgGetArrayType(CGparameter parameter);
+CG_API int cgGetArrayDimension(CGparameter parameter);
+CG_API const char* cgGetStringParameterValue(CGparameter parameter);
+/* The initial values of a numeric parameter (every component, row by row);
+   returns the number written, at most n. */
+CG_API int cgGetParameterValuefr(CGparameter parameter, int n, float* values);
+CG_API CGeffect cgGetParameterEffect(CGparameter parameter);
+CG_API CGcontext cgGetParameterContext(CGparameter parameter);
 CG_API const char* cgGetTypeString(CGtype type);
+CG_API CGtype cgGetType(const char* name);
+CG_API CGtype cgGetUserTypeParent(CGeffect effect, CGtype type);
+CG_API CGbool cgIsInterfaceType(CGeffect effect, CGtype type);
 CG_API CGtype cgGetNamedUserType(CGeffect effect, const char* name);
 CG_API int cgGetNumUserTypes(CGeffect effect);
 CG_API CGtype cgGetUserType(CGeffect effect, int index);

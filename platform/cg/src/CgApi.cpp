@@ -1,1 +1,0 @@
-// CgFX runtime stand-in: C API over the effect front end.

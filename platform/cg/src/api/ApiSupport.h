@@ -1,0 +1,78 @@
+#pragma once
+
+#include <new>
+
+#include <Cg/cg.h>
+#include <Cg/cgGL.h>
+
+#include "api/Context.h"
+#include "api/Errors.h"
+#include "api/Handles.h"
+
+namespace cgfx {
+
+// Looks an object up by its handle; raises `error` when the handle is not a
+// live object of that kind.
+template <typename T>
+T* lookup(const void* handle, HandleKind kind, CGerror error)
+{
+    T* object = Handles::get<T>(handle, kind);
+    if (!object) raiseError(error);
+    return object;
+}
+
+inline Context* lookupContext(CGcontext c)
+{
+    return lookup<Context>(c, HandleKind::Context, CG_INVALID_CONTEXT_HANDLE_ERROR);
+}
+inline Effect* lookupEffect(CGeffect e) { return lookup<Effect>(e, HandleKind::Effect, CG_INVALID_EFFECT_HANDLE_ERROR); }
+inline TechniqueObject* lookupTechnique(CGtechnique t)
+{
+    return lookup<TechniqueObject>(t, HandleKind::Technique, CG_INVALID_TECHNIQUE_HANDLE_ERROR);
+}
+inline PassObject* lookupPass(CGpass p) { return lookup<PassObject>(p, HandleKind::Pass, CG_INVALID_PASS_HANDLE_ERROR); }
+inline ParameterObject* lookupParameter(CGparameter p)
+{
+    return lookup<ParameterObject>(p, HandleKind::Parameter, CG_INVALID_PARAM_HANDLE_ERROR);
+}
+inline AnnotationObject* lookupAnnotation(CGannotation a)
+{
+    return lookup<AnnotationObject>(a, HandleKind::Annotation, CG_INVALID_ANNOTATION_HANDLE_ERROR);
+}
+inline StateAssignmentObject* lookupStateAssignment(CGstateassignment s)
+{
+    return lookup<StateAssignmentObject>(s, HandleKind::StateAssignment, CG_INVALID_STATE_ASSIGNMENT_HANDLE_ERROR);
+}
+
+template <typename H, typename T>
+H handleOf(const T* object)
+{
+    return object ? reinterpret_cast<H>(object->handle) : nullptr;
+}
+
+// Runs an API body; memory exhaustion becomes CG_MEMORY_ALLOC_ERROR and the
+// fallback result instead of an exception crossing the C boundary.
+template <typename R, typename F>
+R guarded(R fallback, F&& body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        raiseError(CG_MEMORY_ALLOC_ERROR);
+    } catch (...) {
+        raiseError(CG_MEMORY_ALLOC_ERROR);
+    }
+    return fallback;
+}
+
+template <typename F>
+void guardedVoid(F&& body)
+{
+    try {
+        body();
+    } catch (...) {
+        raiseError(CG_MEMORY_ALLOC_ERROR);
+    }
+}
+
+}  // namespace cgfx

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "api/Context.h"
+
+namespace cgfx {
+
+// One effect compile: preprocess, parse, check, reflect. On success the
+// effect is returned (not yet registered); on failure null, with the
+// listing of every error in `listing`.
+std::unique_ptr<Effect> compileEffect(Context& context, const std::string& source, const std::string& path,
+                                      std::string& listing);
+
+}  // namespace cgfx

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <Cg/cg.h>
+
+#include "check/StateRegistry.h"
+#include "reflect/EffectModel.h"
+
+namespace cgfx {
+
+// A runtime context: its state catalogue, the listing of its last compile,
+// its effects and the parameters created in it, and the definitions of the
+// user types its effects declared (for cgCreateParameter).
+class Context {
+public:
+    std::uintptr_t handle = 0;
+    StateRegistry states;
+    CGenum autoCompile = CG_COMPILE_IMMEDIATE;
+    bool hasListing = false;
+    std::string listing;
+    std::vector<std::unique_ptr<Effect>> effects;
+    std::vector<std::unique_ptr<ParameterObject>> parameters;  // created roots
+    std::unordered_map<int, std::shared_ptr<const UserType>> userTypes;  // by number
+    std::vector<std::uintptr_t> stateHandles;  // of states handed out by cgCreateState
+};
+
+// Gives handles to an object tree and links siblings; the reverse on destroy.
+void registerEffect(Effect& effect);
+void registerParameterTree(ParameterObject& p);
+void unregisterParameterTree(ParameterObject& p);
+void destroyEffectObjects(Effect& effect);
+// Drops every connection of p and of its sub-parameters.
+void disconnectTree(ParameterObject& p);
+
+// Follows connections to the parameter that gives p its value and shape.
+ParameterObject* effectiveParameter(ParameterObject* p);
+
+// The callback ParameterTree uses to give lazily made children handles.
+void onParameterMade(ParameterObject& p, void* user);
+
+}  // namespace cgfx

@@ -1,0 +1,272 @@
+// Effects, techniques, passes, state assignments and user types.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "api/ApiSupport.h"
+#include "api/Compiler.h"
+#include "reflect/ParameterTree.h"
+#include "reflect/TypeNumbers.h"
+
+using namespace cgfx;
+
+namespace {
+
+CGeffect createEffect(CGcontext context, const std::string& source, const std::string& path)
+{
+    Context* c = lookupContext(context);
+    if (!c) return nullptr;
+    std::string listing;
+    std::unique_ptr<Effect> effect = compileEffect(*c, source, path, listing);
+    c->listing = std::move(listing);
+    c->hasListing = !c->listing.empty();
+    if (!effect) {
+        raiseError(CG_COMPILER_ERROR);
+        return nullptr;
+    }
+    for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;
+    registerEffect(*effect);
+    Effect* raw = effect.get();
+    c->effects.push_back(std::move(effect));
+    return reinterpret_cast<CGeffect>(raw->handle);
+}
+
+const UserType* findUserType(const Effect* e, CGtype type)
+{
+    for (const auto& t : e->userTypes)
+        if (t->number == type) return t.get();
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+CG_API CGeffect cgCreateEffect(CGcontext context, const char* source, const char** /*args*/)
+{
+    return guarded<CGeffect>(nullptr, [&]() -> CGeffect {
+        if (!source) {
+            if (lookupContext(context)) raiseError(CG_INVALID_PARAMETER_ERROR);
+            return nullptr;
+        }
+        return createEffect(context, source, "");
+    });
+}
+
+CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, const char** /*args*/)
+{
+    return guarded<CGeffect>(nullptr, [&]() -> CGeffect {
+        if (!lookupContext(context)) return nullptr;
+        if (!path) {
+            raiseError(CG_INVALID_PARAMETER_ERROR);
+            return nullptr;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            raiseError(CG_INVALID_PARAMETER_ERROR);
+            return nullptr;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        return createEffect(context, text.str(), path);
+    });
+}
+
+CG_API void cgDestroyEffect(CGeffect effect)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e) return;
+    Context* c = e->context;
+    destroyEffectObjects(*e);
+    for (auto it = c->effects.begin(); it != c->effects.end(); ++it) {
+        if (it->get() == e) {
+            c->effects.erase(it);
+            break;
+        }
+    }
+}
+
+CG_API CGbool cgIsEffect(CGeffect effect) { return Handles::get<Effect>(effect, HandleKind::Effect) ? CG_TRUE : CG_FALSE; }
+
+CG_API CGcontext cgGetEffectContext(CGeffect effect)
+{
+    Effect* e = lookupEffect(effect);
+    return e ? reinterpret_cast<CGcontext>(e->context->handle) : nullptr;
+}
+
+// ------------------------------------------------------------- techniques
+
+CG_API CGtechnique cgGetFirstTechnique(CGeffect effect)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e || e->techniques.empty()) return nullptr;
+    return handleOf<CGtechnique>(e->techniques.front().get());
+}
+
+CG_API CGtechnique cgGetNextTechnique(CGtechnique technique)
+{
+    TechniqueObject* t = lookupTechnique(technique);
+    return t ? handleOf<CGtechnique>(t->next) : nullptr;
+}
+
+CG_API CGtechnique cgGetNamedTechnique(CGeffect effect, const char* name)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e) return nullptr;
+    if (!name) {
+        raiseError(CG_INVALID_PARAMETER_ERROR);
+        return nullptr;
+    }
+    for (const auto& t : e->techniques)
+        if (!t->name.empty() && t->name == name) return handleOf<CGtechnique>(t.get());
+    return nullptr;
+}
+
+CG_API const char* cgGetTechniqueName(CGtechnique technique)
+{
+    TechniqueObject* t = lookupTechnique(technique);
+    return t ? t->name.c_str() : nullptr;
+}
+
+CG_API CGpass cgGetFirstPass(CGtechnique technique)
+{
+    TechniqueObject* t = lookupTechnique(technique);
+    if (!t || t->passes.empty()) return nullptr;
+    return handleOf<CGpass>(t->passes.front().get());
+}
+
+CG_API CGpass cgGetNextPass(CGpass pass)
+{
+    PassObject* p = lookupPass(pass);
+    return p ? handleOf<CGpass>(p->next) : nullptr;
+}
+
+CG_API CGpass cgGetNamedPass(CGtechnique technique, const char* name)
+{
+    TechniqueObject* t = lookupTechnique(technique);
+    if (!t) return nullptr;
+    if (!name) {
+        raiseError(CG_INVALID_PARAMETER_ERROR);
+        return nullptr;
+    }
+    for (const auto& p : t->passes)
+        if (!p->name.empty() && p->name == name) return handleOf<CGpass>(p.get());
+    return nullptr;
+}
+
+CG_API const char* cgGetPassName(CGpass pass)
+{
+    PassObject* p = lookupPass(pass);
+    return p ? p->name.c_str() : nullptr;
+}
+
+CG_API CGstateassignment cgGetFirstStateAssignment(CGpass pass)
+{
+    PassObject* p = lookupPass(pass);
+    if (!p || p->states.empty()) return nullptr;
+    return handleOf<CGstateassignment>(p->states.front().get());
+}
+
+CG_API CGstateassignment cgGetNextStateAssignment(CGstateassignment assignment)
+{
+    StateAssignmentObject* s = lookupStateAssignment(assignment);
+    return s ? handleOf<CGstateassignment>(s->next) : nullptr;
+}
+
+CG_API const char* cgGetStateAssignmentStateName(CGstateassignment assignment)
+{
+    StateAssignmentObject* s = lookupStateAssignment(assignment);
+    return s ? s->state.c_str() : nullptr;
+}
+
+CG_API const char* cgGetStateAssignmentValueString(CGstateassignment assignment)
+{
+    StateAssignmentObject* s = lookupStateAssignment(assignment);
+    return s ? s->value.c_str() : nullptr;
+}
+
+CG_API int cgGetStateAssignmentIndex(CGstateassignment assignment)
+{
+    StateAssignmentObject* s = lookupStateAssignment(assignment);
+    return s && s->index >= 0 ? s->index : 0;
+}
+
+CG_API CGstateassignment cgGetFirstSamplerStateAssignment(CGparameter parameter)
+{
+    ParameterObject* p = lookupParameter(parameter);
+    if (!p || p->samplerStates.empty()) return nullptr;
+    return handleOf<CGstateassignment>(p->samplerStates.front().get());
+}
+
+CG_API CGstateassignment cgGetNamedSamplerStateAssignment(CGparameter parameter, const char* name)
+{
+    ParameterObject* p = lookupParameter(parameter);
+    if (!p) return nullptr;
+    if (!name) {
+        raiseError(CG_INVALID_PARAMETER_ERROR);
+        return nullptr;
+    }
+    for (const auto& s : p->samplerStates)
+        if (strcasecmp(s->state.c_str(), name) == 0) return handleOf<CGstateassignment>(s.get());
+    return nullptr;
+}
+
+// ------------------------------------------------------------- user types
+
+CG_API CGtype cgGetNamedUserType(CGeffect effect, const char* name)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e) return CG_UNKNOWN_TYPE;
+    if (!name) {
+        raiseError(CG_INVALID_PARAMETER_ERROR);
+        return CG_UNKNOWN_TYPE;
+    }
+    for (const auto& t : e->userTypes)
+        if (t->kind != UserKind::Buffer && t->name == name) return t->number;
+    return CG_UNKNOWN_TYPE;
+}
+
+CG_API int cgGetNumUserTypes(CGeffect effect)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e) return 0;
+    int n = 0;
+    for (const auto& t : e->userTypes)
+        if (t->kind != UserKind::Buffer) ++n;
+    return n;
+}
+
+CG_API CGtype cgGetUserType(CGeffect effect, int index)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e) return CG_UNKNOWN_TYPE;
+    int n = 0;
+    for (const auto& t : e->userTypes) {
+        if (t->kind == UserKind::Buffer) continue;
+        if (n++ == index) return t->number;
+    }
+    raiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
+    return CG_UNKNOWN_TYPE;
+}
+
+CG_API CGtype cgGetUserTypeParent(CGeffect effect, CGtype type)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e) return CG_UNKNOWN_TYPE;
+    const UserType* t = findUserType(e, type);
+    if (!t) {
+        raiseError(CG_INVALID_VALUE_TYPE_ERROR);
+        return CG_UNKNOWN_TYPE;
+    }
+    return t->parentNumber;
+}
+
+CG_API CGbool cgIsInterfaceType(CGeffect effect, CGtype type)
+{
+    Effect* e = lookupEffect(effect);
+    if (!e) return CG_FALSE;
+    const UserType* t = findUserType(e, type);
+    return t && t->kind == UserKind::Interface ? CG_TRUE : CG_FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,92 @@
+#include "api/Handles.h"
+
+namespace cgfx {
+namespace {
+
+// Layout of a handle: generation in the high 32 bits (never 0), slot + 1 in
+// the low 32 bits. Shifted so that no handle looks like a small integer.
+constexpr int kGenerationShift = 32;
+
+}  // namespace
+
+std::vector<Handles::Slot>& Handles::slots()
+{
+    static std::vector<Slot> instance;
+    return instance;
+}
+
+std::vector<std::uint32_t>& Handles::freeSlots()
+{
+    static std::vector<std::uint32_t> instance;
+    return instance;
+}
+
+std::uintptr_t Handles::add(HandleKind kind, void* object)
+{
+    auto& all = slots();
+    auto& free = freeSlots();
+    std::uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(all.size());
+        all.emplace_back();
+    }
+    Slot& s = all[index];
+    s.object = object;
+    s.kind = kind;
+    if (++s.generation == 0) s.generation = 1;
+    if constexpr (sizeof(std::uintptr_t) >= 8) {
+        return (static_cast<std::uintptr_t>(s.generation) << kGenerationShift) | (static_cast<std::uintptr_t>(index) + 1);
+    } else {
+        // 32-bit: 12 bits of generation, 20 bits of slot.
+        return (static_cast<std::uintptr_t>(s.generation & 0xFFF) << 20) | (static_cast<std::uintptr_t>(index) + 1);
+    }
+}
+
+void* Handles::find(std::uintptr_t handle, HandleKind kind)
+{
+    if (handle == 0) return nullptr;
+    std::uintptr_t index;
+    std::uint32_t generation;
+    if constexpr (sizeof(std::uintptr_t) >= 8) {
+        index = (handle & 0xFFFFFFFFu);
+        generation = static_cast<std::uint32_t>(static_cast<std::uint64_t>(handle) >> kGenerationShift);
+    } else {
+        index = handle & 0xFFFFF;
+        generation = static_cast<std::uint32_t>(handle >> 20);
+    }
+    if (index == 0) return nullptr;
+    --index;
+    auto& all = slots();
+    if (index >= all.size()) return nullptr;
+    const Slot& s = all[index];
+    if (s.kind != kind) return nullptr;
+    const std::uint32_t live = sizeof(std::uintptr_t) >= 8 ? s.generation : (s.generation & 0xFFF);
+    if (live != generation) return nullptr;
+    return s.object;
+}
+
+void Handles::remove(std::uintptr_t handle)
+{
+    if (handle == 0) return;
+    std::uintptr_t index;
+    std::uint32_t generation;
+    if constexpr (sizeof(std::uintptr_t) >= 8) {
+        index = (handle & 0xFFFFFFFFu);
+        generation = static_cast<std::uint32_t>(static_cast<std::uint64_t>(handle) >> kGenerationShift);
+    } else {
+        index = handle & 0xFFFFF;
+        generation = static_cast<std::uint32_t>(handle >> 20);
+    }
+    if (index == 0 || index - 1 >= slots().size()) return;
+    Slot& s = slots()[index - 1];
+    const std::uint32_t live = sizeof(std::uintptr_t) >= 8 ? s.generation : (s.generation & 0xFFF);
+    if (s.kind == HandleKind::Free || live != generation) return;
+    s.object = nullptr;
+    s.kind = HandleKind::Free;
+    freeSlots().push_back(static_cast<std::uint32_t>(index - 1));
+}
+
+}  // namespace cgfx

@@ -1,0 +1,134 @@
+// Handles for the objects of effects and created parameters, sibling links,
+// connections and teardown.
+#include <algorithm>
+
+#include "api/Context.h"
+#include "api/Handles.h"
+#include "reflect/ParameterTree.h"
+
+namespace cgfx {
+namespace {
+
+void registerAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& list)
+{
+    AnnotationObject* previous = nullptr;
+    for (auto& a : list) {
+        a->handle = Handles::add(HandleKind::Annotation, a.get());
+        if (previous) previous->next = a.get();
+        previous = a.get();
+    }
+}
+
+void unregisterAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& list)
+{
+    for (auto& a : list) Handles::remove(a->handle);
+}
+
+void registerStates(std::vector<std::unique_ptr<StateAssignmentObject>>& list)
+{
+    for (auto& s : list) s->handle = Handles::add(HandleKind::StateAssignment, s.get());
+}
+
+void unregisterStates(std::vector<std::unique_ptr<StateAssignmentObject>>& list)
+{
+    for (auto& s : list) Handles::remove(s->handle);
+}
+
+void registerOne(ParameterObject& p)
+{
+    p.handle = Handles::add(HandleKind::Parameter, &p);
+    registerAnnotations(p.annotations);
+    registerStates(p.samplerStates);
+    for (std::size_t i = 0; i < p.children.size(); ++i)
+        if (p.children[i]) p.children[i]->index = static_cast<int>(i);
+}
+
+}  // namespace
+
+void onParameterMade(ParameterObject& p, void*)
+{
+    registerOne(p);
+    if (p.parent) {
+        for (std::size_t i = 0; i < p.parent->children.size(); ++i)
+            if (p.parent->children[i].get() == &p) p.index = static_cast<int>(i);
+    }
+}
+
+void registerParameterTree(ParameterObject& p)
+{
+    ParameterTree::forEach(p, [](ParameterObject& q) { registerOne(q); });
+}
+
+void unregisterParameterTree(ParameterObject& p)
+{
+    ParameterTree::forEach(p, [](ParameterObject& q) {
+        Handles::remove(q.handle);
+        q.handle = 0;
+        unregisterAnnotations(q.annotations);
+        unregisterStates(q.samplerStates);
+    });
+}
+
+void registerEffect(Effect& effect)
+{
+    effect.handle = Handles::add(HandleKind::Effect, &effect);
+    for (std::size_t i = 0; i < effect.parameters.size(); ++i) {
+        effect.parameters[i]->index = static_cast<int>(i);
+        effect.parametersByName.emplace(effect.parameters[i]->name, effect.parameters[i].get());
+        registerParameterTree(*effect.parameters[i]);
+    }
+    TechniqueObject* previous = nullptr;
+    for (auto& t : effect.techniques) {
+        t->handle = Handles::add(HandleKind::Technique, t.get());
+        if (previous) previous->next = t.get();
+        previous = t.get();
+        registerAnnotations(t->annotations);
+        PassObject* previousPass = nullptr;
+        for (auto& p : t->passes) {
+            p->handle = Handles::add(HandleKind::Pass, p.get());
+            if (previousPass) previousPass->next = p.get();
+            previousPass = p.get();
+            registerAnnotations(p->annotations);
+            registerStates(p->states);
+        }
+    }
+}
+
+void disconnectTree(ParameterObject& p)
+{
+    ParameterTree::forEach(p, [](ParameterObject& q) {
+        if (q.source) {
+            auto& list = q.source->destinations;
+            list.erase(std::remove(list.begin(), list.end(), &q), list.end());
+            q.source = nullptr;
+        }
+        for (ParameterObject* d : q.destinations) d->source = nullptr;
+        q.destinations.clear();
+    });
+}
+
+void destroyEffectObjects(Effect& effect)
+{
+    for (auto& p : effect.parameters) {
+        disconnectTree(*p);
+        unregisterParameterTree(*p);
+    }
+    for (auto& t : effect.techniques) {
+        Handles::remove(t->handle);
+        unregisterAnnotations(t->annotations);
+        for (auto& p : t->passes) {
+            Handles::remove(p->handle);
+            unregisterAnnotations(p->annotations);
+            unregisterStates(p->states);
+        }
+    }
+    Handles::remove(effect.handle);
+}
+
+ParameterObject* effectiveParameter(ParameterObject* p)
+{
+    while (p && p->source) p = p->source;
+    return p;
+}
+
+}  // namespace cgfx

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace cgfx {
+
+// Bump allocator for the nodes of one compilation: nodes are trivially
+// destructible and die together with the arena.
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena()
+    {
+        for (void* block : _blocks) std::free(block);
+    }
+
+    void* allocate(std::size_t size, std::size_t align)
+    {
+        std::size_t offset = (_used + align - 1) & ~(align - 1);
+        if (_current == nullptr || offset + size > _capacity) {
+            std::size_t capacity = size + align > kBlockSize ? size + align : kBlockSize;
+            void* block = std::malloc(capacity);
+            if (block == nullptr) throw std::bad_alloc();
+            _blocks.push_back(block);
+            _current = static_cast<char*>(block);
+            _capacity = capacity;
+            offset = 0;
+        }
+        _used = offset + size;
+        return _current + offset;
+    }
+
+    template <typename T, typename... Args>
+    T* make(Args&&... args)
+    {
+        static_assert(std::is_trivially_destructible_v<T>);
+        return new (allocate(sizeof(T), alignof(T))) T{std::forward<Args>(args)...};
+    }
+
+    // Copies a temporary list into the arena.
+    template <typename T>
+    T* copy(const std::vector<T>& items)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (items.empty()) return nullptr;
+        T* out = static_cast<T*>(allocate(sizeof(T) * items.size(), alignof(T)));
+        for (std::size_t i = 0; i < items.size(); ++i) out[i] = items[i];
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    std::vector<void*> _blocks;
+    char* _current = nullptr;
+    std::size_t _capacity = 0;
+    std::size_t _used = 0;
+};
+
+}  // namespace cgfx

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ast/Type.h"
+
+namespace cgfx {
+
+// Syntax tree of one effect. Nodes live in the compilation's Arena and refer
+// to tokens by index (names, literals and locations stay in the token list).
+
+struct TypeSpec;
+struct StateAssignment;
+struct Annotation;
+struct Stmt;
+
+enum class ExprKind : std::uint8_t {
+    IntLiteral,
+    FloatLiteral,
+    BoolLiteral,
+    StringLiteral,   // one or more adjacent literals: tokens [token, token + count)
+    Name,
+    Unary,           // op: '-', '+', '!', '~', pre '++', pre '--'
+    Postfix,         // op: post '++', post '--'
+    Binary,
+    Assign,          // op: '=', '+=', ...
+    Ternary,
+    Comma,
+    Call,            // kids[0] callee (Name or Member), kids[1..] arguments
+    Construct,       // type(args): float4(1, 2, 3, 4)
+    Cast,            // (type) kids[0]
+    Member,          // kids[0] . token
+    Index,           // kids[0] [ kids[1] ]
+    InitList,        // { kids }
+    SamplerState,    // sampler_state { states }
+    Compile,         // compile token(profile) [options] entry(kids)
+    AngleName,       // <name> in a state value
+    Scope,           // token :: aux  (S::member)
+};
+
+enum class Op : std::uint8_t {
+    None,
+    Add, Sub, Mul, Div, Mod,
+    Shl, Shr, BitAnd, BitOr, BitXor,
+    LogAnd, LogOr,
+    Less, Greater, LessEq, GreaterEq, Equal, NotEqual,
+    Neg, Plus, Not, BitNot, PreInc, PreDec, PostInc, PostDec,
+    Assign, AddAssign, SubAssign, MulAssign, DivAssign, ModAssign,
+    ShlAssign, ShrAssign, AndAssign, OrAssign, XorAssign,
+};
+
+struct Expr {
+    ExprKind kind;
+    Op op = Op::None;
+    std::uint16_t depth = 1;      // height of the subtree, bounded by the parser
+    int token = -1;               // main token (name, literal, operator, profile)
+    int count = 0;                // number of kids (tokens for StringLiteral)
+    Expr** kids = nullptr;
+    const TypeSpec* type = nullptr;            // Construct, Cast
+    StateAssignment* states = nullptr;         // SamplerState
+    int stateCount = 0;
+    int aux = -1;                 // Compile: entry token; Scope: member token
+    int aux2 = -1;                // Compile: option string token or -1
+    double number = 0;            // literal value
+};
+
+enum Qualifier : std::uint32_t {
+    QualConst = 1u << 0,
+    QualStatic = 1u << 1,
+    QualUniform = 1u << 2,
+    QualExtern = 1u << 3,
+    QualShared = 1u << 4,
+    QualVolatile = 1u << 5,
+    QualIn = 1u << 6,
+    QualOut = 1u << 7,
+    QualInline = 1u << 8,
+    QualVarying = 1u << 9,
+    QualPacked = 1u << 10,
+    QualRowMajor = 1u << 11,
+    QualColumnMajor = 1u << 12,
+    QualRegister = 1u << 13,
+};
+
+struct TypeSpec {
+    TypeRef type;
+    int token = -1;        // first token of the type, for messages
+    Expr** dims = nullptr; // typedef'd array dimensions (typedef float4 Rows[4])
+    int dimCount = 0;
+    bool unresolved = false;  // named a type nobody declared
+};
+
+struct Annotation {
+    const TypeSpec* type;
+    int name;                // token
+    Expr* value;             // null when declared without a value
+};
+
+// `: SEMANTIC` as a token range, joined without spaces when reported.
+struct SemanticSpec {
+    int first = -1;
+    int end = -1;  // one past the last token
+    bool present() const { return first >= 0; }
+};
+
+struct Declarator {
+    int name = -1;            // token
+    Expr** dims = nullptr;    // array dimensions; a null entry is an unsized []
+    int dimCount = 0;
+    SemanticSpec semantic;
+    Annotation* annotations = nullptr;
+    int annotationCount = 0;
+    Expr* init = nullptr;
+};
+
+struct VarDecl {
+    std::uint32_t qualifiers = 0;
+    const TypeSpec* type = nullptr;
+    Declarator* declarators = nullptr;
+    int declaratorCount = 0;
+};
+
+struct ParamDecl {
+    std::uint32_t qualifiers = 0;
+    const TypeSpec* type = nullptr;
+    Declarator declarator;
+};
+
+struct FunctionDecl {
+    std::uint32_t qualifiers = 0;
+    const TypeSpec* returnType = nullptr;
+    int name = -1;               // token
+    int* modifiers = nullptr;    // tokens before the return type (profiles, primitive kinds)
+    int modifierCount = 0;
+    ParamDecl* params = nullptr;
+    int paramCount = 0;
+    SemanticSpec semantic;
+    Stmt* body = nullptr;        // null for a prototype
+    int owner = -1;              // user type index for a member function
+};
+
+struct StateAssignment {
+    int name = -1;          // token (an identifier or a keyword)
+    Expr* index = nullptr;  // LightPosition[0]
+    Expr* value = nullptr;
+    int valueFirst = -1;    // token range of the value, for its text
+    int valueEnd = -1;
+};
+
+struct PassDecl {
+    int name = -1;  // token, -1 when unnamed
+    int keyword = -1;
+    Annotation* annotations = nullptr;
+    int annotationCount = 0;
+    StateAssignment* states = nullptr;
+    int stateCount = 0;
+};
+
+struct TechniqueDecl {
+    int name = -1;  // token, -1 when unnamed
+    int keyword = -1;
+    Annotation* annotations = nullptr;
+    int annotationCount = 0;
+    PassDecl* passes = nullptr;
+    int passCount = 0;
+};
+
+struct Decl;
+
+enum class UserKind : std::uint8_t { Struct, Interface, Buffer };
+
+struct StructDecl {
+    UserKind kind = UserKind::Struct;
+    int name = -1;          // token; -1 for an anonymous struct
+    int parent = -1;        // token of the implemented interface, or -1
+    int user = -1;          // index of the user type
+    Decl** members = nullptr;  // VarDecl and FunctionDecl members in order
+    int memberCount = 0;
+};
+
+enum class DeclKind : std::uint8_t { Var, Function, Struct, Typedef, Technique };
+
+struct Decl {
+    DeclKind kind;
+    int token = -1;  // first token, for messages
+    VarDecl* var = nullptr;            // Var, Typedef, and the declarators after a struct body
+    FunctionDecl* function = nullptr;
+    StructDecl* structure = nullptr;   // Struct (var may follow: struct S {..} s;)
+    TechniqueDecl* technique = nullptr;
+};
+
+enum class StmtKind : std::uint8_t {
+    Empty, Block, Expr, Decl, If, For, While, Do, Return, Break, Continue, Discard,
+};
+
+struct Stmt {
+    StmtKind kind;
+    int token = -1;
+    Expr* expr = nullptr;      // Expr, Return value, loop/if condition
+    Expr* step = nullptr;      // For
+    Stmt* init = nullptr;      // For
+    Stmt* body = nullptr;      // If then, loops
+    Stmt* elseBody = nullptr;  // If
+    Stmt** list = nullptr;     // Block
+    int count = 0;
+    Decl* decl = nullptr;      // Decl: a local variable, typedef or struct
+};
+
+// A struct, interface or uniform buffer block declared in the effect.
+struct UserTypeDecl {
+    UserKind kind;
+    int name;             // token, -1 for an anonymous struct named by typedef
+    StructDecl* decl;
+    bool local = false;   // declared inside a function body
+};
+
+struct Program {
+    Decl** decls = nullptr;
+    int declCount = 0;
+};
+
+}  // namespace cgfx

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <vector>
+
+#include "ast/Ast.h"
+#include "check/StateRegistry.h"
+#include "front/Diagnostics.h"
+#include "parse/Parser.h"
+#include "parse/TokenView.h"
+
+namespace cgfx {
+
+// Name checks over a parsed effect: undeclared identifiers, types and
+// functions (the standard library included), argument counts of calls,
+// redefinitions in one scope, profiles and modifiers, the entry functions
+// of compile expressions, and — when the context has registered its states —
+// the state names of passes and sampler_state blocks and the enumerants in
+// their values. Globals and functions may be used before their declaration
+// (real effects do); locals follow C scoping.
+class Checker {
+public:
+    Checker(const TokenView& tokens, const ParseResult& parsed, const StateRegistry* states,
+            Diagnostics& diagnostics);
+    void run();
+
+private:
+    enum class SymbolKind : std::uint8_t { None, Variable, Function, Parameter };
+    struct Binding {
+        SymbolKind kind = SymbolKind::None;
+        int level = -1;  // scope level: 0 global
+        const FunctionDecl* function = nullptr;  // first overload of a function
+    };
+    enum class ValueContext : std::uint8_t { Code, PassState, SamplerState };
+
+    // Globals
+    void collectGlobals();
+    void declareGlobalVariable(int nameToken);
+    void declareFunction(const FunctionDecl* f);
+    void checkUserTypes();
+
+    // Walk
+    void checkDecl(const Decl* d, bool global);
+    void checkVarDecl(const VarDecl* v, bool global);
+    void checkFunction(const FunctionDecl* f);
+    void checkStruct(const StructDecl* s);
+    void checkTechnique(const TechniqueDecl* t);
+    void checkAnnotations(const Annotation* list, int count);
+    void checkStates(const StateAssignment* list, int count, ValueContext context);
+    void checkType(const TypeSpec* type);
+    void checkStmt(const Stmt* s);
+    void checkExpr(const Expr* e, ValueContext context = ValueContext::Code);
+    void checkName(const Expr* e, ValueContext context);
+    void checkCall(const Expr* e, ValueContext context);
+    void checkCompile(const Expr* e);
+
+    // Scopes
+    void pushScope() { ++_level; _scopeMarks.push_back(_undo.size()); }
+    void popScope();
+    void declareLocal(int nameToken, SymbolKind kind);
+    Binding& binding(int name);
+    bool isMemberOfCurrentType(int name) const;
+
+    void error(int token, int code, const std::string& message);
+    std::string text(int token) const;
+
+    const TokenView& _tokens;
+    const ParseResult& _parsed;
+    const StateRegistry* _states;
+    Diagnostics& _diagnostics;
+
+    std::vector<Binding> _bindings;  // per name id
+    struct Undo {
+        int name;
+        Binding previous;
+    };
+    std::vector<Undo> _undo;
+    std::vector<std::size_t> _scopeMarks;
+    int _level = 0;
+
+    // Overloads per function name id (index into _functions lists)
+    std::vector<std::vector<const FunctionDecl*>> _overloads;
+    // Member names per user type: name ids of fields and methods
+    std::vector<std::vector<int>> _memberNames;
+    int _currentType = -1;
+};
+
+}  // namespace cgfx

@@ -1,0 +1,383 @@
+// Expressions with C precedence, constructors, casts, swizzles, brace lists,
+// sampler_state blocks and compile expressions.
+#include <cstdlib>
+#include <string>
+
+#include "parse/Parser.h"
+
+namespace cgfx {
+namespace {
+
+constexpr int kMaxTreeHeight = 1000;
+
+struct BinaryOp {
+    int precedence;  // 0: not a binary operator
+    Op op;
+};
+
+BinaryOp binaryOf(Punct p, bool noAngles)
+{
+    switch (p) {
+    case Punct::PipePipe: return {1, Op::LogOr};
+    case Punct::AmpAmp: return {2, Op::LogAnd};
+    case Punct::Pipe: return {3, Op::BitOr};
+    case Punct::Caret: return {4, Op::BitXor};
+    case Punct::Amp: return {5, Op::BitAnd};
+    case Punct::EqEq: return {6, Op::Equal};
+    case Punct::NotEq: return {6, Op::NotEqual};
+    case Punct::Less: return noAngles ? BinaryOp{0, Op::None} : BinaryOp{7, Op::Less};
+    case Punct::Greater: return noAngles ? BinaryOp{0, Op::None} : BinaryOp{7, Op::Greater};
+    case Punct::LessEq: return noAngles ? BinaryOp{0, Op::None} : BinaryOp{7, Op::LessEq};
+    case Punct::GreaterEq: return noAngles ? BinaryOp{0, Op::None} : BinaryOp{7, Op::GreaterEq};
+    case Punct::Shl: return noAngles ? BinaryOp{0, Op::None} : BinaryOp{8, Op::Shl};
+    case Punct::Shr: return noAngles ? BinaryOp{0, Op::None} : BinaryOp{8, Op::Shr};
+    case Punct::Plus: return {9, Op::Add};
+    case Punct::Minus: return {9, Op::Sub};
+    case Punct::Star: return {10, Op::Mul};
+    case Punct::Slash: return {10, Op::Div};
+    case Punct::Percent: return {10, Op::Mod};
+    default: return {0, Op::None};
+    }
+}
+
+Op assignmentOf(Punct p)
+{
+    switch (p) {
+    case Punct::Assign: return Op::Assign;
+    case Punct::PlusAssign: return Op::AddAssign;
+    case Punct::MinusAssign: return Op::SubAssign;
+    case Punct::StarAssign: return Op::MulAssign;
+    case Punct::SlashAssign: return Op::DivAssign;
+    case Punct::PercentAssign: return Op::ModAssign;
+    case Punct::ShlAssign: return Op::ShlAssign;
+    case Punct::ShrAssign: return Op::ShrAssign;
+    case Punct::AmpAssign: return Op::AndAssign;
+    case Punct::PipeAssign: return Op::OrAssign;
+    case Punct::CaretAssign: return Op::XorAssign;
+    default: return Op::None;
+    }
+}
+
+bool isStatementWord(Keyword k)
+{
+    switch (k) {
+    case Keyword::Break: case Keyword::Continue: case Keyword::Discard: case Keyword::Do:
+    case Keyword::Else: case Keyword::For: case Keyword::If: case Keyword::Return:
+    case Keyword::While: case Keyword::Struct: case Keyword::Interface: case Keyword::Typedef:
+    case Keyword::Const: case Keyword::Static: case Keyword::Uniform: case Keyword::Extern:
+    case Keyword::In: case Keyword::Out: case Keyword::Inout: case Keyword::Technique:
+    case Keyword::Pass:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+Expr* Parser::makeExpr(ExprKind kind, int token)
+{
+    Expr* e = _arena.make<Expr>(kind);
+    e->token = token;
+    return e;
+}
+
+void Parser::setDepth(Expr* e)
+{
+    int height = 0;
+    for (int i = 0; i < e->count; ++i)
+        if (e->kids[i] && e->kids[i]->depth > height) height = e->kids[i]->depth;
+    if (height + 1 > kMaxTreeHeight) {
+        _diagnostics.error(_tokens.location(e->token), Diagnostics::TooDeep,
+                           "expression too complex (nested more than " + std::to_string(kMaxTreeHeight) +
+                               " levels)");
+        throw StopParsing{};
+    }
+    e->depth = static_cast<std::uint16_t>(height + 1);
+}
+
+Expr* Parser::makeNode(ExprKind kind, Op op, int token, std::initializer_list<Expr*> kids)
+{
+    Expr* e = makeExpr(kind, token);
+    e->op = op;
+    e->count = static_cast<int>(kids.size());
+    e->kids = static_cast<Expr**>(_arena.allocate(sizeof(Expr*) * kids.size(), alignof(Expr*)));
+    int i = 0;
+    for (Expr* k : kids) e->kids[i++] = k;
+    setDepth(e);
+    return e;
+}
+
+Expr* Parser::makeNode(ExprKind kind, Op op, int token, const std::vector<Expr*>& kids)
+{
+    Expr* e = makeExpr(kind, token);
+    e->op = op;
+    e->count = static_cast<int>(kids.size());
+    e->kids = _arena.copy(kids);
+    setDepth(e);
+    return e;
+}
+
+Expr* Parser::parseExpression()
+{
+    Expr* e = parseAssignment();
+    if (!atPunct(Punct::Comma)) return e;
+    std::vector<Expr*> list{e};
+    const int token = _pos;
+    while (accept(Punct::Comma)) list.push_back(parseAssignment());
+    return makeNode(ExprKind::Comma, Op::None, token, list);
+}
+
+Expr* Parser::parseAssignment()
+{
+    NestingGuard guard(*this);
+    Expr* left = parseConditional();
+    const Op op = assignmentOf(lx().punct);
+    if (op == Op::None) return left;
+    const int token = advance();
+    Expr* right = atPunct(Punct::LBrace) ? parseInitList() : parseAssignment();
+    return makeNode(ExprKind::Assign, op, token, {left, right});
+}
+
+Expr* Parser::parseConditional()
+{
+    Expr* condition = parseBinary(1);
+    if (!atPunct(Punct::Question)) return condition;
+    NestingGuard guard(*this);
+    const int token = advance();
+    Expr* whenTrue = parseAssignment();
+    expect(Punct::Colon, "':'");
+    Expr* whenFalse = parseConditional();
+    return makeNode(ExprKind::Ternary, Op::None, token, {condition, whenTrue, whenFalse});
+}
+
+Expr* Parser::parseBinary(int minPrecedence)
+{
+    Expr* left = parseUnary();
+    for (;;) {
+        const BinaryOp b = binaryOf(lx().punct, _noAngles);
+        if (b.precedence == 0 || b.precedence < minPrecedence) return left;
+        const int token = advance();
+        Expr* right = parseBinary(b.precedence + 1);
+        left = makeNode(ExprKind::Binary, b.op, token, {left, right});
+    }
+}
+
+Expr* Parser::parseUnary()
+{
+    Op op = Op::None;
+    switch (lx().punct) {
+    case Punct::Minus: op = Op::Neg; break;
+    case Punct::Plus: op = Op::Plus; break;
+    case Punct::Not: op = Op::Not; break;
+    case Punct::Tilde: op = Op::BitNot; break;
+    case Punct::PlusPlus: op = Op::PreInc; break;
+    case Punct::MinusMinus: op = Op::PreDec; break;
+    default: break;
+    }
+    if (op != Op::None) {
+        NestingGuard guard(*this);
+        const int token = advance();
+        Expr* operand = parseUnary();
+        return makeNode(ExprKind::Unary, op, token, {operand});
+    }
+    if (atPunct(Punct::LParen) && isTypeStart(1) && !(atWord(1) && atPunct(Punct::LParen, 2))) {
+        // (T) x: a cast, unless what follows the type is not a ')'.
+        const int save = _pos;
+        advance();
+        const TypeSpec* type = parseType();
+        if (atPunct(Punct::RParen)) {
+            NestingGuard guard(*this);
+            advance();
+            Expr* operand = parseUnary();
+            Expr* e = makeNode(ExprKind::Cast, Op::None, save, {operand});
+            e->type = type;
+            return e;
+        }
+        _pos = save;
+    }
+    return parsePostfix(parsePrimary());
+}
+
+Expr* Parser::parsePostfix(Expr* e)
+{
+    for (;;) {
+        switch (lx().punct) {
+        case Punct::LBracket: {
+            const int token = advance();
+            const bool saved = _noAngles;
+            _noAngles = false;
+            Expr* index = parseExpression();
+            _noAngles = saved;
+            expect(Punct::RBracket, "']'");
+            e = makeNode(ExprKind::Index, Op::None, token, {e, index});
+            break;
+        }
+        case Punct::Dot: {
+            advance();
+            const int member = expectWord("a member name");
+            e = makeNode(ExprKind::Member, Op::None, member, {e});
+            break;
+        }
+        case Punct::LParen: {
+            if (e->kind != ExprKind::Name && e->kind != ExprKind::Member && e->kind != ExprKind::Scope)
+                syntaxError("an operator");
+            std::vector<Expr*> args{e};
+            parseArguments(args);
+            e = makeNode(ExprKind::Call, Op::None, e->token, args);
+            break;
+        }
+        case Punct::PlusPlus:
+        case Punct::MinusMinus: {
+            const Op op = atPunct(Punct::PlusPlus) ? Op::PostInc : Op::PostDec;
+            e = makeNode(ExprKind::Postfix, op, advance(), {e});
+            break;
+        }
+        case Punct::ColonColon: {
+            if (e->kind != ExprKind::Name) return e;
+            advance();
+            e->kind = ExprKind::Scope;
+            e->aux = expectWord("a member name");
+            break;
+        }
+        default:
+            return e;
+        }
+    }
+}
+
+void Parser::parseArguments(std::vector<Expr*>& args)
+{
+    expect(Punct::LParen, "'('");
+    const bool saved = _noAngles;
+    _noAngles = false;
+    if (!atPunct(Punct::RParen)) {
+        do {
+            args.push_back(atPunct(Punct::LBrace) ? parseInitList() : parseAssignment());
+        } while (accept(Punct::Comma));
+    }
+    _noAngles = saved;
+    expect(Punct::RParen, "')'");
+}
+
+double Parser::parseNumber(int token, bool& isFloat)
+{
+    const std::string& text = _tokens.token(token).text;
+    isFloat = _tokens.lex(token).kind == TokenKind::FloatLiteral;
+    if (!isFloat) {
+        const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const char last = text.empty() ? '\0' : text.back();
+        if (!hex && (last == 'f' || last == 'F' || last == 'h' || last == 'H' || last == 'x' ||
+                     last == 'X' || last == 'd' || last == 'D'))
+            isFloat = true;
+        else
+            return static_cast<double>(std::strtoull(text.c_str(), nullptr, 0));
+    }
+    return std::strtod(text.c_str(), nullptr);
+}
+
+Expr* Parser::parsePrimary()
+{
+    const Lexeme& l = lx();
+    switch (l.kind) {
+    case TokenKind::IntLiteral:
+    case TokenKind::FloatLiteral: {
+        bool isFloat = false;
+        const double value = parseNumber(_pos, isFloat);
+        Expr* e = makeExpr(isFloat ? ExprKind::FloatLiteral : ExprKind::IntLiteral, advance());
+        e->number = value;
+        return e;
+    }
+    case TokenKind::StringLiteral: {
+        Expr* e = makeExpr(ExprKind::StringLiteral, _pos);
+        while (lx().kind == TokenKind::StringLiteral) {
+            advance();
+            ++e->count;
+        }
+        return e;
+    }
+    case TokenKind::Punctuator:
+        if (atPunct(Punct::LParen)) {
+            advance();
+            const bool saved = _noAngles;
+            _noAngles = false;
+            Expr* e = parseExpression();
+            _noAngles = saved;
+            expect(Punct::RParen, "')'");
+            return e;
+        }
+        if (atPunct(Punct::LBrace)) return parseInitList();
+        syntaxError("an expression");
+    case TokenKind::Identifier:
+        break;
+    default:
+        syntaxError("an expression");
+    }
+    switch (l.keyword) {
+    case Keyword::True:
+    case Keyword::False: {
+        Expr* e = makeExpr(ExprKind::BoolLiteral, _pos);
+        e->number = l.keyword == Keyword::True ? 1 : 0;
+        advance();
+        return e;
+    }
+    case Keyword::Compile: return parseCompile();
+    case Keyword::SamplerStateKw: return parseSamplerState();
+    default: break;
+    }
+    if (isTypeStart() && (atPunct(Punct::LParen, 1) || atPunct(Punct::Less, 1) || l.keyword == Keyword::Signed ||
+                          l.keyword == Keyword::Unsigned)) {
+        const int token = _pos;
+        const TypeSpec* type = parseType();
+        std::vector<Expr*> args;
+        parseArguments(args);
+        Expr* e = makeNode(ExprKind::Construct, Op::None, token, args);
+        e->type = type;
+        return e;
+    }
+    if (isStatementWord(l.keyword)) syntaxError("an expression");
+    return makeExpr(ExprKind::Name, advance());
+}
+
+Expr* Parser::parseCompile()
+{
+    const int keyword = advance();
+    Expr* e = makeExpr(ExprKind::Compile, expectWord("a profile"));
+    (void)keyword;
+    if (lx().kind == TokenKind::StringLiteral) {
+        e->aux2 = advance();
+        while (lx().kind == TokenKind::StringLiteral) advance();
+    }
+    e->aux = expectWord("an entry function");
+    std::vector<Expr*> args;
+    parseArguments(args);
+    e->count = static_cast<int>(args.size());
+    e->kids = _arena.copy(args);
+    setDepth(e);
+    return e;
+}
+
+Expr* Parser::parseInitList()
+{
+    NestingGuard guard(*this);
+    const int token = expect(Punct::LBrace, "'{'");
+    const bool saved = _noAngles;
+    _noAngles = false;
+    std::vector<Expr*> items;
+    while (!atPunct(Punct::RBrace)) {
+        items.push_back(atPunct(Punct::LBrace) ? parseInitList() : parseAssignment());
+        if (!accept(Punct::Comma)) break;
+    }
+    _noAngles = saved;
+    expect(Punct::RBrace, "'}'");
+    return makeNode(ExprKind::InitList, Op::None, token, items);
+}
+
+Expr* Parser::parseSamplerState()
+{
+    Expr* e = makeExpr(ExprKind::SamplerState, advance());
+    parseStateBlock(e->states, e->stateCount);
+    return e;
+}
+
+}  // namespace cgfx

@@ -1,0 +1,184 @@
+// Function bodies: blocks, statements, local declarations.
+#include "parse/Parser.h"
+
+namespace cgfx {
+
+Stmt* Parser::makeStmt(StmtKind kind, int token)
+{
+    Stmt* s = _arena.make<Stmt>(kind);
+    s->token = token;
+    return s;
+}
+
+Stmt* Parser::parseBlock()
+{
+    NestingGuard guard(*this);
+    Stmt* block = makeStmt(StmtKind::Block, expect(Punct::LBrace, "'{'"));
+    const int depth = lx().depth;
+    pushTypeScope();
+    struct Pop {
+        Parser& p;
+        ~Pop() { p.popTypeScope(); }
+    } pop{*this};
+    std::vector<Stmt*> list;
+    while (!atPunct(Punct::RBrace)) {
+        if (atEnd()) syntaxError("'}'");
+        try {
+            list.push_back(parseStatement());
+        } catch (const Abort&) {
+            skipStatement(depth);
+        }
+    }
+    advance();
+    block->list = _arena.copy(list);
+    block->count = static_cast<int>(list.size());
+    return block;
+}
+
+bool Parser::startsDeclaration() const
+{
+    switch (lx().keyword) {
+    case Keyword::Const: case Keyword::Static: case Keyword::Uniform: case Keyword::In:
+    case Keyword::Out: case Keyword::Inout: case Keyword::Extern: case Keyword::Shared:
+    case Keyword::Volatile: case Keyword::Packed: case Keyword::RowMajor:
+    case Keyword::ColumnMajor: case Keyword::Varying: case Keyword::Struct:
+    case Keyword::Typedef: case Keyword::Interface:
+        return true;
+    default:
+        break;
+    }
+    if (isTypeStart()) {
+        if (atWord(1)) return true;
+        const Keyword k = lx().keyword;
+        if ((k == Keyword::Matrix || k == Keyword::Vector) && atPunct(Punct::Less, 1)) return true;
+        if (k == Keyword::Signed || k == Keyword::Unsigned) return true;
+        return atWord() && k == Keyword::None && _tokens.builtinType(lx().name) &&
+               _tokens.builtinType(lx().name)->base == BaseType::AttribArray;
+    }
+    // `Foo x;` with Foo undeclared
+    return atWord() && lx().keyword == Keyword::None && atWord(1) && lx(1).keyword == Keyword::None;
+}
+
+Stmt* Parser::parseLocalDeclaration()
+{
+    const int start = _pos;
+    Decl* d = nullptr;
+    if (atKeyword(Keyword::Struct) || atKeyword(Keyword::Interface))
+        d = parseStruct(atKeyword(Keyword::Interface));
+    else if (atKeyword(Keyword::Typedef))
+        d = parseTypedef();
+    else
+        d = parseDeclarationOrFunction(false);
+    Stmt* s = makeStmt(StmtKind::Decl, start);
+    s->decl = d;
+    return s;
+}
+
+void Parser::skipAttributes()
+{
+    // [precise], [unroll], [loop(8)] before a statement or declaration.
+    while (atPunct(Punct::LBracket) && atWord(1) && (atPunct(Punct::RBracket, 2) || atPunct(Punct::LParen, 2))) {
+        while (!atPunct(Punct::RBracket)) {
+            if (atEnd() || atPunct(Punct::Semi)) syntaxError("']'");
+            advance();
+        }
+        advance();
+    }
+}
+
+Stmt* Parser::parseStatement()
+{
+    NestingGuard guard(*this);
+    skipAttributes();
+    const int start = _pos;
+    if (atPunct(Punct::LBrace)) return parseBlock();
+    if (accept(Punct::Semi)) return makeStmt(StmtKind::Empty, start);
+    switch (lx().keyword) {
+    case Keyword::If: {
+        advance();
+        Stmt* s = makeStmt(StmtKind::If, start);
+        expect(Punct::LParen, "'('");
+        s->expr = parseExpression();
+        expect(Punct::RParen, "')'");
+        s->body = parseStatement();
+        if (atKeyword(Keyword::Else)) {
+            advance();
+            s->elseBody = parseStatement();
+        }
+        return s;
+    }
+    case Keyword::For: {
+        advance();
+        Stmt* s = makeStmt(StmtKind::For, start);
+        expect(Punct::LParen, "'('");
+        pushTypeScope();
+        struct Pop {
+            Parser& p;
+            ~Pop() { p.popTypeScope(); }
+        } pop{*this};
+        if (!accept(Punct::Semi)) {
+            if (startsDeclaration()) {
+                s->init = parseLocalDeclaration();
+            } else {
+                Stmt* init = makeStmt(StmtKind::Expr, _pos);
+                init->expr = parseExpression();
+                expect(Punct::Semi, "';'");
+                s->init = init;
+            }
+        }
+        if (!atPunct(Punct::Semi)) s->expr = parseExpression();
+        expect(Punct::Semi, "';'");
+        if (!atPunct(Punct::RParen)) s->step = parseExpression();
+        expect(Punct::RParen, "')'");
+        s->body = parseStatement();
+        return s;
+    }
+    case Keyword::While: {
+        advance();
+        Stmt* s = makeStmt(StmtKind::While, start);
+        expect(Punct::LParen, "'('");
+        s->expr = parseExpression();
+        expect(Punct::RParen, "')'");
+        s->body = parseStatement();
+        return s;
+    }
+    case Keyword::Do: {
+        advance();
+        Stmt* s = makeStmt(StmtKind::Do, start);
+        s->body = parseStatement();
+        if (!atKeyword(Keyword::While)) syntaxError("'while'");
+        advance();
+        expect(Punct::LParen, "'('");
+        s->expr = parseExpression();
+        expect(Punct::RParen, "')'");
+        expect(Punct::Semi, "';'");
+        return s;
+    }
+    case Keyword::Return: {
+        advance();
+        Stmt* s = makeStmt(StmtKind::Return, start);
+        if (!atPunct(Punct::Semi)) s->expr = parseExpression();
+        expect(Punct::Semi, "';'");
+        return s;
+    }
+    case Keyword::Break:
+    case Keyword::Continue:
+    case Keyword::Discard: {
+        const Keyword k = lx().keyword;
+        advance();
+        expect(Punct::Semi, "';'");
+        return makeStmt(k == Keyword::Break ? StmtKind::Break
+                                            : (k == Keyword::Continue ? StmtKind::Continue : StmtKind::Discard),
+                        start);
+    }
+    default:
+        break;
+    }
+    if (startsDeclaration()) return parseLocalDeclaration();
+    Stmt* s = makeStmt(StmtKind::Expr, start);
+    s->expr = parseExpression();
+    expect(Punct::Semi, "';'");
+    return s;
+}
+
+}  // namespace cgfx

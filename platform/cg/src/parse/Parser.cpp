@@ -1,0 +1,705 @@
+#include "parse/Parser.h"
+
+#include <string>
+
+namespace cgfx {
+
+Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, ParserLimits limits)
+    : _tokens(tokens), _arena(arena), _diagnostics(diagnostics), _limits(limits)
+{
+    _typeOf.assign(static_cast<std::size_t>(_tokens.nameCount()), nullptr);
+}
+
+Parser::NestingGuard::NestingGuard(Parser& p) : _p(p)
+{
+    if (++_p._nesting > _p._limits.maxNesting) {
+        _p._diagnostics.error(_p._tokens.location(_p._pos), Diagnostics::TooDeep,
+                              "construct nested too deeply (more than " +
+                                  std::to_string(_p._limits.maxNesting) + " levels)");
+        throw StopParsing{};
+    }
+}
+
+ParseResult Parser::parse()
+{
+    std::vector<Decl*> decls;
+    try {
+        while (!atEnd()) {
+            try {
+                parseExternalDeclaration(decls);
+            } catch (const Abort&) {
+                skipToTopLevel();
+            }
+        }
+    } catch (const StopParsing&) {
+    }
+    ParseResult result;
+    result.program.decls = _arena.copy(decls);
+    result.program.declCount = static_cast<int>(decls.size());
+    result.userTypes = std::move(_userTypes);
+    return result;
+}
+
+// ---------------------------------------------------------------- tokens
+
+bool Parser::accept(Punct p)
+{
+    if (!atPunct(p)) return false;
+    advance();
+    return true;
+}
+
+int Parser::expect(Punct p, const char* what)
+{
+    if (!atPunct(p)) {
+        if (p == Punct::Semi) syntaxErrorAfterPrevious(what);
+        syntaxError(what);
+    }
+    return advance();
+}
+
+int Parser::expectWord(const char* what)
+{
+    if (!atWord()) syntaxError(what);
+    return advance();
+}
+
+bool Parser::splitGreater()
+{
+    Lexeme& l = _tokens.lex(_pos);
+    switch (l.punct) {
+    case Punct::Greater: advance(); return true;
+    case Punct::GreaterEq: l.punct = Punct::Assign; return true;
+    case Punct::Shr: l.punct = Punct::Greater; return true;
+    case Punct::ShrAssign: l.punct = Punct::GreaterEq; return true;
+    default: return false;
+    }
+}
+
+void Parser::countError()
+{
+    if (++_errors >= _limits.maxErrors) throw StopParsing{};
+}
+
+void Parser::syntaxError(const char* expected)
+{
+    if (atEnd()) {
+        if (_eofReported) throw Abort{};
+        _eofReported = true;
+        _diagnostics.error(_tokens.location(_pos), Diagnostics::SyntaxError,
+                           std::string("syntax error: unexpected end of file, expected ") + expected);
+    } else {
+        _diagnostics.error(_tokens.location(_pos), Diagnostics::SyntaxError,
+                           "syntax error at token '" + std::string(_tokens.text(_pos)) +
+                               "', expected " + expected);
+    }
+    countError();
+    throw Abort{};
+}
+
+void Parser::syntaxErrorAfterPrevious(const char* expected)
+{
+    if (_pos > 0 && !atEnd() && _tokens.location(_pos - 1).line != _tokens.location(_pos).line) {
+        _diagnostics.error(_tokens.location(_pos - 1), Diagnostics::SyntaxError,
+                           std::string("syntax error: ") + expected + " missing after '" +
+                               std::string(_tokens.text(_pos - 1)) + "'");
+        countError();
+        throw Abort{};
+    }
+    syntaxError(expected);
+}
+
+// -------------------------------------------------------------- recovery
+
+void Parser::skipToTopLevel()
+{
+    while (!atEnd()) {
+        const Lexeme& l = lx();
+        advance();
+        if (l.depth == 0 && (l.punct == Punct::Semi || l.punct == Punct::RBrace)) {
+            if (l.punct == Punct::RBrace) accept(Punct::Semi);
+            return;
+        }
+    }
+}
+
+void Parser::skipStatement(int depth)
+{
+    while (!atEnd()) {
+        const Lexeme& l = lx();
+        if (l.punct == Punct::RBrace && l.depth < depth) return;
+        advance();
+        if (l.punct == Punct::Semi && l.depth <= depth) return;
+    }
+}
+
+// ----------------------------------------------------------------- types
+
+bool Parser::isTypeName(int name) const
+{
+    if (name < 0) return false;
+    if (static_cast<std::size_t>(name) < _typeOf.size() && _typeOf[static_cast<std::size_t>(name)]) return true;
+    return _tokens.builtinType(name) != nullptr;
+}
+
+bool Parser::isTypeStart(int offset) const
+{
+    const Lexeme& l = lx(offset);
+    switch (l.keyword) {
+    case Keyword::Bool: case Keyword::Char: case Keyword::Double: case Keyword::Fixed:
+    case Keyword::Float: case Keyword::Half: case Keyword::Int: case Keyword::Long:
+    case Keyword::Short: case Keyword::Signed: case Keyword::Unsigned: case Keyword::Void:
+    case Keyword::String: case Keyword::Matrix: case Keyword::Vector: case Keyword::Sampler:
+    case Keyword::Sampler1D: case Keyword::Sampler2D: case Keyword::Sampler3D:
+    case Keyword::SamplerCUBE: case Keyword::SamplerRECT: case Keyword::Texture:
+    case Keyword::Texture1D: case Keyword::Texture2D: case Keyword::Texture3D:
+    case Keyword::TextureCUBE: case Keyword::TextureRECT: case Keyword::PixelShader:
+    case Keyword::VertexShader:
+        return true;
+    case Keyword::None:
+        return l.kind == TokenKind::Identifier && isTypeName(l.name);
+    default:
+        return false;
+    }
+}
+
+const TypeSpec* Parser::makeUnresolvedType(int token)
+{
+    TypeSpec* spec = _arena.make<TypeSpec>();
+    spec->token = token;
+    spec->unresolved = true;
+    return spec;
+}
+
+void Parser::declareType(int name, const TypeSpec* spec)
+{
+    if (name < 0) return;
+    if (static_cast<std::size_t>(name) >= _typeOf.size()) _typeOf.resize(static_cast<std::size_t>(name) + 1, nullptr);
+    _typeUndo.emplace_back(name, _typeOf[static_cast<std::size_t>(name)]);
+    _typeOf[static_cast<std::size_t>(name)] = spec;
+}
+
+void Parser::popTypeScope()
+{
+    const std::size_t mark = _typeScopes.back();
+    _typeScopes.pop_back();
+    while (_typeUndo.size() > mark) {
+        const auto [name, previous] = _typeUndo.back();
+        _typeUndo.pop_back();
+        _typeOf[static_cast<std::size_t>(name)] = previous;
+    }
+}
+
+const TypeSpec* Parser::parseType()
+{
+    const int start = _pos;
+    const Lexeme& l = lx();
+    TypeRef t;
+    auto simple = [&](BaseType b) { t.base = b; advance(); };
+    switch (l.keyword) {
+    case Keyword::Bool: simple(BaseType::Bool); break;
+    case Keyword::Double: simple(BaseType::Double); break;
+    case Keyword::Fixed: simple(BaseType::Fixed); break;
+    case Keyword::Float: simple(BaseType::Float); break;
+    case Keyword::Half: simple(BaseType::Half); break;
+    case Keyword::Int: case Keyword::Char: case Keyword::Short: case Keyword::Long:
+        simple(BaseType::Int);
+        break;
+    case Keyword::Signed: case Keyword::Unsigned: {
+        const bool isUnsigned = l.keyword == Keyword::Unsigned;
+        advance();
+        if (atKeyword(Keyword::Int) || atKeyword(Keyword::Char) || atKeyword(Keyword::Short) ||
+            atKeyword(Keyword::Long))
+            advance();
+        t.base = isUnsigned ? BaseType::UInt : BaseType::Int;
+        break;
+    }
+    case Keyword::Void: simple(BaseType::Void); break;
+    case Keyword::String: simple(BaseType::String); break;
+    case Keyword::Texture: case Keyword::Texture1D: case Keyword::Texture2D:
+    case Keyword::Texture3D: case Keyword::TextureCUBE: case Keyword::TextureRECT:
+        simple(BaseType::Texture);
+        break;
+    case Keyword::Sampler: simple(BaseType::Sampler); break;
+    case Keyword::Sampler1D: simple(BaseType::Sampler1D); break;
+    case Keyword::Sampler2D: simple(BaseType::Sampler2D); break;
+    case Keyword::Sampler3D: simple(BaseType::Sampler3D); break;
+    case Keyword::SamplerCUBE: simple(BaseType::SamplerCUBE); break;
+    case Keyword::SamplerRECT: simple(BaseType::SamplerRECT); break;
+    case Keyword::PixelShader: simple(BaseType::PixelShader); break;
+    case Keyword::VertexShader: simple(BaseType::VertexShader); break;
+    case Keyword::Matrix: case Keyword::Vector: {
+        // matrix<T, R, C>, vector<T, N>; bare: float4x4, float4
+        const bool isMatrix = l.keyword == Keyword::Matrix;
+        advance();
+        t = TypeRef{BaseType::Float, static_cast<std::uint8_t>(isMatrix ? 4 : 0), 4, -1};
+        if (accept(Punct::Less)) {
+            const TypeSpec* element = parseType();
+            t.base = element->type.base;
+            int sizes[2] = {4, 4};
+            const int n = isMatrix ? 2 : 1;
+            for (int i = 0; i < n; ++i) {
+                expect(Punct::Comma, "','");
+                if (lx().kind != TokenKind::IntLiteral) syntaxError("a size");
+                sizes[i] = std::atoi(std::string(_tokens.text(_pos)).c_str());
+                advance();
+                if (sizes[i] < 1 || sizes[i] > 4) syntaxError("a size from 1 to 4");
+            }
+            if (!splitGreater()) syntaxError("'>'");
+            if (isMatrix) {
+                t.rows = static_cast<std::uint8_t>(sizes[0]);
+                t.cols = static_cast<std::uint8_t>(sizes[1]);
+            } else {
+                t.cols = static_cast<std::uint8_t>(sizes[0]);
+            }
+        }
+        break;
+    }
+    case Keyword::None: {
+        if (l.kind != TokenKind::Identifier) syntaxError("a type");
+        const int name = l.name;
+        if (static_cast<std::size_t>(name) < _typeOf.size() && _typeOf[static_cast<std::size_t>(name)]) {
+            advance();
+            return _typeOf[static_cast<std::size_t>(name)];
+        }
+        const TypeRef* builtin = _tokens.builtinType(name);
+        if (!builtin) syntaxError("a type");
+        advance();
+        if (builtin->base == BaseType::AttribArray) {
+            // AttribArray<T>: the per-vertex inputs of a geometry or
+            // tessellation program; the element type is what matters here.
+            expect(Punct::Less, "'<'");
+            const TypeSpec* element = parseType();
+            if (!splitGreater()) syntaxError("'>'");
+            return element;
+        }
+        t = *builtin;
+        break;
+    }
+    default:
+        syntaxError("a type");
+    }
+    TypeSpec* spec = _arena.make<TypeSpec>();
+    spec->type = t;
+    spec->token = start;
+    return spec;
+}
+
+// ---------------------------------------------------------- declarations
+
+void Parser::parseExternalDeclaration(std::vector<Decl*>& out)
+{
+    if (accept(Punct::Semi)) return;
+    Decl* d = nullptr;
+    if (atKeyword(Keyword::Technique)) {
+        d = parseTechnique();
+    } else if (atKeyword(Keyword::Struct) || atKeyword(Keyword::Interface)) {
+        d = parseStruct(atKeyword(Keyword::Interface));
+    } else if (atKeyword(Keyword::Typedef)) {
+        d = parseTypedef();
+    } else if (atKeyword(Keyword::Uniform) && atWord(1) && lx(1).keyword == Keyword::None &&
+               !isTypeName(lx(1).name) && atPunct(Punct::LBrace, 2)) {
+        d = parseBufferBlock();
+    } else {
+        d = parseDeclarationOrFunction(true);
+    }
+    if (d) out.push_back(d);
+}
+
+std::uint32_t Parser::parseQualifiers(std::vector<int>* modifiers)
+{
+    std::uint32_t q = 0;
+    for (;;) {
+        switch (lx().keyword) {
+        case Keyword::Const: q |= QualConst; break;
+        case Keyword::Static: q |= QualStatic; break;
+        case Keyword::Uniform: q |= QualUniform; break;
+        case Keyword::Extern: q |= QualExtern; break;
+        case Keyword::Shared: q |= QualShared; break;
+        case Keyword::Volatile: q |= QualVolatile; break;
+        case Keyword::Inline: q |= QualInline; break;
+        case Keyword::In: q |= QualIn; break;
+        case Keyword::Out: q |= QualOut; break;
+        case Keyword::Inout: q |= QualIn | QualOut; break;
+        case Keyword::Varying: q |= QualVarying; break;
+        case Keyword::Packed: q |= QualPacked; break;
+        case Keyword::RowMajor: q |= QualRowMajor; break;
+        case Keyword::ColumnMajor: q |= QualColumnMajor; break;
+        case Keyword::None:
+            // Profile names and geometry/tessellation modifiers before a
+            // function's return type: a word that is no type, followed by
+            // another word.
+            if (modifiers && atWord() && !isTypeName(lx().name) && atWord(1)) {
+                modifiers->push_back(advance());
+                continue;
+            }
+            return q;
+        default:
+            return q;
+        }
+        advance();
+    }
+}
+
+int Parser::parseDeclaratorName()
+{
+    // Reserved words are accepted as names (a sampler called `texture`).
+    if (!atWord()) syntaxError("a name");
+    return advance();
+}
+
+Decl* Parser::parseDeclarationOrFunction(bool global)
+{
+    const int start = _pos;
+    std::vector<int> modifiers;
+    const std::uint32_t qualifiers = parseQualifiers(global || _currentUser >= 0 ? &modifiers : nullptr);
+    const TypeSpec* type = nullptr;
+    if (isTypeStart()) {
+        type = parseType();
+    } else if (!modifiers.empty()) {
+        // `Foo x;`: the last "modifier" was meant as a type nobody declared.
+        type = makeUnresolvedType(modifiers.back());
+        modifiers.pop_back();
+    } else if (atWord() && lx().keyword == Keyword::None && atWord(1)) {
+        type = makeUnresolvedType(advance());
+    } else {
+        syntaxError("a declaration");
+    }
+    const int name = parseDeclaratorName();
+    if (atPunct(Punct::LParen)) {
+        if (!global && _currentUser < 0) syntaxError("';' (no local functions)");
+        return parseFunctionRest(qualifiers, type, name, modifiers);
+    }
+    Decl* d = _arena.make<Decl>(DeclKind::Var);
+    d->token = start;
+    d->var = parseDeclaratorsRest(qualifiers, type, name, true);
+    if (!modifiers.empty()) {
+        // Modifiers only stand before functions.
+        _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UndeclaredType,
+                           "unknown type or modifier '" + std::string(_tokens.text(modifiers.front())) + "'");
+    }
+    return d;
+}
+
+VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
+                                      bool allowInit)
+{
+    std::vector<Declarator> list;
+    Declarator d;
+    d.name = firstName;
+    parseDeclaratorTail(d, allowInit);
+    list.push_back(d);
+    while (accept(Punct::Comma)) {
+        Declarator next;
+        next.name = parseDeclaratorName();
+        parseDeclaratorTail(next, allowInit);
+        list.push_back(next);
+    }
+    expect(Punct::Semi, "';'");
+    VarDecl* v = _arena.make<VarDecl>();
+    v->qualifiers = qualifiers;
+    v->type = type;
+    v->declarators = _arena.copy(list);
+    v->declaratorCount = static_cast<int>(list.size());
+    return v;
+}
+
+void Parser::parseDeclaratorTail(Declarator& d, bool allowInit)
+{
+    d.dims = parseDims(d.dimCount);
+    if (accept(Punct::Colon)) d.semantic = parseSemantic();
+    if (atPunct(Punct::Less)) parseAnnotations(d.annotations, d.annotationCount);
+    if (allowInit && accept(Punct::Assign)) d.init = parseInitializer();
+}
+
+Expr** Parser::parseDims(int& count)
+{
+    std::vector<Expr*> dims;
+    while (accept(Punct::LBracket)) {
+        if (accept(Punct::RBracket)) {
+            dims.push_back(nullptr);
+            continue;
+        }
+        const bool saved = _noAngles;
+        _noAngles = false;
+        dims.push_back(parseExpression());
+        _noAngles = saved;
+        expect(Punct::RBracket, "']'");
+    }
+    count = static_cast<int>(dims.size());
+    return _arena.copy(dims);
+}
+
+SemanticSpec Parser::parseSemantic()
+{
+    SemanticSpec s;
+    s.first = _pos;
+    if (atKeyword(Keyword::Register)) {
+        advance();
+        expect(Punct::LParen, "'('");
+        while (!atPunct(Punct::RParen)) {
+            if (atEnd() || atPunct(Punct::Semi)) syntaxError("')'");
+            advance();
+        }
+        advance();
+        s.end = _pos;
+        return s;
+    }
+    expectWord("a semantic");
+    for (;;) {
+        if (atPunct(Punct::LBracket)) {
+            advance();
+            while (!atPunct(Punct::RBracket)) {
+                if (atEnd() || atPunct(Punct::Semi)) syntaxError("']'");
+                advance();
+            }
+            advance();
+        } else if (atPunct(Punct::Dot) && atWord(1)) {
+            advance();
+            advance();  // interpolation modifier: TEXCOORD0.FLAT
+        } else {
+            break;
+        }
+    }
+    s.end = _pos;
+    return s;
+}
+
+void Parser::parseAnnotations(Annotation*& list, int& count)
+{
+    expect(Punct::Less, "'<'");
+    std::vector<Annotation> items;
+    while (!splitGreater()) {
+        const TypeSpec* type = parseType();
+        Annotation a{type, parseDeclaratorName(), nullptr};
+        if (accept(Punct::Assign)) {
+            const bool saved = _noAngles;
+            _noAngles = true;
+            a.value = atPunct(Punct::LBrace) ? parseInitList() : parseConditional();
+            _noAngles = saved;
+        }
+        expect(Punct::Semi, "';'");
+        items.push_back(a);
+    }
+    list = _arena.copy(items);
+    count = static_cast<int>(items.size());
+}
+
+Expr* Parser::parseInitializer()
+{
+    if (atKeyword(Keyword::SamplerStateKw)) return parseSamplerState();
+    if (atPunct(Punct::LBrace)) return parseInitList();
+    return parseAssignment();
+}
+
+Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
+                                const std::vector<int>& modifiers)
+{
+    FunctionDecl* f = _arena.make<FunctionDecl>();
+    f->qualifiers = qualifiers;
+    f->returnType = type;
+    f->name = name;
+    f->owner = _currentUser;
+    f->modifiers = _arena.copy(modifiers);
+    f->modifierCount = static_cast<int>(modifiers.size());
+    expect(Punct::LParen, "'('");
+    std::vector<ParamDecl> params;
+    if (atKeyword(Keyword::Void) && atPunct(Punct::RParen, 1)) advance();
+    if (!atPunct(Punct::RParen)) {
+        do {
+            ParamDecl p;
+            p.qualifiers = parseQualifiers(nullptr);
+            if (isTypeStart()) {
+                p.type = parseType();
+            } else if (atWord() && lx().keyword == Keyword::None && atWord(1)) {
+                p.type = makeUnresolvedType(advance());
+            } else {
+                syntaxError("a parameter type");
+            }
+            p.declarator.name = parseDeclaratorName();
+            p.declarator.dims = parseDims(p.declarator.dimCount);
+            if (accept(Punct::Colon)) p.declarator.semantic = parseSemantic();
+            if (accept(Punct::Assign)) p.declarator.init = parseAssignment();
+            params.push_back(p);
+        } while (accept(Punct::Comma));
+    }
+    expect(Punct::RParen, "')'");
+    f->params = _arena.copy(params);
+    f->paramCount = static_cast<int>(params.size());
+    if (accept(Punct::Colon)) f->semantic = parseSemantic();
+    Decl* d = _arena.make<Decl>(DeclKind::Function);
+    d->token = name;
+    d->function = f;
+    if (accept(Punct::Semi)) return d;
+    if (!atPunct(Punct::LBrace)) syntaxError("'{' or ';'");
+    f->body = parseBlock();
+    return d;
+}
+
+Decl* Parser::parseStruct(bool isInterface)
+{
+    const int start = advance();  // struct / interface
+    StructDecl* s = _arena.make<StructDecl>();
+    s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
+    if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
+    if (accept(Punct::Colon)) s->parent = expectWord("an interface name");
+    TypeSpec* spec = nullptr;
+    if (!atPunct(Punct::LBrace)) {
+        // `struct S x;`: C-style reference to a declared struct.
+        if (s->name < 0 || !isTypeName(lx(-1).name)) syntaxError("'{'");
+        const TypeSpec* existing = _typeOf[static_cast<std::size_t>(_tokens.lex(s->name).name)];
+        Decl* d = _arena.make<Decl>(DeclKind::Var);
+        d->token = start;
+        d->var = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
+        return d;
+    }
+    s->user = static_cast<int>(_userTypes.size());
+    _userTypes.push_back(UserTypeDecl{s->kind, s->name, s, _tokens.lex(start).depth > 0 && _currentUser < 0});
+    spec = _arena.make<TypeSpec>();
+    spec->type = TypeRef{BaseType::User, 0, 0, s->user};
+    spec->token = s->name >= 0 ? s->name : start;
+    if (s->name >= 0) declareType(_tokens.lex(s->name).name, spec);
+
+    expect(Punct::LBrace, "'{'");
+    const int depth = lx().depth;
+    std::vector<Decl*> members;
+    const int savedUser = _currentUser;
+    _currentUser = s->user;
+    while (!atPunct(Punct::RBrace)) {
+        if (atEnd()) syntaxError("'}'");
+        try {
+            if (accept(Punct::Semi)) continue;
+            members.push_back(parseDeclarationOrFunction(false));
+        } catch (const Abort&) {
+            skipStatement(depth);
+        }
+    }
+    _currentUser = savedUser;
+    advance();
+    s->members = _arena.copy(members);
+    s->memberCount = static_cast<int>(members.size());
+
+    Decl* d = _arena.make<Decl>(DeclKind::Struct);
+    d->token = start;
+    d->structure = s;
+    if (atWord()) {
+        d->var = parseDeclaratorsRest(0, spec, parseDeclaratorName(), true);
+    } else {
+        expect(Punct::Semi, "';'");
+    }
+    return d;
+}
+
+Decl* Parser::parseBufferBlock()
+{
+    const int start = advance();  // uniform
+    StructDecl* s = _arena.make<StructDecl>();
+    s->kind = UserKind::Buffer;
+    s->name = advance();
+    s->user = static_cast<int>(_userTypes.size());
+    _userTypes.push_back(UserTypeDecl{s->kind, s->name, s});
+    TypeSpec* spec = _arena.make<TypeSpec>();
+    spec->type = TypeRef{BaseType::User, 0, 0, s->user};
+    spec->token = s->name;
+    declareType(_tokens.lex(s->name).name, spec);
+    expect(Punct::LBrace, "'{'");
+    const int depth = lx().depth;
+    std::vector<Decl*> members;
+    while (!atPunct(Punct::RBrace)) {
+        if (atEnd()) syntaxError("'}'");
+        try {
+            if (accept(Punct::Semi)) continue;
+            members.push_back(parseDeclarationOrFunction(false));
+        } catch (const Abort&) {
+            skipStatement(depth);
+        }
+    }
+    advance();
+    s->members = _arena.copy(members);
+    s->memberCount = static_cast<int>(members.size());
+    Decl* d = _arena.make<Decl>(DeclKind::Struct);
+    d->token = start;
+    d->structure = s;
+    if (atWord()) {
+        d->var = parseDeclaratorsRest(QualUniform, spec, parseDeclaratorName(), true);
+    } else {
+        expect(Punct::Semi, "';'");
+    }
+    return d;
+}
+
+Decl* Parser::parseTypedef()
+{
+    const int start = advance();  // typedef
+    parseQualifiers(nullptr);
+    const TypeSpec* type = nullptr;
+    Decl* d = _arena.make<Decl>(DeclKind::Typedef);
+    d->token = start;
+    if (atKeyword(Keyword::Struct) || atKeyword(Keyword::Interface)) {
+        // typedef struct [Tag] { ... } Name;
+        const bool isInterface = atKeyword(Keyword::Interface);
+        const int structStart = advance();
+        StructDecl* s = _arena.make<StructDecl>();
+        s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
+        if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
+        if (!atPunct(Punct::LBrace)) {
+            if (s->name < 0 || !isTypeName(_tokens.lex(s->name).name)) syntaxError("'{'");
+            type = _typeOf[static_cast<std::size_t>(_tokens.lex(s->name).name)];
+        } else {
+            s->user = static_cast<int>(_userTypes.size());
+            _userTypes.push_back(UserTypeDecl{s->kind, s->name, s});
+            TypeSpec* spec = _arena.make<TypeSpec>();
+            spec->type = TypeRef{BaseType::User, 0, 0, s->user};
+            spec->token = structStart;
+            if (s->name >= 0) declareType(_tokens.lex(s->name).name, spec);
+            advance();
+            const int depth = lx().depth;
+            std::vector<Decl*> members;
+            const int savedUser = _currentUser;
+            _currentUser = s->user;
+            while (!atPunct(Punct::RBrace)) {
+                if (atEnd()) syntaxError("'}'");
+                try {
+                    if (accept(Punct::Semi)) continue;
+                    members.push_back(parseDeclarationOrFunction(false));
+                } catch (const Abort&) {
+                    skipStatement(depth);
+                }
+            }
+            _currentUser = savedUser;
+            advance();
+            s->members = _arena.copy(members);
+            s->memberCount = static_cast<int>(members.size());
+            d->structure = s;
+            type = spec;
+        }
+    } else {
+        type = parseType();
+    }
+    std::vector<Declarator> names;
+    do {
+        Declarator n;
+        n.name = parseDeclaratorName();
+        n.dims = parseDims(n.dimCount);
+        const TypeSpec* named = type;
+        if (n.dimCount > 0) {
+            TypeSpec* withDims = _arena.make<TypeSpec>(*type);
+            withDims->dims = n.dims;
+            withDims->dimCount = n.dimCount;
+            named = withDims;
+        }
+        if (d->structure && d->structure->name < 0 && d->structure->user >= 0)
+            _userTypes[static_cast<std::size_t>(d->structure->user)].name = n.name;
+        declareType(_tokens.lex(n.name).name, named);
+        names.push_back(n);
+    } while (accept(Punct::Comma));
+    expect(Punct::Semi, "';'");
+    VarDecl* v = _arena.make<VarDecl>();
+    v->type = type;
+    v->declarators = _arena.copy(names);
+    v->declaratorCount = static_cast<int>(names.size());
+    d->var = v;
+    return d;
+}
+
+}  // namespace cgfx

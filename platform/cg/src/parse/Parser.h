@@ -1,0 +1,140 @@
+#pragma once
+
+#include <vector>
+
+#include "ast/Arena.h"
+#include "ast/Ast.h"
+#include "front/Diagnostics.h"
+#include "parse/TokenView.h"
+
+namespace cgfx {
+
+struct ParserLimits {
+    int maxNesting = 200;      // nested expressions, statements, blocks, initializers
+    int maxErrors = 500;       // parsing stops after this many syntax errors
+};
+
+struct ParseResult {
+    Program program;
+    std::vector<UserTypeDecl> userTypes;  // structs, interfaces, buffer blocks in order
+};
+
+// Recursive-descent parser for effects: declarations, functions, structs,
+// interfaces, buffer blocks, typedefs, techniques and passes. It knows type
+// names as it goes (a name is a type once declared as one), which is what
+// tells `(T)x` and `T x;` from expressions. Syntax errors go to the
+// diagnostics; the parser resynchronises at the next `;` or `}` and goes on,
+// so one compilation reports every independent error.
+class Parser {
+public:
+    Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, ParserLimits limits = {});
+    ParseResult parse();
+
+private:
+    struct Abort {};        // unwinds out of a construct after a syntax error
+    struct StopParsing {};  // too deep or too many errors: give up
+
+    // Token access
+    const Lexeme& lx(int offset = 0) const { return _tokens.lex(_pos + offset); }
+    bool atPunct(Punct p, int offset = 0) const { return lx(offset).punct == p; }
+    bool atKeyword(Keyword k, int offset = 0) const { return lx(offset).keyword == k; }
+    bool atWord(int offset = 0) const { return lx(offset).kind == TokenKind::Identifier; }
+    bool atEnd() const { return lx().kind == TokenKind::EndOfInput; }
+    int advance() { return _pos < _tokens.size() - 1 ? _pos++ : _pos; }
+    bool accept(Punct p);
+    int expect(Punct p, const char* what);
+    int expectWord(const char* what);
+    bool splitGreater();  // treats `>=`/`>>` as `>` followed by the rest
+    [[noreturn]] void syntaxError(const char* expected);
+    [[noreturn]] void syntaxErrorAfterPrevious(const char* expected);
+    void countError();
+
+    struct NestingGuard {
+        explicit NestingGuard(Parser& p);
+        ~NestingGuard() { --_p._nesting; }
+        Parser& _p;
+    };
+
+    // Recovery
+    void skipToTopLevel();
+    void skipStatement(int depth);
+
+    // Types
+    bool isTypeName(int name) const;
+    bool isTypeStart(int offset = 0) const;
+    const TypeSpec* parseType();
+    const TypeSpec* makeUnresolvedType(int token);
+    void declareType(int name, const TypeSpec* spec);
+    void pushTypeScope() { _typeScopes.push_back(_typeUndo.size()); }
+    void popTypeScope();
+
+    // Declarations
+    void parseExternalDeclaration(std::vector<Decl*>& out);
+    Decl* parseStruct(bool isInterface);
+    Decl* parseBufferBlock();
+    Decl* parseTypedef();
+    Decl* parseDeclarationOrFunction(bool global);
+    std::uint32_t parseQualifiers(std::vector<int>* modifiers);
+    Decl* parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
+                            const std::vector<int>& modifiers);
+    VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
+                                  bool allowInit);
+    void parseDeclaratorTail(Declarator& d, bool allowInit);
+    Expr** parseDims(int& count);
+    SemanticSpec parseSemantic();
+    void parseAnnotations(Annotation*& list, int& count);
+    Expr* parseInitializer();
+    int parseDeclaratorName();
+
+    // Effect blocks
+    Decl* parseTechnique();
+    void parsePass(PassDecl& pass);
+    void parseStateBlock(StateAssignment*& list, int& count);
+    Expr* parseStateValue();
+
+    // Statements
+    Stmt* parseBlock();
+    Stmt* parseStatement();
+    void skipAttributes();
+    Stmt* parseLocalDeclaration();
+    bool startsDeclaration() const;
+    Stmt* makeStmt(StmtKind kind, int token);
+
+    // Expressions
+    Expr* parseExpression();
+    Expr* parseAssignment();
+    Expr* parseConditional();
+    Expr* parseBinary(int minPrecedence);
+    Expr* parseUnary();
+    Expr* parsePostfix(Expr* e);
+    Expr* parsePrimary();
+    Expr* parseCompile();
+    Expr* parseInitList();
+    Expr* parseSamplerState();
+    void parseArguments(std::vector<Expr*>& args);
+    Expr* makeExpr(ExprKind kind, int token);
+    Expr* makeNode(ExprKind kind, Op op, int token, std::initializer_list<Expr*> kids);
+    Expr* makeNode(ExprKind kind, Op op, int token, const std::vector<Expr*>& kids);
+    void setDepth(Expr* e);
+    double parseNumber(int token, bool& isFloat);
+
+    TokenView& _tokens;
+    Arena& _arena;
+    Diagnostics& _diagnostics;
+    ParserLimits _limits;
+    int _pos = 0;
+    int _nesting = 0;
+    int _errors = 0;
+    bool _eofReported = false;
+    bool _noAngles = false;  // inside an annotation value: `<`, `>` end it
+
+    // Type names in scope: per name id, the spec it stands for.
+    std::vector<const TypeSpec*> _typeOf;
+    std::vector<std::pair<int, const TypeSpec*>> _typeUndo;
+    std::vector<std::size_t> _typeScopes;
+
+    std::vector<UserTypeDecl> _userTypes;
+    int _currentUser = -1;  // user type whose body is being parsed
+};
+
+}  // namespace cgfx

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ast/Ast.h"
+#include "parse/TokenView.h"
+
+namespace cgfx {
+
+// A constant of up to 16 components (a matrix at most).
+struct ConstValue {
+    enum class Kind : std::uint8_t { Int, Float, Bool };
+    Kind kind = Kind::Int;
+    int count = 0;
+    double c[16] = {};
+};
+
+// Evaluates initializers, annotation values and array sizes as constants:
+// literals, constructors, casts, arithmetic with C integer rules (1/2 is 0),
+// swizzles, a few library functions, and names of globals with constant
+// initializers (taking their initial value).
+class ConstantEvaluator {
+public:
+    struct Global {
+        const TypeSpec* type = nullptr;
+        const Declarator* declarator = nullptr;
+    };
+
+    explicit ConstantEvaluator(const TokenView& tokens) : _tokens(tokens) {}
+    // Globals by name id, for references to other globals.
+    void setGlobals(const std::vector<Global>* globals) { _globals = globals; }
+
+    bool evaluate(const Expr* e, ConstValue& out);
+    // Appends the components of an initializer (brace lists flattened).
+    bool flatten(const Expr* e, std::vector<double>& out);
+    bool text(const Expr* e, std::string& out);
+    bool integer(const Expr* e, long long& out);
+
+private:
+    bool evaluateName(const Expr* e, ConstValue& out);
+    bool evaluateCall(const Expr* e, ConstValue& out);
+    bool evaluateBinary(const Expr* e, ConstValue& out);
+    bool convert(ConstValue& v, const TypeRef& to, bool smear);
+
+    const TokenView& _tokens;
+    const std::vector<Global>* _globals = nullptr;
+    int _depth = 0;
+};
+
+}  // namespace cgfx

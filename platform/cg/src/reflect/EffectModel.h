@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <Cg/cg.h>
+
+#include "ast/Ast.h"
+#include "ast/Type.h"
+
+namespace cgfx {
+
+// What a compiled effect reports: its parameters with their types, semantics,
+// annotations and initial values, its user types, its techniques, passes and
+// state assignments. The C API hands these objects out as checked handles;
+// `handle` is the value the API gave the object.
+
+struct UserType;
+
+// The full type of a parameter: a built-in or user base and array sizes
+// (outermost first; 0 for an unsized dimension).
+struct TypeDesc {
+    TypeRef base;
+    std::shared_ptr<const UserType> user;
+    std::vector<int> dims;
+
+    bool isArray() const { return !dims.empty(); }
+    TypeDesc element() const
+    {
+        TypeDesc e{base, user, {}};
+        if (dims.size() > 1) e.dims.assign(dims.begin() + 1, dims.end());
+        return e;
+    }
+};
+
+struct UserMember {
+    std::string name;
+    TypeDesc type;
+    std::string semantic;  // as reported
+};
+
+struct UserType {
+    std::string name;
+    UserKind kind = UserKind::Struct;
+    CGtype number = CG_UNKNOWN_TYPE;
+    std::string parent;                  // implemented interface, "" when none
+    CGtype parentNumber = CG_UNKNOWN_TYPE;
+    std::vector<UserMember> members;     // data members in order
+};
+
+struct AnnotationObject {
+    std::uintptr_t handle = 0;
+    std::string name;
+    CGtype type = CG_UNKNOWN_TYPE;
+    bool hasString = false;
+    std::string text;
+    std::vector<float> floats;  // float, int and bool values as floats
+    std::vector<int> ints;      // int values
+    std::vector<int> bools;     // bool values as 0/1
+    AnnotationObject* next = nullptr;
+};
+
+struct StateAssignmentObject {
+    std::uintptr_t handle = 0;
+    std::string state;      // name as written, with its index: "LightPosition[0]"
+    std::string value;      // the value as source text
+    int index = -1;
+    StateAssignmentObject* next = nullptr;
+};
+
+class Effect;
+class Context;
+
+struct ParameterObject {
+    std::uintptr_t handle = 0;
+    Effect* effect = nullptr;          // owner: an effect ...
+    Context* context = nullptr;        // ... or the context (created parameters)
+    ParameterObject* parent = nullptr; // struct or array holding this one
+    int index = 0;                     // position among its siblings
+    std::string name;
+    std::string semantic;
+    TypeDesc type;
+    // Initial values of the whole subtree, flattened; components past the
+    // end are zero. Strings keep their text.
+    std::vector<double> values;
+    bool hasString = false;
+    std::string text;
+    std::vector<std::unique_ptr<AnnotationObject>> annotations;
+    std::vector<std::unique_ptr<StateAssignmentObject>> samplerStates;
+    // Struct members, or array elements (made on first use).
+    std::vector<std::unique_ptr<ParameterObject>> children;
+    bool childrenMade = false;
+    // Connections
+    ParameterObject* source = nullptr;
+    std::vector<ParameterObject*> destinations;
+
+    CGtype reportedType() const;   // cgGetParameterType
+    CGtype namedType() const;      // cgGetParameterNamedType
+    int arraySize() const { return type.isArray() ? type.dims.front() : 0; }
+};
+
+struct PassObject {
+    std::uintptr_t handle = 0;
+    std::string name;
+    std::vector<std::unique_ptr<AnnotationObject>> annotations;
+    std::vector<std::unique_ptr<StateAssignmentObject>> states;
+    PassObject* next = nullptr;
+};
+
+struct TechniqueObject {
+    std::uintptr_t handle = 0;
+    std::string name;
+    std::vector<std::unique_ptr<AnnotationObject>> annotations;
+    std::vector<std::unique_ptr<PassObject>> passes;
+    TechniqueObject* next = nullptr;
+};
+
+class Effect {
+public:
+    std::uintptr_t handle = 0;
+    Context* context = nullptr;
+    std::vector<std::unique_ptr<ParameterObject>> parameters;
+    std::vector<std::unique_ptr<TechniqueObject>> techniques;
+    std::vector<std::shared_ptr<const UserType>> userTypes;  // structs, interfaces, blocks in order
+    std::unordered_map<std::string_view, ParameterObject*> parametersByName;
+};
+
+// A double as a float, saturating instead of overflowing.
+inline float narrowToFloat(double v)
+{
+    if (v > 3.4028234663852886e38) return 3.4028234663852886e38f;
+    if (v < -3.4028234663852886e38) return -3.4028234663852886e38f;
+    return static_cast<float>(v);
+}
+
+// Number of scalar components a value of this type holds (saturating).
+std::uint64_t componentCount(const TypeDesc& type);
+
+// The semantic as reported: upper-cased when it holds an upper-case letter,
+// as written otherwise.
+std::string reportedSemantic(const std::string& written);
+
+}  // namespace cgfx

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reflect/EffectModel.h"
+
+namespace cgfx {
+
+// Sub-parameters of a struct or array parameter, made from its type and its
+// flattened initial values. Struct members are made at once; array elements
+// only when `element` asks for them, so a large array costs nothing until
+// walked. `made` is told about every new object (to give it a handle).
+class ParameterTree {
+public:
+    using Made = void (*)(ParameterObject& made, void* user);
+
+    // Arrays larger than this are refused when declared or created.
+    static constexpr int kMaxArraySize = 1 << 20;
+
+    static void makeMembers(ParameterObject& p, Made made, void* user);
+    static ParameterObject* element(ParameterObject& array, int index, Made made, void* user);
+    static ParameterObject* member(ParameterObject& p, std::string_view name);
+    // Calls `visit` on every sub-parameter made so far (depth first).
+    template <typename Visit>
+    static void forEach(ParameterObject& p, Visit&& visit)
+    {
+        visit(p);
+        for (auto& child : p.children)
+            if (child) forEach(*child, visit);
+    }
+};
+
+}  // namespace cgfx

@@ -1,0 +1,245 @@
+#include "reflect/Reflector.h"
+
+#include "check/ErrorCodes.h"
+#include "front/Lexer.h"
+#include "reflect/ParameterTree.h"
+#include "reflect/TypeNumbers.h"
+
+namespace cgfx {
+
+Reflector::Reflector(const TokenView& tokens, const ParseResult& parsed, Diagnostics& diagnostics)
+    : _tokens(tokens), _parsed(parsed), _diagnostics(diagnostics), _evaluator(tokens)
+{
+}
+
+void Reflector::build(Effect& effect)
+{
+    collectGlobals();
+    _evaluator.setGlobals(&_globals);
+    buildUserTypes(effect);
+    const Program& p = _parsed.program;
+    for (int i = 0; i < p.declCount; ++i) {
+        const Decl* d = p.decls[i];
+        switch (d->kind) {
+        case DeclKind::Var:
+        case DeclKind::Struct:
+            if (d->var) addParameters(effect, d->var);
+            break;
+        case DeclKind::Technique:
+            effect.techniques.push_back(makeTechnique(d->technique));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Reflector::collectGlobals()
+{
+    _globals.assign(static_cast<std::size_t>(_tokens.nameCount()), {});
+    const Program& p = _parsed.program;
+    for (int i = 0; i < p.declCount; ++i) {
+        const Decl* d = p.decls[i];
+        if ((d->kind != DeclKind::Var && d->kind != DeclKind::Struct) || !d->var) continue;
+        for (int k = 0; k < d->var->declaratorCount; ++k) {
+            const Declarator& decl = d->var->declarators[k];
+            const int name = _tokens.lex(decl.name).name;
+            if (name >= 0) _globals[static_cast<std::size_t>(name)] = {d->var->type, &decl};
+        }
+    }
+}
+
+void Reflector::buildUserTypes(Effect& effect)
+{
+    _users.resize(_parsed.userTypes.size());
+    for (std::size_t i = 0; i < _parsed.userTypes.size(); ++i) {
+        const UserTypeDecl& u = _parsed.userTypes[i];
+        auto type = std::make_shared<UserType>();
+        type->kind = u.kind;
+        if (u.name >= 0) {
+            type->name = std::string(_tokens.text(u.name));
+            type->number = UserTypeNumbers::numberOf(type->name);
+        }
+        if (u.decl->parent >= 0) {
+            type->parent = std::string(_tokens.text(u.decl->parent));
+            type->parentNumber = UserTypeNumbers::numberOf(type->parent);
+        }
+        const StructDecl* s = u.decl;
+        for (int m = 0; m < s->memberCount; ++m) {
+            const Decl* d = s->members[m];
+            if (d->kind != DeclKind::Var) continue;
+            for (int k = 0; k < d->var->declaratorCount; ++k) {
+                const Declarator& decl = d->var->declarators[k];
+                type->members.push_back(UserMember{std::string(_tokens.text(decl.name)),
+                                                   typeOf(d->var->type, decl),
+                                                   reportedSemantic(semanticText(decl.semantic))});
+            }
+        }
+        _users[i] = type;
+        if (!u.local && u.name >= 0) effect.userTypes.push_back(type);
+    }
+}
+
+TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
+{
+    TypeDesc t;
+    if (!spec || spec->unresolved) return t;
+    t.base = spec->type;
+    if (t.base.base == BaseType::User && t.base.user >= 0 &&
+        static_cast<std::size_t>(t.base.user) < _users.size())
+        t.user = _users[static_cast<std::size_t>(t.base.user)];
+    auto addDims = [&](Expr* const* dims, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!dims[i]) {
+                t.dims.push_back(0);
+                continue;
+            }
+            long long n = 0;
+            if (!_evaluator.integer(dims[i], n) || n <= 0 || n > ParameterTree::kMaxArraySize) {
+                _diagnostics.error(_tokens.location(dims[i]->token), InvalidArraySize,
+                                   n > ParameterTree::kMaxArraySize ? "array size too large"
+                                                                     : "array size must be a positive constant");
+                n = 1;
+            }
+            t.dims.push_back(static_cast<int>(n));
+        }
+    };
+    addDims(d.dims, d.dimCount);
+    addDims(spec->dims, spec->dimCount);
+    return t;
+}
+
+void Reflector::addParameters(Effect& effect, const VarDecl* v)
+{
+    if (v->qualifiers & (QualStatic | QualVarying)) return;
+    for (int k = 0; k < v->declaratorCount; ++k)
+        effect.parameters.push_back(makeParameter(effect, v, v->declarators[k]));
+}
+
+std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const VarDecl* v, const Declarator& d)
+{
+    auto p = std::make_unique<ParameterObject>();
+    p->effect = &effect;
+    p->name = std::string(_tokens.text(d.name));
+    p->semantic = reportedSemantic(semanticText(d.semantic));
+    p->type = typeOf(v->type, d);
+    addAnnotations(p->annotations, d.annotations, d.annotationCount);
+    if (const Expr* init = d.init) {
+        if (init->kind == ExprKind::SamplerState) {
+            addStates(p->samplerStates, init->states, init->stateCount);
+        } else if (p->type.base.base == BaseType::String && !p->type.isArray()) {
+            p->hasString = _evaluator.text(init, p->text);
+        } else {
+            if (!_evaluator.flatten(init, p->values)) p->values.clear();
+            if (p->type.isArray() && p->type.dims.front() == 0 && init->kind == ExprKind::InitList &&
+                init->count > 0)
+                p->type.dims.front() = init->count;  // the size comes from the initializer
+            const int components = p->type.base.components();
+            if (!p->type.isArray() && p->type.base.base != BaseType::User && p->values.size() == 1 &&
+                components > 1)
+                p->values.assign(static_cast<std::size_t>(components), p->values.front());
+        }
+    }
+    ParameterTree::makeMembers(*p, nullptr, nullptr);
+    return p;
+}
+
+void Reflector::addAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& out, const Annotation* list,
+                               int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const Annotation& a = list[i];
+        auto obj = std::make_unique<AnnotationObject>();
+        obj->name = std::string(_tokens.text(a.name));
+        const TypeRef& type = a.type->type;
+        obj->type = type.base == BaseType::User && type.user >= 0 &&
+                            static_cast<std::size_t>(type.user) < _users.size()
+                        ? _users[static_cast<std::size_t>(type.user)]->number
+                        : typeNumber(type);
+        if (a.value) {
+            if (type.base == BaseType::String) {
+                obj->hasString = _evaluator.text(a.value, obj->text);
+            } else if (isNumeric(type.base)) {
+                std::vector<double> values;
+                if (_evaluator.flatten(a.value, values)) {
+                    const int components = type.components();
+                    if (values.size() == 1 && components > 1) values.assign(static_cast<std::size_t>(components), values[0]);
+                    for (double v : values) {
+                        if (type.base == BaseType::Int || type.base == BaseType::UInt) {
+                            const double t = v > 2147483647.0 ? 2147483647.0 : (v < -2147483648.0 ? -2147483648.0 : v);
+                            const int n = static_cast<int>(t);
+                            obj->ints.push_back(n);
+                            obj->floats.push_back(static_cast<float>(n));
+                        } else if (type.base == BaseType::Bool) {
+                            obj->bools.push_back(v != 0 ? 1 : 0);
+                            obj->floats.push_back(v != 0 ? 1.0f : 0.0f);
+                        } else {
+                            obj->floats.push_back(narrowToFloat(v));
+                        }
+                    }
+                }
+            }
+        }
+        out.push_back(std::move(obj));
+    }
+}
+
+void Reflector::addStates(std::vector<std::unique_ptr<StateAssignmentObject>>& out, const StateAssignment* list,
+                          int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const StateAssignment& s = list[i];
+        auto obj = std::make_unique<StateAssignmentObject>();
+        obj->state = std::string(_tokens.text(s.name));
+        if (s.index) {
+            long long index = 0;
+            if (_evaluator.integer(s.index, index) && index >= 0 && index < (1 << 30)) {
+                obj->index = static_cast<int>(index);
+                obj->state += "[" + std::to_string(index) + "]";
+            }
+        }
+        obj->value = joinTokens(s.valueFirst, s.valueEnd);
+        if (!out.empty()) out.back()->next = obj.get();
+        out.push_back(std::move(obj));
+    }
+}
+
+std::unique_ptr<TechniqueObject> Reflector::makeTechnique(const TechniqueDecl* t)
+{
+    auto technique = std::make_unique<TechniqueObject>();
+    if (t->name >= 0) technique->name = std::string(_tokens.text(t->name));
+    addAnnotations(technique->annotations, t->annotations, t->annotationCount);
+    for (int i = 0; i < t->passCount; ++i) {
+        const PassDecl& p = t->passes[i];
+        auto pass = std::make_unique<PassObject>();
+        if (p.name >= 0) pass->name = std::string(_tokens.text(p.name));
+        addAnnotations(pass->annotations, p.annotations, p.annotationCount);
+        addStates(pass->states, p.states, p.stateCount);
+        technique->passes.push_back(std::move(pass));
+    }
+    return technique;
+}
+
+std::string Reflector::joinTokens(int first, int end) const
+{
+    std::string out;
+    for (int i = first; i < end; ++i) {
+        if (!out.empty()) out += ' ';
+        const Token& t = _tokens.token(i);
+        if (t.kind == TokenKind::StringLiteral)
+            out += Lexer::spelling(t);
+        else
+            out += t.text;
+    }
+    return out;
+}
+
+std::string Reflector::semanticText(const SemanticSpec& s) const
+{
+    std::string out;
+    if (!s.present()) return out;
+    for (int i = s.first; i < s.end; ++i) out += _tokens.text(i);
+    return out;
+}
+
+}  // namespace cgfx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "front/Diagnostics.h"
+#include "parse/Parser.h"
+#include "parse/TokenView.h"
+#include "reflect/ConstantEvaluator.h"
+#include "reflect/EffectModel.h"
+
+namespace cgfx {
+
+// Builds the reflection of a checked effect: user types, the non-static
+// globals as parameters in declaration order (with semantics, annotations,
+// initial values and sampler states), and techniques with their passes and
+// state assignments. Array sizes that are no positive constant are errors.
+class Reflector {
+public:
+    Reflector(const TokenView& tokens, const ParseResult& parsed, Diagnostics& diagnostics);
+    void build(Effect& effect);
+
+private:
+    void collectGlobals();
+    void buildUserTypes(Effect& effect);
+    TypeDesc typeOf(const TypeSpec* spec, const Declarator& d);
+    void addParameters(Effect& effect, const VarDecl* v);
+    std::unique_ptr<ParameterObject> makeParameter(Effect& effect, const VarDecl* v, const Declarator& d);
+    void addAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& out, const Annotation* list, int count);
+    void addStates(std::vector<std::unique_ptr<StateAssignmentObject>>& out, const StateAssignment* list,
+                   int count);
+    std::unique_ptr<TechniqueObject> makeTechnique(const TechniqueDecl* t);
+    std::string joinTokens(int first, int end) const;
+    std::string semanticText(const SemanticSpec& s) const;
+
+    const TokenView& _tokens;
+    const ParseResult& _parsed;
+    Diagnostics& _diagnostics;
+    ConstantEvaluator _evaluator;
+    std::vector<ConstantEvaluator::Global> _globals;
+    std::vector<std::shared_ptr<UserType>> _users;  // by parser index
+};
+
+}  // namespace cgfx

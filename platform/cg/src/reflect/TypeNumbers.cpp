@@ -1,0 +1,173 @@
+#include "reflect/TypeNumbers.h"
+
+#include <array>
+#include <deque>
+#include <unordered_map>
+
+namespace cgfx {
+namespace {
+
+struct NumericBlock {
+    BaseType base;
+    int start;
+    int one;  // the one-component vector
+    const char* name;
+};
+
+constexpr NumericBlock kBlocks[] = {
+    {BaseType::Float, 1045, 1250, "float"}, {BaseType::Half, 1070, 1251, "half"},
+    {BaseType::Int, 1093, 1113, "int"},     {BaseType::Bool, 1114, 1134, "bool"},
+    {BaseType::Fixed, 1140, 1252, "fixed"}, {BaseType::UInt, 1160, 1253, "uint"},
+    {BaseType::Double, 1180, 1254, "double"},
+};
+
+struct ObjectType {
+    BaseType base;
+    int number;
+    const char* name;
+};
+
+constexpr ObjectType kObjects[] = {
+    {BaseType::Sampler1D, 1065, "sampler1D"},
+    {BaseType::Sampler2D, 1066, "sampler2D"},
+    {BaseType::Sampler3D, 1067, "sampler3D"},
+    {BaseType::SamplerRECT, 1068, "samplerRECT"},
+    {BaseType::SamplerCUBE, 1069, "samplerCUBE"},
+    {BaseType::Sampler1DArray, 1200, "sampler1DARRAY"},
+    {BaseType::Sampler2DArray, 1201, "sampler2DARRAY"},
+    {BaseType::SamplerCUBEArray, 1202, "samplerCUBEARRAY"},
+    {BaseType::Sampler2DMS, 1203, "sampler2DMS"},
+    {BaseType::Sampler2DMSArray, 1204, "sampler2DMSARRAY"},
+    {BaseType::SamplerBUF, 1205, "samplerBUF"},
+    {BaseType::SamplerRBUF, 1206, "samplerRBUF"},
+    {BaseType::Sampler, CG_SAMPLER, "sampler"},
+    {BaseType::String, CG_STRING, "string"},
+    {BaseType::Texture, CG_TEXTURE, "texture"},
+    {BaseType::Program, CG_PROGRAM_TYPE, "program"},
+    {BaseType::VertexShader, CG_VERTEXSHADER_TYPE, "vertexshader"},
+    {BaseType::PixelShader, CG_PIXELSHADER_TYPE, "pixelshader"},
+};
+
+struct Names {
+    std::unordered_map<int, std::string> byNumber;
+    std::unordered_map<std::string, int> byName;
+
+    Names()
+    {
+        for (const NumericBlock& b : kBlocks) {
+            const std::string base = b.name;
+            add(b.start, base);
+            for (int n = 2; n <= 4; ++n) add(b.start + n - 1, base + std::to_string(n));
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 1; c <= 4; ++c)
+                    add(b.start + 4 + (r - 1) * 4 + (c - 1), base + std::to_string(r) + "x" + std::to_string(c));
+            add(b.one, base + "1");
+        }
+        for (const ObjectType& o : kObjects) add(o.number, o.name);
+        add(CG_STRUCT, "struct");
+        add(CG_ARRAY, "array");
+        add(CG_INTERFACE_TYPE, "interface");
+        add(CG_BUFFER_TYPE, "buffer");
+        add(CG_TYPELESS_STRUCT, "typeless struct");
+    }
+    void add(int number, const std::string& name)
+    {
+        byNumber.emplace(number, name);
+        byName.emplace(name, number);
+    }
+};
+
+const Names& names()
+{
+    static const Names instance;
+    return instance;
+}
+
+}  // namespace
+
+CGtype typeNumber(const TypeRef& t)
+{
+    for (const NumericBlock& b : kBlocks) {
+        if (b.base != t.base) continue;
+        if (t.isScalar()) return static_cast<CGtype>(b.start);
+        if (t.isVector()) return static_cast<CGtype>(t.cols == 1 ? b.one : b.start + t.cols - 1);
+        return static_cast<CGtype>(b.start + 4 + (t.rows - 1) * 4 + (t.cols - 1));
+    }
+    for (const ObjectType& o : kObjects)
+        if (o.base == t.base) return static_cast<CGtype>(o.number);
+    return CG_UNKNOWN_TYPE;
+}
+
+bool typeFromNumber(CGtype number, TypeRef& t)
+{
+    const int n = static_cast<int>(number);
+    for (const NumericBlock& b : kBlocks) {
+        if (n == b.one) {
+            t = TypeRef{b.base, 0, 1, -1};
+            return true;
+        }
+        if (n < b.start || n >= b.start + 20) continue;
+        const int k = n - b.start;
+        if (k == 0)
+            t = TypeRef{b.base, 0, 0, -1};
+        else if (k < 4)
+            t = TypeRef{b.base, 0, static_cast<std::uint8_t>(k + 1), -1};
+        else
+            t = TypeRef{b.base, static_cast<std::uint8_t>((k - 4) / 4 + 1), static_cast<std::uint8_t>((k - 4) % 4 + 1), -1};
+        return true;
+    }
+    for (const ObjectType& o : kObjects) {
+        if (o.number == n) {
+            t = TypeRef{o.base, 0, 0, -1};
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* builtinTypeString(CGtype number)
+{
+    const auto& map = names().byNumber;
+    auto it = map.find(static_cast<int>(number));
+    return it == map.end() ? nullptr : it->second.c_str();
+}
+
+CGtype builtinTypeFromString(const std::string& name)
+{
+    const auto& map = names().byName;
+    auto it = map.find(name);
+    return it == map.end() ? CG_UNKNOWN_TYPE : static_cast<CGtype>(it->second);
+}
+
+namespace {
+
+struct UserNames {
+    std::unordered_map<std::string, int> numbers;
+    std::deque<std::string> names;  // index = number - CG_FIRST_USER_TYPE; stable storage
+};
+
+UserNames& userNames()
+{
+    static UserNames instance;
+    return instance;
+}
+
+}  // namespace
+
+CGtype UserTypeNumbers::numberOf(const std::string& name)
+{
+    UserNames& u = userNames();
+    auto [it, inserted] = u.numbers.emplace(name, CG_FIRST_USER_TYPE + static_cast<int>(u.names.size()));
+    if (inserted) u.names.push_back(name);
+    return static_cast<CGtype>(it->second);
+}
+
+const char* UserTypeNumbers::nameOf(CGtype number)
+{
+    UserNames& u = userNames();
+    const long index = static_cast<long>(number) - CG_FIRST_USER_TYPE;
+    if (index < 0 || static_cast<std::size_t>(index) >= u.names.size()) return nullptr;
+    return u.names[static_cast<std::size_t>(index)].c_str();
+}
+
+}  // namespace cgfx
