@@ -29,6 +29,12 @@ protected:
         remember();
     }
 
+    void TearDown() override
+    {
+        _target = TEQShader();
+        ShaderTest::TearDown();
+    }
+
     void remember()
     {
         _effect = _target.GetEffect();
@@ -112,6 +118,7 @@ TEST_F(CorruptStream, EveryTruncationOfAGoodStream)
     generate(saved, kFloatColorTexture, uniqueName("truncated"));
     saved.setParameterString(3, "cut.rgb", 0);
     const Bytes good = written(saved);
+    remember();
     for (std::size_t length = 0; length < good.size(); ++length) {
         SCOPED_TRACE(length);
         expectRejected(Bytes(good.begin(), good.begin() + static_cast<long>(length)));

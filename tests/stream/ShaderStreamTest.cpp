@@ -148,8 +148,8 @@ TEST_F(ShaderStream, TextureFilesMoveOnWritingAndAreFoundThereOnReading)
     EXPECT_FALSE(std::filesystem::exists(original));
     EXPECT_EQ(readFile(moved), "oak pixels");
     // The record keeps the full old path; the value in memory is unchanged.
-    EXPECT_NE(std::search(bytes.begin(), bytes.end(), original.string().begin(), original.string().end()),
-              bytes.end());
+    const std::string oldPath = original.string();
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), oldPath.begin(), oldPath.end()), bytes.end());
     EXPECT_EQ(stringOf(saved, 3), original.string());
 
     ASSERT_TRUE(readInto(restored, bytes));
