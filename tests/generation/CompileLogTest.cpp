@@ -54,7 +54,8 @@ TEST(CompileLog, ErrorTextThenListingReplacedAtEveryFailure)
     const char* listing = cgGetLastListing(context);
     ASSERT_NE(listing, nullptr);
     EXPECT_EQ(first, std::string(cgGetErrorString(CG_COMPILER_ERROR)) + "\n" + listing + "\n");
-    EXPECT_NE(first.find("(3)"), std::string::npos) << first;
+    // The error is reported on the line of the missing ";".
+    EXPECT_NE(first.find("(2)"), std::string::npos) << first;
 
     // The next failure replaces the log, in the same context.
     effect->setBuffer(kUnbalancedTechnique);

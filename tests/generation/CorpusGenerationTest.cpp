@@ -59,15 +59,19 @@ const KindOfType* shownType(const std::string& type)
     return nullptr;
 }
 
-std::string upper(std::string text)
+// The runtime reports a semantic that holds an upper-case letter in upper
+// case, and an all-lower-case one ("position") as written.
+std::string reported(std::string semantic)
 {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    if (std::none_of(semantic.begin(), semantic.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        return semantic;
+    for (char& c : semantic) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return semantic;
 }
 
 bool hiddenBySemanticOrName(const std::string& semantic, const std::string& name)
 {
-    return kHiddenSemantics.count(upper(semantic)) > 0 || kHiddenNames.count(name) > 0;
+    return kHiddenSemantics.count(semantic) > 0 || kHiddenNames.count(name) > 0;
 }
 
 std::vector<fs::path> corpusEffects()
@@ -88,6 +92,20 @@ fs::path invalidEffect()
     if (!std::regex_search(manifest, match, std::regex("known to be invalid: `([^`]+)`")))
         return {};
     return corpusDir() / "cgfx" / match[1].str();
+}
+
+// Effects that assign a state of their application's own, which that
+// application registers before it compiles them. The library registers only
+// the OpenGL states, so these do not compile through it.
+const char* const kNeedApplicationStates[] = {
+    "cg-toolkit/examples/OpenGL/advanced/custom_state_assignments/custom_sa.cgfx",
+};
+
+bool needsApplicationStates(const fs::path& path)
+{
+    for (const char* name : kNeedApplicationStates)
+        if (fs::equivalent(path, corpusDir() / "cgfx" / name)) return true;
+    return false;
 }
 
 // Generates the effect file the way a client does; includes are found from
@@ -165,7 +183,8 @@ std::vector<SetEntry> expectedFromJson(const nlohmann::json& reflection)
     std::vector<SetEntry> expected;
     for (const auto& p : reflection.at("parameters")) {
         const std::string name = p.at("name");
-        const std::string semantic = p.at("semantic").is_string() ? p.at("semantic") : "";
+        const std::string semantic =
+            p.at("semantic").is_string() ? reported(p.at("semantic")) : std::string();
         if (hiddenBySemanticOrName(semantic, name)) continue;
         const KindOfType* shown = shownType(p.at("type"));
         if (!shown) continue;
@@ -205,7 +224,7 @@ TEST(CorpusGeneration, EveryValidEffectGeneratesItsShownParameters)
     ASSERT_FALSE(invalid.empty());
     int generated = 0;
     for (const fs::path& path : corpusEffects()) {
-        if (fs::equivalent(path, invalid)) continue;
+        if (fs::equivalent(path, invalid) || needsApplicationStates(path)) continue;
         SCOPED_TRACE(path.lexically_relative(corpusDir()).string());
         CorpusEffect effect(path);
         ASSERT_NE(effect.parameters(), nullptr);
@@ -222,7 +241,7 @@ TEST(CorpusGeneration, EveryValidEffectGeneratesItsShownParameters)
             expectSameEntries(actual, expectedFromJson(nlohmann::json::parse(in)));
         }
     }
-    EXPECT_GE(generated, 28);
+    EXPECT_GE(generated, 27);
 }
 
 TEST(CorpusGeneration, TheInvalidEffectFailsWithItsErrorInTheLog)
@@ -238,4 +257,18 @@ TEST(CorpusGeneration, TheInvalidEffectFailsWithItsErrorInTheLog)
     EXPECT_EQ(effect->Generated(), 0);
     const std::string log = readFile(temp.path() / "TEQCGFX_Errors.txt");
     EXPECT_NE(log.find("1059"), std::string::npos) << log;
+}
+
+TEST(CorpusGeneration, EffectsWithApplicationStatesFailWithTheStateInTheLog)
+{
+    TEQ_REQUIRE_CORPUS();
+    for (const char* name : kNeedApplicationStates) {
+        SCOPED_TRACE(name);
+        ScratchDir temp;
+        ScopedEnv teqTemp("TEQTemp", temp.str());
+        CorpusEffect effect(corpusDir() / "cgfx" / name);
+        EXPECT_EQ(effect.parameters(), nullptr);
+        const std::string log = readFile(temp.path() / "TEQCGFX_Errors.txt");
+        EXPECT_NE(log.find("unknown state 'FooState'"), std::string::npos) << log;
+    }
 }
