@@ -119,11 +119,14 @@ TEST_F(ShaderFileLookup, EmptyNameKeepsThePathAndTheEffect)
     EXPECT_STREQ(shader.GetPathName(), (file.parent_path().string() + "/").c_str());
     EXPECT_EQ(shader.GetEffect(), effect);
 
-    // The shader's own file name passed back.
+    // The shader's own file name passed back; a second holder keeps the
+    // effect registered while the shader lets it go and takes it again.
+    TEQShader holder(shader);
     shader.setFileName(file.string().c_str());
     shader.setFileName(shader.GetFileName());
     EXPECT_STREQ(shader.GetFileName(), file.string().c_str());
     EXPECT_EQ(shader.GetEffect(), effect);
+    EXPECT_EQ(effect->_refCount, 2);
 }
 
 TEST_F(ShaderFileLookup, DirectoryPartOfTheName)
