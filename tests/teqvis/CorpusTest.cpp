@@ -18,7 +18,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* invalidEffect = "lcUberShader_3.1.cgfx";
+// Effects that must not compile through the library, with a text their
+// listing must hold: a syntax error, and a pass state that only the toolkit
+// example's own application registers (the library registers the GL
+// states alone).
+struct ExpectedFailure {
+    const char* file;
+    const char* listed;
+};
+constexpr ExpectedFailure expectedFailures[] = {
+    {"lcUberShader_3.1.cgfx", "(1059) : error"},
+    {"custom_sa.cgfx", "FooState"},
+};
+
+const ExpectedFailure* expectedFailureOf(const fs::path& effect)
+{
+    for (const auto& failure : expectedFailures)
+        if (effect.filename() == failure.file) return &failure;
+    return nullptr;
+}
 
 std::vector<fs::path> corpusEffects()
 {
@@ -61,26 +79,26 @@ void compareWithReflection(const fs::path& effect, const json& document)
 
 }  // namespace
 
-TEST(TeqvisCorpus, EveryValidEffectInspectsAndTheInvalidOneFailsWithItsListing)
+TEST(TeqvisCorpus, EveryValidEffectInspectsAndTheInvalidOnesFailWithTheirListing)
 {
     TEQ_REQUIRE_TOOL();
     TEQ_REQUIRE_CORPUS();
     fs::path scratch = scratchDirectory();
     std::vector<fs::path> effects = corpusEffects();
     ASSERT_FALSE(effects.empty());
-    bool sawInvalid = false;
+    int failures = 0;
     for (const auto& effect : effects) {
         SCOPED_TRACE(effect.string());
         ToolRun run = runTeqvis({"inspect", effect.string(), "--json"}, {{"TEQTemp", scratch.string()}});
         EXPECT_EQ(run.signal, 0);
         json document = run.json();
-        if (effect.filename() == invalidEffect) {
-            sawInvalid = true;
+        if (const ExpectedFailure* failure = expectedFailureOf(effect)) {
+            ++failures;
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(document["status"], "compile-failed");
             std::string listing = document["listing"].get<std::string>();
-            EXPECT_NE(listing.find(effect.string() + "("), std::string::npos) << listing;
-            EXPECT_NE(listing.find("error"), std::string::npos) << listing;
+            EXPECT_EQ(listing.rfind(effect.string() + "(", 0), 0u) << listing;
+            EXPECT_NE(listing.find(failure->listed), std::string::npos) << listing;
             EXPECT_NE(run.err.find(listing), std::string::npos) << run.err;
             ASSERT_TRUE(document["log"].is_string());
             EXPECT_EQ(fs::path(document["log"].get<std::string>()), scratch / "TEQCGFX_Errors.txt");
@@ -92,7 +110,7 @@ TEST(TeqvisCorpus, EveryValidEffectInspectsAndTheInvalidOneFailsWithItsListing)
         EXPECT_EQ(document["parameters"][0]["name"], "Technique");
         compareWithReflection(effect, document);
     }
-    EXPECT_TRUE(sawInvalid);
+    EXPECT_EQ(failures, static_cast<int>(std::size(expectedFailures)));
 }
 
 TEST(TeqvisCorpus, EveryValidEffectLoadsBackWithItsSavedValues)
@@ -103,7 +121,7 @@ TEST(TeqvisCorpus, EveryValidEffectLoadsBackWithItsSavedValues)
     EnvironmentChanges environment = {{"TEQTemp", scratch.string()},
                                       {"TEQ_SHADER_TEXTURE_PATH_FOR_KPG", std::nullopt}};
     for (const auto& effect : corpusEffects()) {
-        if (effect.filename() == invalidEffect) continue;
+        if (expectedFailureOf(effect)) continue;
         SCOPED_TRACE(effect.string());
         std::string material = (scratch / (effect.stem().string() + ".teq")).string();
         ToolRun inspected = runTeqvis({"inspect", effect.string(), "--json"}, environment);

@@ -32,6 +32,13 @@ void addAssignments(CLI::App& command, Options& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+bool isCommand(const std::string& word)
+{
+    for (const char* command : {"inspect", "source", "save", "load", "texture"})
+        if (word == command) return true;
+    return false;
+}
+
 unsigned int lightModelOf(const LightChoice& choice)
 {
     if (!choice.model.empty()) return light_model::fromNumber(choice.model);
@@ -75,6 +82,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     texture->add_flag("--json", options.json, "print the information as JSON");
 
     try {
+        if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
+            throw UserError(std::string("unknown command '") + argv[1] +
+                            "' (use inspect, source, save, load or texture)");
         app.parse(argc, argv);
         options.lightModel = lightModelOf(lights);
     } catch (const CLI::CallForHelp& help) {

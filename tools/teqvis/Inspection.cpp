@@ -178,6 +178,14 @@ Inspection::LightSlot readLightSlot(const LightSlot& source, int index)
     return slot;
 }
 
+// Whether the effect's "lights" receives the library's array of Light.
+bool lightArrayConnected(const TEQShaderEffect& effect)
+{
+    if (!effect._lightArray || !effect._cgEffect) return false;
+    CGparameter lights = cgGetNamedEffectParameter(effect._cgEffect, "lights");
+    return lights && cgGetConnectedParameter(lights) == effect._lightArray;
+}
+
 }  // namespace
 
 Inspection inspect(TEQShader& shader)
@@ -192,7 +200,7 @@ Inspection inspect(TEQShader& shader)
     result.bound = readBoundHandles(*effect);
     int lights = effect->_numLights < 0 ? 0 : (effect->_numLights > 8 ? 8 : effect->_numLights);
     for (int i = 0; i < lights; ++i) result.lightSlots.push_back(readLightSlot(effect->_lightSlots[i], i));
-    result.lightArray = effect->_lightArray != nullptr;
+    result.lightArray = lightArrayConnected(*effect);
     result.needTandB = effect->_needTandB;
     return result;
 }

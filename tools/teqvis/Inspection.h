@@ -56,7 +56,7 @@ struct Inspection {
     std::vector<Parameter> parameters;  // by shader index, 0 the technique
     std::vector<BoundHandle> bound;
     std::vector<LightSlot> lightSlots;  // the slots in use
-    bool lightArray = false;            // a "Light" array was made for "lights"
+    bool lightArray = false;            // "lights" is connected to the library's array
     int needTandB = 0;
 };
 

@@ -98,7 +98,7 @@ void printBoundHandles(std::ostream& out, const Inspection& inspection)
 
 void printLightSlots(std::ostream& out, const Inspection& inspection)
 {
-    out << "\nlight slots" << (inspection.lightArray ? " (array connected to \"lights\")" : "") << '\n';
+    out << "\nlight slots" << (inspection.lightArray ? " (\"lights\" connected to the array of Light)" : "") << '\n';
     if (inspection.lightSlots.empty()) out << "  (none)\n";
     for (const auto& slot : inspection.lightSlots) {
         out << "  " << slot.slot << "  " << slot.kindName;
