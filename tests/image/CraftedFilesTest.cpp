@@ -24,6 +24,11 @@ struct Case {
     std::function<Outcome()> expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 Outcome refused()
 {
     return {0, 0, 0, 0, {}};
