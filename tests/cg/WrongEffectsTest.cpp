@@ -1,0 +1,165 @@
+// Effects that must not compile: each case names the line and the code the
+// listing must report.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "CgTestSupport.h"
+
+namespace {
+
+struct WrongEffect {
+    const char* what;
+    const char* source;
+    int line;
+    int code;
+};
+
+const char* const kPass = "technique T { pass P { DepthTestEnable = true; } }\n";
+
+const WrongEffect kWrongEffects[] = {
+    {"missing initializer", "float a = 1;\nfloat b = ;\n", 2, 1100},
+    {"missing ';' reported on its line", "float a = 1\nfloat b = 2;\n", 1, 1100},
+    {"unbalanced parenthesis", "float f()\n{\n  return (1 + 2;\n}\n", 3, 1100},
+    {"function body never closed", "float f()\n{\n  return 1;\n", 4, 1100},
+    {"stray closing brace", "float a;\n}\n", 2, 1100},
+    {"pass statement outside a technique", "pass P { }\n", 1, 1100},
+    {"undeclared variable", "float f()\n{\n  return missing * 2;\n}\n", 3, 1200},
+    {"local used before its declaration", "float f()\n{\n  float a = b;\n  float b = 1;\n  return a;\n}\n", 3, 1200},
+    {"local out of its scope", "float f()\n{\n  { float a = 1; }\n  return a;\n}\n", 4, 1200},
+    {"undeclared name in an annotation", "float a < float UIMin = nothing; > = 1;\n", 1, 1200},
+    {"undeclared name in an initializer", "float a = 2 * nothing;\n", 1, 1200},
+    {"undeclared function", "float f()\n{\n  return frobnicate(1.0);\n}\n", 3, 1202},
+    {"library function with too few arguments", "sampler2D s;\nfloat4 f() { return\n  tex2D(s); }\n", 3, 1202},
+    {"library function with too many arguments", "float f(float3 v)\n{\n  return length(v, v);\n}\n", 3, 1202},
+    {"user function with a wrong argument count", "float g(float a) { return a; }\nfloat f()\n{\n  return g(1, 2);\n}\n", 4, 1202},
+    {"undeclared global type", "float a;\nFoo b;\n", 2, 1201},
+    {"undeclared parameter type", "float f(\n  Foo x)\n{\n  return 1;\n}\n", 2, 1201},
+    {"undeclared local type", "float f()\n{\n  Foo x;\n  return 1;\n}\n", 3, 1201},
+    {"undeclared interface of a struct", "struct S : Nope\n{\n  float a;\n};\n", 1, 1201},
+    {"global redefined", "float a;\nfloat b;\nfloat a;\n", 3, 1203},
+    {"global redefined in one declaration", "float a,\n  a;\n", 2, 1203},
+    {"local redefined in one scope", "float f()\n{\n  float a = 1;\n  float a = 2;\n  return a;\n}\n", 4, 1203},
+    {"parameter redefined by a local", "float f(float a)\n{\n  float a = 2;\n  return a;\n}\n", 3, 1203},
+    {"function defined twice", "float f(float a) { return a; }\nfloat f(float b) { return b; }\n", 2, 1203},
+    {"variable and function of one name", "float f;\nfloat f() { return 1; }\n", 2, 1203},
+    {"struct declared twice", "struct S { float a; };\nstruct S { float b; };\n", 2, 1203},
+    {"struct member declared twice", "struct S {\n  float a;\n  float a;\n};\n", 3, 1203},
+    {"annotation declared twice", "float a <\n  string UIName = \"a\";\n  string UIName = \"b\"; >;\n", 3, 1203},
+    {"unknown profile",
+     "float4 main() : COLOR { return 1; }\ntechnique T { pass P {\n  FragmentProgram = compile fp99 main(); } }\n", 3,
+     1204},
+    {"unknown profile before a function", "gp9fp float4 main() : COLOR { return 1; }\n", 1, 1204},
+    {"compile of an undeclared function",
+     "float4 main() : COLOR { return 1; }\ntechnique T { pass P {\n  FragmentProgram = compile arbfp1 mian(); } }\n", 3,
+     1202},
+    {"compile with more arguments than uniform parameters",
+     "float4 main(uniform float k) : COLOR { return k; }\ntechnique T { pass P {\n  FragmentProgram = compile arbfp1 "
+     "main(1, 2); } }\n",
+     3, 1202},
+    {"unknown pass state", "technique T {\n  pass P {\n    DepthTestEnable = true;\n    ZMWriteEnable = true;\n  }\n}\n", 4,
+     1205},
+    {"unknown sampler state",
+     "sampler2D s = sampler_state {\n  MinFilter = Linear;\n  MinFliter = Linear;\n};\n", 3, 1205},
+    {"index on a state that takes none", "technique T { pass P {\n  DepthFunc[1] = LEqual; } }\n", 2, 1205},
+    {"state index out of range", "technique T { pass P {\n  LightEnable[8] = true; } }\n", 2, 1205},
+    {"unknown enumerant in a state value", "technique T { pass P {\n  DepthFunc = Sometimes; } }\n", 2, 1200},
+    {"array size that is no constant", "float n;\nfloat a[\n  n];\n", 3, 1206},
+    {"negative array size", "float a[-1];\n", 1, 1206},
+    {"initialized struct member", "struct S {\n  float a = 1;\n};\n", 2, 1100},
+    {"#error", "float a;\n#error this effect is not finished\n", 2, 1015},
+    {"unterminated comment", "float a;\n/* never closed\nfloat b;\n", 2, 1001},
+    {"unterminated string", "string s = \"open\nfloat b;\n", 1, 1002},
+    {"include not found", "float a;\n#include \"no_such_file_anywhere.cgh\"\n", 2, 1011},
+    {"runaway macro", "#define A B B\n#define B A A\nfloat x = A A A A A A A A A A A A A A A A A A A A A A A A;\n", 3, 0},
+    {"#line renumbers the listing", "#line 100\nfloat a = ;\n", 100, 1100},
+};
+
+class WrongEffectsTest : public CgTest, public ::testing::WithParamInterface<WrongEffect> {};
+
+TEST_P(WrongEffectsTest, FailsWithItsLineInTheListing)
+{
+    const WrongEffect& c = GetParam();
+    const std::string source = std::string(c.source) + kPass;
+    EXPECT_EQ(compile(source), nullptr) << c.what;
+    EXPECT_GE(errorCount(), 1) << "the error callback runs";
+    EXPECT_EQ(cgGetError(), CG_COMPILER_ERROR);
+    EXPECT_NE(cgGetErrorString(CG_COMPILER_ERROR), nullptr);
+    char where[48];
+    if (c.code != 0)
+        std::snprintf(where, sizeof where, "(%d) : error C%04d:", c.line, c.code);
+    else
+        std::snprintf(where, sizeof where, "(%d) : error C", c.line);
+    EXPECT_NE(listing().find(where), std::string::npos) << c.what << ": expected " << where << " in\n" << listing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WrongEffectsTest, ::testing::ValuesIn(kWrongEffects),
+                         [](const ::testing::TestParamInfo<WrongEffect>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+class ListingTest : public CgTest {};
+
+TEST_F(ListingTest, ListsEveryIndependentErrorOnItsOwnLine)
+{
+    const char* source =
+        "float f()\n{\n  return missing;\n}\n"
+        "float g()\n{\n  float x = ;\n  return 1;\n}\n"
+        "technique T { pass P {\n  ZMWriteEnable = true; } }\n";
+    EXPECT_EQ(compile(source), nullptr);
+    const std::string text = listing();
+    EXPECT_NE(text.find("(3) : error C1200: undeclared identifier 'missing'\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("(7) : error C1100:"), std::string::npos) << text;
+    EXPECT_NE(text.find("(11) : error C1205: unknown state 'ZMWriteEnable'\n"), std::string::npos) << text;
+}
+
+TEST_F(ListingTest, ErrorInAnIncludedFileCarriesItsName)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "cg_listing_test";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "helper.cgh") << "float helper()\n{\n  return undefinedThing;\n}\n";
+        std::ofstream(dir / "main.cgfx") << "#include \"helper.cgh\"\nfloat a;\n";
+    }
+    EXPECT_EQ(cgCreateEffectFromFile(context, (dir / "main.cgfx").string().c_str(), nullptr), nullptr);
+    const std::string text = listing();
+    EXPECT_NE(text.find("helper.cgh(3) : error C1200: undeclared identifier 'undefinedThing'"), std::string::npos)
+        << text;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ListingTest, SuccessLeavesNoListingAndNoError)
+{
+    EXPECT_EQ(compile("float a = ;\n"), nullptr);
+    EXPECT_NE(cgGetLastListing(context), nullptr);
+    cgGetError();
+    CGeffect effect = compileOk("float a = 1;\n");
+    EXPECT_EQ(cgGetLastListing(context), nullptr);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    cgDestroyEffect(effect);
+}
+
+TEST_F(ListingTest, StatesAreCheckedOnlyOnceRegistered)
+{
+    const char* source = "technique T { pass P { FooState = true; } }\n";
+    CGcontext plain = cgCreateContext();
+    CGeffect effect = cgCreateEffect(plain, source, nullptr);
+    EXPECT_NE(effect, nullptr) << "without a state catalogue any state is taken";
+    cgDestroyContext(plain);
+
+    EXPECT_EQ(compile(source), nullptr);
+    ASSERT_NE(cgCreateState(context, "FooState", CG_BOOL), nullptr);
+    EXPECT_STREQ(cgGetStateName(cgCreateState(context, "FooState", CG_BOOL)), "FooState");
+    effect = compileOk(source);
+    cgDestroyEffect(effect);
+
+    EXPECT_EQ(compile("sampler2D s = sampler_state { FooFilter = Linear; };\n"), nullptr);
+    ASSERT_NE(cgCreateSamplerState(context, "FooFilter", CG_INT), nullptr);
+    effect = compileOk("sampler2D s = sampler_state { foofilter = Linear; };\n");
+    cgDestroyEffect(effect);
+}
+
+}  // namespace
