@@ -180,6 +180,16 @@ bool Lexer::skipLineBlanks()
 Token Lexer::next()
 {
     Token token;
+    next(token);
+    return token;
+}
+
+void Lexer::next(Token& token)
+{
+    token.kind = TokenKind::EndOfInput;
+    token.startOfLine = false;
+    token.noExpand = false;
+    token.text.clear();
     token.spaceBefore = _pendingSpace;
     _pendingSpace = false;
     for (;;) {
@@ -191,7 +201,7 @@ Token Lexer::next()
         if (atEnd()) {
             token.kind = TokenKind::EndOfInput;
             token.startOfLine = true;
-            return token;
+            return;
         }
         const char c = _text[_pos];
         if (classOf(c) == IdentStart) {
@@ -207,7 +217,7 @@ Token Lexer::next()
         }
         token.startOfLine = _lineStart;
         _lineStart = false;
-        return token;
+        return;
     }
 }
 
@@ -383,6 +393,7 @@ std::string Lexer::readRestOfLine()
 std::vector<Token> Lexer::tokenizeAll()
 {
     std::vector<Token> tokens;
+    tokens.reserve(_text.size() / 2 + 1);
     for (;;) {
         tokens.push_back(next());
         if (tokens.back().kind == TokenKind::EndOfInput) return tokens;

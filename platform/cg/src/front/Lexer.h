@@ -27,6 +27,8 @@ public:
 
     // The next token; EndOfInput at the end (and on every call after).
     Token next();
+    // The same, written over `token` (saves a move per token in hot loops).
+    void next(Token& token);
 
     // Skips blanks and comments up to the end of the current line; true when
     // the line has no further token (directives read up to there).

@@ -30,12 +30,14 @@ TokenListSource::TokenListSource(std::vector<Token> tokens) : _tokens(std::move(
     if (!_tokens.empty()) _end = _tokens.back().location;
 }
 
-Token TokenListSource::next()
+void TokenListSource::next(Token& out)
 {
-    if (_pos < _tokens.size()) return std::move(_tokens[_pos++]);
-    Token end;
-    end.location = _end;
-    return end;
+    if (_pos < _tokens.size()) {
+        out = std::move(_tokens[_pos++]);
+        return;
+    }
+    out = Token();
+    out.location = _end;
 }
 
 MacroExpander::MacroExpander(MacroTable& macros, Diagnostics& diagnostics,
@@ -56,19 +58,22 @@ void MacroExpander::popContext()
     --_budget.depth;
 }
 
-Token MacroExpander::readRaw(TokenSource& source)
+void MacroExpander::readRaw(TokenSource& source, Token& out)
 {
     while (!_contexts.empty()) {
         Context& context = _contexts.back();
-        if (context.pos < context.tokens.size()) return std::move(context.tokens[context.pos++]);
+        if (context.pos < context.tokens.size()) {
+            out = std::move(context.tokens[context.pos++]);
+            return;
+        }
         popContext();
     }
     if (!_pushedBack.empty()) {
-        Token token = std::move(_pushedBack.back());
+        out = std::move(_pushedBack.back());
         _pushedBack.pop_back();
-        return token;
+        return;
     }
-    return source.next();
+    source.next(out);
 }
 
 // Gives back the token just read: it came from the innermost open context
@@ -86,39 +91,28 @@ void MacroExpander::unread(Token token)
 bool MacroExpander::next(TokenSource& source, Token& out)
 {
     for (;;) {
-        Token token = readRaw(source);
-        if (token.kind == TokenKind::EndOfInput) {
-            out = std::move(token);
-            return false;
-        }
-        if (token.kind != TokenKind::Identifier || token.noExpand || _budget.exhausted) {
-            out = std::move(token);
-            return true;
-        }
-        std::shared_ptr<Macro> macro = _macros.find(token.text);
-        if (!macro) {
-            out = std::move(token);
-            return true;
-        }
+        readRaw(source, out);
+        if (out.kind == TokenKind::EndOfInput) return false;
+        if (out.kind != TokenKind::Identifier || out.noExpand || _budget.exhausted) return true;
+        std::shared_ptr<Macro> macro = _macros.find(out.text);
+        if (!macro) return true;
         if (macro->disabled) {
-            token.noExpand = true;
-            out = std::move(token);
+            out.noExpand = true;
             return true;
         }
         Arguments arguments;
         if (macro->functionLike) {
-            Token following = readRaw(source);
+            Token following;
+            readRaw(source, following);
             if (!isPunctuator(following, "(")) {
                 unread(std::move(following));
-                out = std::move(token);
                 return true;
             }
-            if (!collectArguments(source, *macro, token, arguments)) continue;
+            if (!collectArguments(source, *macro, out, arguments)) continue;
         }
-        std::vector<Token> replacement = substitute(*macro, arguments, token);
-        if (!withinBounds(token, replacement.size())) {
-            token.noExpand = true;
-            out = std::move(token);
+        std::vector<Token> replacement = substitute(*macro, arguments, out);
+        if (!withinBounds(out, replacement.size())) {
+            out.noExpand = true;
             return true;
         }
         macro->disabled = true;
@@ -133,7 +127,8 @@ bool MacroExpander::collectArguments(TokenSource& source, const Macro& macro, co
     arguments.assign(1, {});
     int depth = 0;
     for (;;) {
-        Token token = readRaw(source);
+        Token token;
+        readRaw(source, token);
         if (token.kind == TokenKind::EndOfInput) {
             _diagnostics.error(name.location, Diagnostics::MacroCall,
                                "unterminated call of macro '" + macro.name + "'");

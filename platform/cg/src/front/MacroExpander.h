@@ -17,13 +17,13 @@ namespace cgfx {
 class TokenSource {
 public:
     virtual ~TokenSource() = default;
-    virtual Token next() = 0;
+    virtual void next(Token& out) = 0;
 };
 
 class TokenListSource : public TokenSource {
 public:
     explicit TokenListSource(std::vector<Token> tokens);
-    Token next() override;
+    void next(Token& out) override;
 
 private:
     std::vector<Token> _tokens;
@@ -65,7 +65,7 @@ private:
     };
     using Arguments = std::vector<std::vector<Token>>;
 
-    Token readRaw(TokenSource& source);
+    void readRaw(TokenSource& source, Token& out);
     void unread(Token token);
     void popContext();
     bool collectArguments(TokenSource& source, const Macro& macro, const Token& name,

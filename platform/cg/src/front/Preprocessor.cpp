@@ -1,5 +1,7 @@
 #include "Preprocessor.h"
 
+#include "MemoryAdvice.h"
+
 #include <cstdint>
 
 #include "ConditionalExpression.h"
@@ -41,16 +43,23 @@ public:
     {
         _files.push(sourcePath, source, 0, 0, _diagnostics);
         std::vector<Token> out;
-        out.reserve(source.size() / 6 + 16);
-        Token token;
-        while (_expander.next(*this, token)) {
-            if (out.size() >= _limits.maxOutputTokens) {
+        // Untouched capacity costs no memory; a reallocation near the end
+        // would copy every token.
+        out.reserve(source.size() / 2 + 16);
+        adviseLargeBuffer(out.data(), out.capacity() * sizeof(Token));
+        for (;;) {
+            Token& token = out.emplace_back();
+            if (!_expander.next(*this, token)) {
+                out.pop_back();
+                break;
+            }
+            if (out.size() > _limits.maxOutputTokens) {
                 _diagnostics.error(token.location, Diagnostics::ExpansionTooLarge,
                                    "preprocessed source exceeds " +
                                        std::to_string(_limits.maxOutputTokens) + " tokens");
+                out.pop_back();
                 break;
             }
-            out.push_back(std::move(token));
         }
         Token end;
         end.kind = TokenKind::EndOfInput;
@@ -60,11 +69,11 @@ public:
         return out;
     }
 
-    Token next() override
+    void next(Token& token) override
     {
         while (!_files.empty()) {
             SourceFrame& frame = _files.top();
-            Token token = frame.lexer->next();
+            frame.lexer->next(token);
             token.location.file = frame.fileIndex;
             token.location.line += frame.lineOffset;
             if (token.kind == TokenKind::EndOfInput) {
@@ -75,12 +84,10 @@ public:
                 directive(frame, token.location);
                 continue;
             }
-            if (!active()) continue;
-            return token;
+            if (active()) return;
         }
-        Token end;
-        end.location = _endOfMain;
-        return end;
+        token = Token();
+        token.location = _endOfMain;
     }
 
 private:

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+
+#include "FrontExport.h"
+
+namespace cgfx {
+
+// Asks the system to back a large, freshly reserved and not yet written
+// buffer with huge pages where it can: a 10 MB effect makes a token array of
+// well over 100 MB, and faulting it in 4 KB pages costs more than lexing it.
+// Only a hint; small buffers and systems without the feature are left alone.
+CGFX_FRONT_API void adviseLargeBuffer(void* data, std::size_t bytes);
+
+}  // namespace cgfx
