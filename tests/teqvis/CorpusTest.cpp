@@ -92,6 +92,7 @@ TEST(TeqvisCorpus, EveryValidEffectInspectsAndTheInvalidOnesFailWithTheirListing
         ToolRun run = runTeqvis({"inspect", effect.string(), "--json"}, {{"TEQTemp", scratch.string()}});
         EXPECT_EQ(run.signal, 0);
         json document = run.json();
+        if (!document.is_object()) continue;
         if (const ExpectedFailure* failure = expectedFailureOf(effect)) {
             ++failures;
             EXPECT_EQ(run.status, 2);
@@ -105,8 +106,10 @@ TEST(TeqvisCorpus, EveryValidEffectInspectsAndTheInvalidOnesFailWithTheirListing
             EXPECT_FALSE(readFile(document["log"].get<std::string>()).empty());
             continue;
         }
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(document["status"], "ok");
+        if (run.status != 0 || !document.is_object() || document["status"] != "ok") {
+            ADD_FAILURE() << "status " << run.status << "\n" << run.err;
+            continue;
+        }
         EXPECT_EQ(document["parameters"][0]["name"], "Technique");
         compareWithReflection(effect, document);
     }

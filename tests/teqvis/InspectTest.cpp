@@ -17,6 +17,7 @@ float number(const json& value) { return static_cast<float>(value.get<double>())
 
 const json* parameterNamed(const json& document, const std::string& name)
 {
+    if (!document.contains("parameters")) return nullptr;
     for (const auto& parameter : document["parameters"])
         if (parameter["name"] == name) return &parameter;
     return nullptr;
@@ -236,8 +237,11 @@ TEST(TeqvisInspect, SeveralAssignmentsAllApply)
     TEQ_REQUIRE_TOOL();
     json document = inspectJson({example("marker_lights.cgfx"), "--set", "shininess=5", "--set",
                                  "emissive=0.5"});
-    EXPECT_EQ(number((*parameterNamed(document, "shininess"))["value"]), 5.0f);
-    EXPECT_EQ(number((*parameterNamed(document, "emissive"))["value"]), 0.5f);
+    const json* shininess = parameterNamed(document, "shininess");
+    const json* emissive = parameterNamed(document, "emissive");
+    ASSERT_TRUE(shininess && emissive);
+    EXPECT_EQ(number((*shininess)["value"]), 5.0f);
+    EXPECT_EQ(number((*emissive)["value"]), 0.5f);
 }
 
 TEST(TeqvisInspect, TextOutputNamesTheSelectedTechniqueAndEveryParameter)

@@ -2,6 +2,7 @@
 
 #include <TEQVisShader.h>
 
+#include <cstring>
 #include <utility>
 
 #include "LightModel.h"
@@ -160,6 +161,16 @@ const std::pair<const char*, SlotMember> slotMembers[] = {
     {"LightShadowMapMatrix", &LightSlot::LightShadowMapMatrix},
 };
 
+// User types are numbered from CG_FIRST_USER_TYPE on, past the values the
+// CGtype enumeration names; read the number without loading the enum.
+int typeNumber(const CGtype& type)
+{
+    int number = 0;
+    static_assert(sizeof number == sizeof type);
+    std::memcpy(&number, &type, sizeof number);
+    return number;
+}
+
 Inspection::LightSlot readLightSlot(const LightSlot& source, int index)
 {
     Inspection::LightSlot slot;
@@ -167,8 +178,8 @@ Inspection::LightSlot readLightSlot(const LightSlot& source, int index)
     slot.kind = source.kind;
     slot.kindName = light_model::kindName(source.kind);
     slot.instance = source.instance != nullptr;
-    if (source.userType != CG_UNKNOWN_TYPE) {
-        const char* type = cgGetTypeString(source.userType);
+    if (int number = typeNumber(source.userType); number != CG_UNKNOWN_TYPE) {
+        const char* type = cgGetTypeString(static_cast<CGtype>(number));
         if (type) slot.structure = type;
     }
     for (const auto& [member, field] : slotMembers) {
