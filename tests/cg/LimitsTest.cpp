@@ -1,0 +1,91 @@
+// Inputs built to exhaust the front end: deep nesting, long chains, huge
+// arrays, floods of errors. Each must end in a compile error or a working
+// effect, never in a crash or a hang.
+#include <string>
+
+#include "CgTestSupport.h"
+
+namespace {
+
+std::string repeat(const std::string& s, int n)
+{
+    std::string out;
+    out.reserve(s.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+struct DeepInput {
+    const char* what;
+    std::string source;
+    bool compiles;
+    int code;  // expected listing code when it does not compile
+};
+
+class LimitsTest : public CgTest {};
+
+TEST_F(LimitsTest, DeepOrLongInputs)
+{
+    const int deep = 100000;
+    const DeepInput cases[] = {
+        {"nested parentheses", "float a = " + repeat("(", deep) + "1" + repeat(")", deep) + ";\n", false, 1101},
+        {"nested blocks", "void f() " + repeat("{", deep) + repeat("}", deep) + "\n", false, 1101},
+        {"nested brace lists", "float a[1] = " + repeat("{", deep) + "1" + repeat("}", deep) + ";\n", false, 1101},
+        {"prefix operators", "float a = " + repeat("-", deep) + "1;\n", false, 1101},
+        {"nested calls", "float f(float x) { return " + repeat("abs(", deep) + "x" + repeat(")", deep) + "; }\n", false, 1101},
+        {"nested ternaries", "float a = " + repeat("1 ? 2 : ", deep) + "3;\n", false, 1101},
+        {"else-if chain", "float f(float x) { " + repeat("if (x > 1) x = 1; else ", deep) + "x = 0; return x; }\n", false, 1101},
+        {"long sum", "float a = 1" + repeat(" + 1", deep) + ";\n", false, 1101},
+        {"moderate nesting", "float a = " + repeat("(", 150) + "1" + repeat(")", 150) + ";\n", true, 0},
+        {"moderate sum", "float a = 1" + repeat(" + 1", 900) + ";\n", true, 0},
+        {"unclosed parentheses", "float a = " + repeat("(", deep) + "\n", false, 1101},
+        {"unclosed blocks", "void f() " + repeat("{", deep) + "\n", false, 1101},
+        {"huge array", "float a[100000000];\n", false, 1206},
+        {"many syntax errors", repeat("float = ;\n", 20000), false, 1100},
+        {"many undeclared names", "float f() { return 0" + repeat(" + nope", 500) + "; }\n", false, 1200},
+    };
+    for (const DeepInput& c : cases) {
+        CGeffect e = compile(c.source);
+        if (c.compiles) {
+            EXPECT_NE(e, nullptr) << c.what << "\n" << listing().substr(0, 300);
+        } else {
+            EXPECT_EQ(e, nullptr) << c.what;
+            EXPECT_NE(listing().find("error C" + std::to_string(c.code)), std::string::npos)
+                << c.what << "\n" << listing().substr(0, 300);
+            EXPECT_LT(listing().size(), 200000u) << c.what << ": the listing stays bounded";
+        }
+        if (e) cgDestroyEffect(e);
+    }
+}
+
+TEST_F(LimitsTest, ValueOfAMoreThanDoubleMaxConstantSaturates)
+{
+    CGeffect e = compileOk("float big = 1e300 * 1e300;\nint wide = 1e30;\nint shifted = 1 << 70;\n");
+    float v = 0;
+    cgGLGetParameter1f(cgGetNamedEffectParameter(e, "big"), &v);
+    EXPECT_GT(v, 1e38f);
+    cgGLGetParameter1f(cgGetNamedEffectParameter(e, "wide"), &v);
+    EXPECT_GT(v, 1e18f);
+    cgDestroyEffect(e);
+}
+
+TEST_F(LimitsTest, LargeArraysCostNothingUntilWalked)
+{
+    CGeffect e = compileOk("float4 bones[1000000];\nstruct S { float4 m[64]; };\nS many[4096];\n");
+    CGparameter bones = cgGetNamedEffectParameter(e, "bones");
+    EXPECT_EQ(cgGetArraySize(bones, 0), 1000000);
+    CGparameter last = cgGetArrayParameter(bones, 999999);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(cgGetParameterName(last), "bones[999999]");
+    float v[4] = {1, 1, 1, 1};
+    cgGLGetParameter4f(last, v);
+    EXPECT_EQ(v[3], 0);
+    EXPECT_NE(cgGetNamedEffectParameter(e, "many[4095].m[63]"), nullptr);
+    CGparameter array = cgCreateParameterArray(context, CG_FLOAT4, 1000000);
+    EXPECT_NE(cgGetArrayParameter(array, 999999), nullptr);
+    EXPECT_EQ(cgCreateParameterArray(context, CG_FLOAT4, 1 << 30), nullptr);
+    EXPECT_EQ(cgGetError(), CG_INVALID_DIMENSION_ERROR);
+    cgDestroyEffect(e);
+}
+
+}  // namespace
