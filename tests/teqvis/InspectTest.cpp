@@ -2,12 +2,15 @@
 // and the renderer see, through the tool's JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ToolRunner.h"
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -279,4 +282,35 @@ TEST(TeqvisSource, WithoutLightsEmptiesTheMarkedBlocks)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("//ZORVA_FPLIGHTCALLS{\n//ZORVA_FPLIGHTCALLS}\n"), std::string::npos);
     EXPECT_EQ(run.out.find("computelight_pos(LightPos0"), std::string::npos);
+}
+
+TEST(TeqvisSearch, AnEffectNameIsFoundUnderATEQStartupPathRoot)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    fs::path shaders = scratch / "root" / "materials" / "shaders";
+    fs::create_directories(shaders);
+    fs::copy_file(examplesDirectory() / "interface_lights.cgfx", shaders / "interface_lights.cgfx");
+    ToolRun run = runTeqvis({"inspect", "interface_lights.cgfx", "--json"},
+                            {{"TEQTemp", scratch.string()},
+                             {"TEQStartupPath", (scratch / "none").string() + ";" + (scratch / "root").string()}},
+                            scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    json document = run.json();
+    EXPECT_EQ(document["effect"], "interface_lights.cgfx");  // registered under the name as given
+    EXPECT_EQ(document["need_tandb"], 1);
+}
+
+TEST(TeqvisSearch, ANameKnownOnlyToTEQGraphicPathIsExplained)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    ToolRun run = runTeqvis({"inspect", "marker_lights.cgfx"},
+                            {{"TEQTemp", scratch.string()},
+                             {"TEQStartupPath", std::nullopt},
+                             {"TEQGraphicPath", examplesDirectory().string()}},
+                            scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("TEQGraphicPath"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((examplesDirectory() / "marker_lights.cgfx").string()), std::string::npos) << run.err;
 }

@@ -45,16 +45,22 @@ CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name
 
 void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
 {
-    std::string directory = effectDirectory(name);
-    if (directory.empty())
+    EffectLocation location = locateEffect(name);
+    if (location.found == EffectLocation::Found::Nowhere)
         throw UserError(name + ": no such effect file (looked as given, under the roots of "
                                "TEQStartupPath and along TEQGraphicPath)");
     shader.setFileName(TEQString(name.c_str()));
-    if (!shader.Generated()) throw UserError(name + ": the effect file cannot be read");
+    if (!shader.Generated()) {
+        // The library opens a name found along TEQGraphicPath as given.
+        if (location.found == EffectLocation::Found::GraphicPath)
+            throw UserError(name + ": found along TEQGraphicPath as " + location.file +
+                            ", but the library reads such a name only as given; use that path");
+        throw UserError(name + ": the effect file cannot be read");
+    }
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
-    if (chdir(directory.c_str()) != 0)
-        throw UserError(directory + ": cannot enter the effect's directory");
+    if (chdir(location.directory.c_str()) != 0)
+        throw UserError(location.directory + ": cannot enter the effect's directory");
     if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
 }

@@ -36,11 +36,12 @@ std::string withSlashes(std::string path)
     return path;
 }
 
-std::string directoryOf(const fs::path& file)
+EffectLocation found(EffectLocation::Found how, const fs::path& file)
 {
     std::error_code error;
     fs::path absolute = fs::absolute(file, error);
-    return (error ? file : absolute).parent_path().string();
+    if (error) absolute = file;
+    return {how, absolute.string(), absolute.parent_path().string()};
 }
 
 }  // namespace
@@ -58,12 +59,13 @@ std::string bundledExample()
                     " is neither installed beside teqvis nor in the source tree");
 }
 
-std::string effectDirectory(const std::string& name)
+EffectLocation locateEffect(const std::string& name)
 {
+    using Found = EffectLocation::Found;
     std::error_code error;
     if (fs::is_directory(withSlashes(name), error))
         throw UserError(name + ": is a directory, not an effect file");
-    if (isFile(withSlashes(name))) return directoryOf(withSlashes(name));
+    if (isFile(withSlashes(name))) return found(Found::AsGiven, withSlashes(name));
 
     if (const char* roots = std::getenv("TEQStartupPath")) {
         std::stringstream entries(roots);
@@ -71,13 +73,12 @@ std::string effectDirectory(const std::string& name)
         while (std::getline(entries, root, ';')) {
             if (root.empty()) continue;
             fs::path candidate = withSlashes(root + "\\materials\\shaders\\" + name);
-            if (isFile(candidate)) return directoryOf(candidate);
+            if (isFile(candidate)) return found(Found::StartupPath, candidate);
         }
     }
-    std::vector<char> found(TEQ_MAX_PATH, '\0');
-    if (TEQGetFilePathFromOfficialVariable(name.c_str(), "TEQGraphicPath", found.data(),
-                                           found.size()) != -1 &&
-        found[0] != '\0')
-        return directoryOf(withSlashes(found.data()));
+    std::vector<char> path(TEQ_MAX_PATH, '\0');
+    if (TEQGetFilePathFromOfficialVariable(name.c_str(), "TEQGraphicPath", path.data(), path.size()) != -1 &&
+        path[0] != '\0')
+        return found(Found::GraphicPath, withSlashes(path.data()));
     return {};
 }

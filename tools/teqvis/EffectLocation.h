@@ -7,8 +7,15 @@
 // source tree the tool was built from. Throws UserError when neither has it.
 std::string bundledExample();
 
-// The directory of the file that the library's search finds for an effect
-// name: the name as given, then each root of "TEQStartupPath" followed by
-// "\materials\shaders\", then "TEQGraphicPath". Empty when none has it.
+// Where the library's search finds an effect name: the name as given, then
+// each root of "TEQStartupPath" followed by "\materials\shaders\", then
+// "TEQGraphicPath".
+struct EffectLocation {
+    enum class Found { Nowhere, AsGiven, StartupPath, GraphicPath };
+    Found found = Found::Nowhere;
+    std::string file;       // the file found
+    std::string directory;  // its directory
+};
+
 // Throws UserError when the name is a directory.
-std::string effectDirectory(const std::string& name);
+EffectLocation locateEffect(const std::string& name);
