@@ -1,0 +1,336 @@
+// Front-end throughput of the Cg runtime stand-in: preprocessing, parsing,
+// checks and reflection, all through cgCreateEffect. Measured on the corpus
+// effects and on generated effects of many functions (1 MB and 10 MB), and,
+// in the same run, two peers on generated sources of the same size:
+// glslangValidator on GLSL and `luac5.4 -p` on Lua (skipped when absent).
+// At the end a summary gives bytes per second, the ratios to the peers and
+// the scaling from 1 MB to 10 MB.
+#include <benchmark/benchmark.h>
+
+#include <Cg/cg.h>
+#include <Cg/cgGL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t kOneMegabyte = 1024 * 1024;
+
+// ---- generated sources ---------------------------------------------------
+
+std::string cgfxFunction(std::size_t i)
+{
+    const std::string n = std::to_string(i);
+    return "float4 shade" + n + "(float4 color : COLOR0, float3 normal, uniform float k)\n"
+           "{\n"
+           "    float3 n = normalize(normal * k + float3(0.5, 1.0, 2.0));\n"
+           "    float d = max(dot(n, float3(0.0, 0.0, 1.0)), 0.0);\n"
+           "    if (d > 0.5) { color.rgb *= d; } else { color.rgb += 0.1 * n; }\n"
+           "    for (int i = 0; i < 4; i++) { color.a = color.a * 0.5 + d; }\n"
+           "    return color * lerp(0.25, 0.75, d);\n"
+           "}\n\n";
+}
+
+std::string generateCgfx(std::size_t bytes)
+{
+    std::string s =
+        "float4x4 WorldViewProj : WorldViewProjection < string UIWidget = \"None\"; >;\n"
+        "float4 Tint : Diffuse < string UIName = \"Tint\"; float UIMin = 0.0; float UIMax = 1.0; > "
+        "= {1.0, 0.5, 0.25, 1.0};\n"
+        "struct VertexOut { float4 position : POSITION; float4 color : COLOR0; };\n"
+        "VertexOut mainVS(float4 position : POSITION, float4 color : COLOR0)\n"
+        "{\n    VertexOut o;\n    o.position = mul(WorldViewProj, position);\n"
+        "    o.color = color * Tint;\n    return o;\n}\n\n";
+    const std::string technique =
+        "technique Main\n{\n    pass P0\n    {\n        VertexProgram = compile arbvp1 mainVS();\n"
+        "        FragmentProgram = compile arbfp1 shade0(1.0);\n"
+        "        DepthTestEnable = true;\n    }\n}\n";
+    for (std::size_t i = 0; i == 0 || s.size() + technique.size() < bytes; ++i) s += cgfxFunction(i);
+    return s + technique;
+}
+
+std::string generateGlsl(std::size_t bytes)
+{
+    std::string s = "#version 450\nlayout(location = 0) in vec4 inColor;\n"
+                    "layout(location = 1) in vec3 inNormal;\nlayout(location = 0) out vec4 outColor;\n\n";
+    const std::string tail = "void main()\n{\n    outColor = shade0(inColor, inNormal, 1.0);\n}\n";
+    for (std::size_t i = 0; i == 0 || s.size() + tail.size() < bytes; ++i) {
+        const std::string n = std::to_string(i);
+        s += "vec4 shade" + n + "(vec4 color, vec3 normal, float k)\n"
+             "{\n"
+             "    vec3 n = normalize(normal * k + vec3(0.5, 1.0, 2.0));\n"
+             "    float d = max(dot(n, vec3(0.0, 0.0, 1.0)), 0.0);\n"
+             "    if (d > 0.5) { color.rgb *= d; } else { color.rgb += 0.1 * n; }\n"
+             "    for (int i = 0; i < 4; i++) { color.a = color.a * 0.5 + d; }\n"
+             "    return color * mix(0.25, 0.75, d);\n"
+             "}\n\n";
+    }
+    return s + tail;
+}
+
+std::string generateLua(std::size_t bytes)
+{
+    std::string s = "local M = {}\n\n";
+    for (std::size_t i = 0; i == 0 || s.size() < bytes; ++i) {
+        const std::string n = std::to_string(i);
+        s += "function M.shade" + n + "(color, normal, k)\n"
+             "    local n = normalize(vadd(vscale(normal, k), {0.5, 1.0, 2.0}))\n"
+             "    local d = math.max(dot(n, {0.0, 0.0, 1.0}), 0.0)\n"
+             "    if d > 0.5 then color.r = color.r * d else color.r = color.r + 0.1 * n[1] end\n"
+             "    for i = 0, 3 do color.a = color.a * 0.5 + d end\n"
+             "    return vscale(color, lerp(0.25, 0.75, d))\n"
+             "end\n\n";
+    }
+    return s + "return M\n";
+}
+
+// ---- measurement records for the summary ----------------------------------
+
+struct Record {
+    std::size_t bytes = 0;
+    double secondsPerRun = 0;
+};
+std::map<std::string, Record> g_records;
+
+void record(const std::string& name, std::size_t bytes, double seconds, std::int64_t runs)
+{
+    if (runs > 0) g_records[name] = Record{bytes, seconds / static_cast<double>(runs)};
+}
+
+// ---- our front end ----------------------------------------------------------
+
+// One whole compile as the library does it: context, GL states, effect,
+// then everything destroyed. Returns false when the effect did not compile.
+bool compileOnce(const std::string& source, std::string* listing = nullptr)
+{
+    CGcontext context = cgCreateContext();
+    cgGLRegisterStates(context);
+    cgSetAutoCompile(context, CG_COMPILE_MANUAL);
+    CGeffect effect = cgCreateEffect(context, source.c_str(), nullptr);
+    const bool ok = effect != nullptr;
+    if (!ok && listing) {
+        const char* text = cgGetLastListing(context);
+        *listing = text ? text : "";
+    }
+    if (effect) cgDestroyEffect(effect);
+    cgDestroyContext(context);
+    cgGetError();
+    return ok;
+}
+
+void runCompile(benchmark::State& state, const std::string& name, const std::string& source)
+{
+    std::string listing;
+    if (!compileOnce(source, &listing)) {
+        state.SkipWithError(("the effect does not compile: " + listing.substr(0, 300)).c_str());
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(compileOnce(source));
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    record(name, source.size(), seconds, state.iterations());
+}
+
+const std::string& generatedCgfx(std::size_t bytes)
+{
+    static std::map<std::size_t, std::string> cache;
+    auto& text = cache[bytes];
+    if (text.empty()) text = generateCgfx(bytes);
+    return text;
+}
+
+void BM_Generated(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    runCompile(state, "cg/" + std::to_string(bytes / 1024) + "KB", generatedCgfx(bytes));
+}
+BENCHMARK(BM_Generated)->Arg(50 * 1024)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// The first compile in the process pays the runtime's one-time set-up
+// (keyword, library and state tables); it is timed before anything else runs.
+double g_firstCompileSeconds = -1;
+
+void BM_First50KBCompileInProcess(benchmark::State& state)
+{
+    for (auto _ : state) state.SetIterationTime(g_firstCompileSeconds);
+    record("cg/50KB first in process", 50 * 1024, g_firstCompileSeconds, 1);
+}
+BENCHMARK(BM_First50KBCompileInProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The corpus effects resolve their includes relative to the current
+// directory when compiled from text, so each is compiled from its directory.
+void registerCorpus()
+{
+    const fs::path root = corpusDir() / "cgfx";
+    if (!fs::is_directory(root)) return;
+    std::vector<fs::path> effects;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() == ".cgfx") effects.push_back(entry.path());
+    }
+    std::sort(effects.begin(), effects.end());
+    for (const fs::path& path : effects) {
+        const std::string name = fs::relative(path, root).string();
+        benchmark::RegisterBenchmark(("BM_Corpus/" + name).c_str(), [path, name](benchmark::State& state) {
+            const fs::path previous = fs::current_path();
+            fs::current_path(path.parent_path());
+            runCompile(state, "corpus/" + name, readFile(path));
+            fs::current_path(previous);
+        })->Unit(benchmark::kMicrosecond);
+    }
+}
+
+// ---- peers --------------------------------------------------------------------
+
+fs::path scratchDirectory()
+{
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("bench_cg_frontend." + std::to_string(getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+bool haveProgram(const char* name)
+{
+    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Wall time of one run of the command, output discarded; negative on failure.
+double timeCommand(const std::string& command)
+{
+    const auto start = Clock::now();
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) ? seconds : -1;
+}
+
+void runPeer(benchmark::State& state, const std::string& name, const std::string& program,
+             const std::string& fileName, const std::string& text, const std::string& commandPrefix)
+{
+    if (!haveProgram(program.c_str())) {
+        state.SkipWithError((program + " is not installed").c_str());
+        return;
+    }
+    const fs::path file = scratchDirectory() / fileName;
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string command = commandPrefix + " " + file.string();
+    if (timeCommand(command) < 0) {
+        state.SkipWithError(("the peer rejects its input: " + command).c_str());
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const double t = timeCommand(command);
+        state.SetIterationTime(t);
+        seconds += t;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    record(name, text.size(), seconds, state.iterations());
+}
+
+void BM_PeerGlslang(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    runPeer(state, "glslang/" + std::to_string(bytes / 1024) + "KB", "glslangValidator",
+            "generated" + std::to_string(bytes) + ".frag", generateGlsl(bytes), "glslangValidator");
+}
+BENCHMARK(BM_PeerGlslang)->Arg(1)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PeerLuac(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    runPeer(state, "luac/" + std::to_string(bytes / 1024) + "KB", "luac5.4",
+            "generated" + std::to_string(bytes) + ".lua", generateLua(bytes), "luac5.4 -p");
+}
+BENCHMARK(BM_PeerLuac)->Arg(1)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- summary ------------------------------------------------------------------------
+
+double megabytesPerSecond(const Record& r) { return static_cast<double>(r.bytes) / kOneMegabyte / r.secondsPerRun; }
+
+const Record* find(const std::string& name)
+{
+    auto found = g_records.find(name);
+    return found == g_records.end() ? nullptr : &found->second;
+}
+
+void printSummary()
+{
+    std::printf("\n%-60s %10s %12s %10s\n", "front end / peer", "bytes", "ms per run", "MB/s");
+    for (const auto& [name, r] : g_records)
+        std::printf("%-60s %10zu %12.3f %10.2f\n", name.c_str(), r.bytes, r.secondsPerRun * 1e3,
+                    megabytesPerSecond(r));
+    std::printf("\ngoals:\n");
+    for (const char* size : {"1024KB", "10240KB"}) {
+        const Record* cg = find(std::string("cg/") + size);
+        const Record* glslang = find(std::string("glslang/") + size);
+        const Record* luac = find(std::string("luac/") + size);
+        if (cg && glslang)
+            std::printf("  %-8s cg vs glslang: %6.2fx (goal >= 10x)\n", size,
+                        megabytesPerSecond(*cg) / megabytesPerSecond(*glslang));
+        if (cg && luac)
+            std::printf("  %-8s cg vs luac:    %6.2fx (goal >= 2x)\n", size,
+                        megabytesPerSecond(*cg) / megabytesPerSecond(*luac));
+    }
+    const Record* one = find("cg/1024KB");
+    const Record* ten = find("cg/10240KB");
+    if (one && ten)
+        std::printf("  10 MB / 1 MB time: %.2f (goal <= 12)\n", ten->secondsPerRun / one->secondsPerRun);
+    const Record* first = find("cg/50KB first in process");
+    const Record* warm = find("cg/50KB");
+    if (first) std::printf("  50 KB, first compile in the process: %.3f ms (goal < 2 ms)\n", first->secondsPerRun * 1e3);
+    if (warm) std::printf("  50 KB, later compiles: %.3f ms\n", warm->secondsPerRun * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    {
+        const std::string source = generatedCgfx(50 * 1024);
+        const auto start = Clock::now();
+        std::string listing;
+        const bool ok = compileOnce(source, &listing);
+        g_firstCompileSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) std::fprintf(stderr, "the generated 50 KB effect does not compile:\n%s", listing.c_str());
+    }
+    registerCorpus();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+    std::error_code ignored;
+    fs::remove_all(scratchDirectory(), ignored);
+    return 0;
+}
