@@ -190,9 +190,11 @@ typedef enum {
     CG_SAMPLER2DMS = 1203,
     CG_SAMPLER2DMSARRAY = 1204,
     CG_SAMPLERBUF = 1205,
-    CG_SAMPLERRBUF = 1206
+    CG_SAMPLERRBUF = 1206,
     /* User types (structs, interfaces, uniform buffer blocks) are numbered
-       from CG_FIRST_USER_TYPE on, one number per type name. */
+       from CG_FIRST_USER_TYPE on, one number per type name; this last value
+       makes the enumeration wide enough to hold all of them. */
+    CG_USER_TYPE_LIMIT = 0x7FFFFFFF
 } CGtype;
 
 #define CG_FIRST_USER_TYPE 8192

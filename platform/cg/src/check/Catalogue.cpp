@@ -72,7 +72,7 @@ struct Intrinsics {
              "floatToIntBits", "floatToRawIntBits", "intBitsToFloat", "pack_2half",
              "pack_2ushort", "pack_4byte", "pack_4ubyte", "unpack_2half", "unpack_2ushort",
              "unpack_4byte", "unpack_4ubyte", "debug", "noise", "ddx_fine", "ddy_fine",
-             "ddx_coarse", "ddy_coarse", "asfloat", "asint", "asuint"},
+             "ddx_coarse", "ddy_coarse", "asfloat", "asint", "asuint", "rcp"},
             1, 1);
         add({"atan2", "fmod", "ldexp", "max", "min", "pow", "step", "frexp", "modf", "dot",
              "cross", "distance", "reflect", "mul"},
@@ -115,13 +115,13 @@ struct Profiles {
     {
         using D = ProgramDomain;
         add({"arbvp1", "vp20", "vp30", "vp40", "gp4vp", "gp5vp", "glslv", "gpu_vp", "vs_1_1",
-             "vs_2_0", "vs_2_x", "vs_2_sw", "vs_3_0", "vs_4_0", "vs_5_0", "hlslv"},
+             "vs_2_0", "vs_2_a", "vs_2_x", "vs_2_sw", "vs_3_0", "vs_4_0", "vs_4_1", "vs_5_0", "hlslv"},
             D::Vertex);
         add({"arbfp1", "fp20", "fp30", "fp30unlimited", "fp40", "fp40unlimited", "gp4fp", "gp5fp",
              "glslf", "gpu_fp", "ps_1_1", "ps_1_2", "ps_1_3", "ps_2_0", "ps_2_x", "ps_2_sw",
-             "ps_3_0", "ps_4_0", "ps_5_0", "hlslf"},
+             "ps_2_a", "ps_2_b", "ps_3_0", "ps_4_0", "ps_4_1", "ps_5_0", "hlslf"},
             D::Fragment);
-        add({"gp4gp", "gp5gp", "glslg", "gpu_gp", "gs_4_0", "gs_5_0"}, D::Geometry);
+        add({"gp4gp", "gp5gp", "glslg", "gpu_gp", "gs_4_0", "gs_4_1", "gs_5_0"}, D::Geometry);
         add({"gp5tcp", "hs_5_0"}, D::TessControl);
         add({"gp5tep", "ds_5_0"}, D::TessEval);
         add({"latest", "generic"}, D::Any);

@@ -146,6 +146,14 @@ void Checker::collectGlobals()
         const Decl* d = p.decls[i];
         if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
             for (int k = 0; k < d->var->declaratorCount; ++k) declareGlobalVariable(d->var->declarators[k].name);
+        } else if (d->kind == DeclKind::Struct && d->structure->kind == UserKind::Buffer) {
+            // A uniform block without an instance name puts its members in
+            // the global scope.
+            const StructDecl* block = d->structure;
+            for (int m = 0; m < block->memberCount; ++m)
+                if (block->members[m]->kind == DeclKind::Var)
+                    for (int k = 0; k < block->members[m]->var->declaratorCount; ++k)
+                        declareGlobalVariable(block->members[m]->var->declarators[k].name);
         } else if (d->kind == DeclKind::Function) {
             declareFunction(d->function);
         }
@@ -432,6 +440,7 @@ void Checker::checkName(const Expr* e, ValueContext context)
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind != SymbolKind::None) return;
     if (isMemberOfCurrentType(name)) return;
+    if (_currentType >= 0 && _tokens.text(e->token) == "this") return;
     if (context != ValueContext::Code) {
         // Enumerants of state values (LEqual, SrcAlpha, NULL ...). Without a
         // registered catalogue any name is taken as an enumerant.
@@ -457,7 +466,7 @@ void Checker::checkCall(const Expr* e, ValueContext context)
         return;
     }
     if (isMemberOfCurrentType(name)) return;
-    const IntrinsicInfo* intrinsic = findIntrinsic(_tokens.text(callee->token));
+    const IntrinsicInfo* intrinsic = intrinsicOf(name, callee->token);
     bool arityOk = intrinsic && argCount >= intrinsic->minArgs &&
                    (intrinsic->maxArgs == 255 || argCount <= intrinsic->maxArgs);
     if (b.kind == SymbolKind::Function) {
@@ -475,6 +484,16 @@ void Checker::checkCall(const Expr* e, ValueContext context)
         error(callee->token, Diagnostics::UndeclaredFunction,
               "no overload of '" + text(callee->token) + "' takes " + std::to_string(argCount) +
                   (argCount == 1 ? " argument" : " arguments"));
+}
+
+const IntrinsicInfo* Checker::intrinsicOf(int name, int token)
+{
+    // Looked up once per name: calls repeat the same few functions.
+    static const IntrinsicInfo notYet{0, 0};
+    if (_intrinsics.empty()) _intrinsics.assign(_bindings.size(), &notYet);
+    const IntrinsicInfo*& slot = _intrinsics[static_cast<std::size_t>(name)];
+    if (slot == &notYet) slot = findIntrinsic(_tokens.text(token));
+    return slot;
 }
 
 void Checker::checkCompile(const Expr* e)

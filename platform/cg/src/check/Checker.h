@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ast/Ast.h"
+#include "check/Catalogue.h"
 #include "check/StateRegistry.h"
 #include "front/Diagnostics.h"
 #include "parse/Parser.h"
@@ -52,6 +53,7 @@ private:
     void checkName(const Expr* e, ValueContext context);
     void checkCall(const Expr* e, ValueContext context);
     void checkCompile(const Expr* e);
+    const IntrinsicInfo* intrinsicOf(int name, int token);
 
     // Scopes
     void pushScope() { ++_level; _scopeMarks.push_back(_undo.size()); }
@@ -82,6 +84,7 @@ private:
     // Member names per user type: name ids of fields and methods
     std::vector<std::vector<int>> _memberNames;
     int _currentType = -1;
+    std::vector<const IntrinsicInfo*> _intrinsics;  // per name id, filled on first call
 };
 
 }  // namespace cgfx

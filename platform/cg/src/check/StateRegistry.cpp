@@ -167,7 +167,12 @@ void StateRegistry::registerOpenGL()
           "AddSigned2x", "AddSmooth", "BlendDiffuseAlpha", "BlendTextureAlpha",
           "BlendFactorAlpha", "BlendCurrentAlpha", "DotProduct3", "MultiplyAdd", "Lerp",
           "Texture", "Current", "TFactor", "Temp", "Constant", "Count1", "Count2", "Count3",
-          "Count4", "Projected"})
+          "Count4", "Projected", "Complement", "AlphaReplicate", "BumpEnvMap",
+          "BumpEnvMapLuminance", "PreModulate", "ModulateAlpha_AddColor", "ModulateColor_AddAlpha",
+          "ModulateInvAlpha_AddColor", "ModulateInvColor_AddAlpha", "BlendTextureAlphaPM",
+          "Tweening", "BothSrcAlpha", "BothInvSrcAlpha",
+          // colour write masks and light types
+          "Red", "Green", "Blue", "Spot", "Directional"})
         addEnumerant(e);
 }
 

@@ -254,6 +254,12 @@ void Parser::parseArguments(std::vector<Expr*>& args)
     if (!atPunct(Punct::RParen)) {
         do {
             args.push_back(atPunct(Punct::LBrace) ? parseInitList() : parseAssignment());
+            // emitVertex(position : POSITION, ...): arguments of geometry
+            // programs may carry a semantic.
+            if (atPunct(Punct::Colon) && atWord(1)) {
+                advance();
+                parseSemantic();
+            }
         } while (accept(Punct::Comma));
     }
     _noAngles = saved;

@@ -15,7 +15,7 @@ TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
         l.kind = t.kind;
         if (t.kind == TokenKind::Identifier) {
             l.name = intern(t.text);
-            l.keyword = keywordOf(t.text);
+            l.keyword = _keywords[static_cast<std::size_t>(l.name)];
         } else if (t.kind == TokenKind::Punctuator) {
             l.punct = punctOf(t.text);
             if (l.punct == Punct::RBrace && depth > 0) --depth;
@@ -37,6 +37,7 @@ int TokenView::intern(std::string_view text)
     if (inserted) {
         _names.push_back(text);
         _builtinTypes.push_back(findBuiltinTypeName(text));
+        _keywords.push_back(keywordOf(text));
     }
     return it->second;
 }

@@ -49,6 +49,7 @@ private:
     std::vector<Lexeme> _lexemes;
     std::vector<std::string_view> _names;
     std::vector<const TypeRef*> _builtinTypes;
+    std::vector<Keyword> _keywords;
     std::unordered_map<std::string_view, int> _ids;
 };
 
