@@ -258,10 +258,15 @@ void runPeer(benchmark::State& state, const std::string& name, const std::string
     record(name, text.size(), seconds, state.iterations());
 }
 
+std::string sizeLabel(std::size_t bytes)
+{
+    return bytes < 1024 ? "startup" : std::to_string(bytes / 1024) + "KB";
+}
+
 void BM_PeerGlslang(benchmark::State& state)
 {
     const auto bytes = static_cast<std::size_t>(state.range(0));
-    runPeer(state, "glslang/" + std::to_string(bytes / 1024) + "KB", "glslangValidator",
+    runPeer(state, "glslang/" + sizeLabel(bytes), "glslangValidator",
             "generated" + std::to_string(bytes) + ".frag", generateGlsl(bytes), "glslangValidator");
 }
 BENCHMARK(BM_PeerGlslang)->Arg(1)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -269,7 +274,7 @@ BENCHMARK(BM_PeerGlslang)->Arg(1)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->Us
 void BM_PeerLuac(benchmark::State& state)
 {
     const auto bytes = static_cast<std::size_t>(state.range(0));
-    runPeer(state, "luac/" + std::to_string(bytes / 1024) + "KB", "luac5.4",
+    runPeer(state, "luac/" + sizeLabel(bytes), "luac5.4",
             "generated" + std::to_string(bytes) + ".lua", generateLua(bytes), "luac5.4 -p");
 }
 BENCHMARK(BM_PeerLuac)->Arg(1)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -290,17 +295,20 @@ void printSummary()
     for (const auto& [name, r] : g_records)
         std::printf("%-60s %10zu %12.3f %10.2f\n", name.c_str(), r.bytes, r.secondsPerRun * 1e3,
                     megabytesPerSecond(r));
-    std::printf("\ngoals:\n");
+    std::printf("\ngoals (in brackets: the peer's start-up time taken off):\n");
     for (const char* size : {"1024KB", "10240KB"}) {
         const Record* cg = find(std::string("cg/") + size);
-        const Record* glslang = find(std::string("glslang/") + size);
-        const Record* luac = find(std::string("luac/") + size);
-        if (cg && glslang)
-            std::printf("  %-8s cg vs glslang: %6.2fx (goal >= 10x)\n", size,
-                        megabytesPerSecond(*cg) / megabytesPerSecond(*glslang));
-        if (cg && luac)
-            std::printf("  %-8s cg vs luac:    %6.2fx (goal >= 2x)\n", size,
-                        megabytesPerSecond(*cg) / megabytesPerSecond(*luac));
+        for (const auto& [peer, goal] : {std::pair<std::string, double>{"glslang", 10}, {"luac", 2}}) {
+            const Record* other = find(peer + "/" + size);
+            if (!cg || !other) continue;
+            const Record* startup = find(peer + "/startup");
+            Record corrected = *other;
+            if (startup && other->secondsPerRun > startup->secondsPerRun)
+                corrected.secondsPerRun -= startup->secondsPerRun;
+            std::printf("  %-8s cg vs %-8s %6.2fx [%6.2fx] (goal >= %gx)\n", size, (peer + ":").c_str(),
+                        megabytesPerSecond(*cg) / megabytesPerSecond(*other),
+                        megabytesPerSecond(*cg) / megabytesPerSecond(corrected), goal);
+        }
     }
     const Record* one = find("cg/1024KB");
     const Record* ten = find("cg/10240KB");

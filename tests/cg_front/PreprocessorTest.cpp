@@ -227,6 +227,16 @@ TEST(Preprocessor, ExponentialMacroIsBounded)
     EXPECT_EQ(result.text.substr(result.text.size() - 5), "after");
 }
 
+TEST(Preprocessor, RepeatedLongArgumentIsBoundedBeforeItIsCopied)
+{
+    cgfx::PreprocessorLimits limits;
+    limits.maxExpandedTokens = 1000;
+    const PreprocessResult result =
+        preprocess("#define TEN(x) x x x x x x x x x x\nTEN(" + repeated("a ", 200) + ") end", {}, limits);
+    EXPECT_EQ(result.listing, "(2) : error C1014: macro expansion produces more than 1000 tokens (at 'TEN')\n");
+    EXPECT_EQ(result.text, "TEN end");
+}
+
 TEST(Preprocessor, DeepMacroChainIsBounded)
 {
     std::string source;

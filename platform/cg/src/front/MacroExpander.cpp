@@ -110,8 +110,9 @@ bool MacroExpander::next(TokenSource& source, Token& out)
             }
             if (!collectArguments(source, *macro, out, arguments)) continue;
         }
-        std::vector<Token> replacement = substitute(*macro, arguments, out);
-        if (!withinBounds(out, replacement.size())) {
+        bool tooLarge = false;
+        std::vector<Token> replacement = substitute(*macro, arguments, out, tooLarge);
+        if (!withinBounds(out, tooLarge ? _limits.maxExpandedTokens + 1 : replacement.size())) {
             out.noExpand = true;
             return true;
         }
@@ -160,13 +161,25 @@ bool MacroExpander::collectArguments(TokenSource& source, const Macro& macro, co
 }
 
 std::vector<Token> MacroExpander::substitute(const Macro& macro, const Arguments& arguments,
-                                             const Token& name)
+                                             const Token& name, bool& tooLarge)
 {
+    tooLarge = false;
     const std::vector<Token>& body = macro.body;
     std::vector<std::vector<Token>> expanded(arguments.size());
     std::vector<bool> isExpanded(arguments.size(), false);
     std::vector<Token> out;
     out.reserve(body.size());
+    // A body that repeats a long argument must not build a list past the
+    // expansion bound before the bound is checked.
+    const std::size_t room = _limits.maxExpandedTokens > _budget.producedTokens
+                                 ? _limits.maxExpandedTokens - _budget.producedTokens
+                                 : 0;
+    auto fits = [&](const std::vector<Token>& into, std::size_t more) {
+        const std::size_t held = (&into == &out ? 0 : into.size()) + out.size();
+        if (held + more <= room) return true;
+        tooLarge = true;
+        return false;
+    };
 
     // Appends the operand at body[i] and moves i past it. An operand of ##
     // takes its argument as written; elsewhere the argument is fully
@@ -188,19 +201,21 @@ std::vector<Token> MacroExpander::substitute(const Macro& macro, const Arguments
         const auto p = static_cast<std::size_t>(parameter);
         const bool raw = besidePaste || (i + 1 < body.size() && isPunctuator(body[i + 1], "##"));
         if (raw) {
-            into.insert(into.end(), arguments[p].begin(), arguments[p].end());
+            if (fits(into, arguments[p].size()))
+                into.insert(into.end(), arguments[p].begin(), arguments[p].end());
         } else {
             if (!isExpanded[p]) {
                 expanded[p] = expandList(arguments[p]);
                 isExpanded[p] = true;
             }
-            into.insert(into.end(), expanded[p].begin(), expanded[p].end());
+            if (fits(into, expanded[p].size()))
+                into.insert(into.end(), expanded[p].begin(), expanded[p].end());
         }
         ++i;
     };
 
     bool leftEmpty = false;
-    for (std::size_t i = 0; i < body.size();) {
+    for (std::size_t i = 0; i < body.size() && !tooLarge;) {
         if (i > 0 && isPunctuator(body[i], "##") && i + 1 < body.size()) {
             ++i;
             std::vector<Token> right;

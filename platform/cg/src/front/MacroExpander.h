@@ -71,7 +71,7 @@ private:
     bool collectArguments(TokenSource& source, const Macro& macro, const Token& name,
                           Arguments& arguments);
     std::vector<Token> substitute(const Macro& macro, const Arguments& arguments,
-                                  const Token& name);
+                                  const Token& name, bool& tooLarge);
     bool paste(Token& left, const Token& right);
     bool withinBounds(const Token& name, std::size_t tokens);
     bool enterNesting(const Token& where);
