@@ -47,6 +47,21 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
     return result;
 }
 
+fs::path scratchRoot() { return fs::temp_directory_path() / ("teqvis-e2e-" + std::to_string(getpid())); }
+
+// Removes this program's scratch files when every test has run.
+class ScratchCleanup : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(scratchRoot(), error);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const cleanup =
+    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 }  // namespace
 
 nlohmann::json ToolRun::json() const
@@ -72,9 +87,10 @@ fs::path teqvisPath()
 fs::path scratchDirectory()
 {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path directory = fs::temp_directory_path() /
-                         ("teqvis-e2e-" + std::to_string(getpid())) /
-                         (std::string(test->test_suite_name()) + "." + test->name());
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    fs::path directory = scratchRoot() / name;
     fs::remove_all(directory);
     fs::create_directories(directory);
     return directory;
@@ -87,7 +103,7 @@ ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentCh
 {
     ToolRun run;
     static int counter = 0;
-    fs::path base = fs::temp_directory_path() / ("teqvis-e2e-" + std::to_string(getpid()));
+    fs::path base = scratchRoot();
     fs::create_directories(base);
     fs::path outPath = base / ("run" + std::to_string(++counter) + ".out");
     fs::path errPath = base / ("run" + std::to_string(counter) + ".err");
