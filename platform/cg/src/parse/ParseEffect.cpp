@@ -14,12 +14,14 @@ Decl* Parser::parseTechnique()
     std::vector<PassDecl> passes;
     while (!atPunct(Punct::RBrace)) {
         if (atEnd()) syntaxError("'}'");
+        const Marks before = marks();
         try {
             if (!atKeyword(Keyword::Pass)) syntaxError("'pass'");
             PassDecl p;
             parsePass(p);
             passes.push_back(p);
         } catch (const Abort&) {
+            restore(before);
             skipStatement(depth);
         }
     }
@@ -49,6 +51,7 @@ void Parser::parseStateBlock(StateAssignment*& list, int& count)
     std::vector<StateAssignment> states;
     while (!atPunct(Punct::RBrace)) {
         if (atEnd()) syntaxError("'}'");
+        const Marks before = marks();
         try {
             if (accept(Punct::Semi)) continue;
             StateAssignment s;
@@ -64,6 +67,7 @@ void Parser::parseStateBlock(StateAssignment*& list, int& count)
             expect(Punct::Semi, "';'");
             states.push_back(s);
         } catch (const Abort&) {
+            restore(before);
             skipStatement(depth);
         }
     }

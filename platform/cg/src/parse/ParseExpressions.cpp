@@ -108,12 +108,17 @@ Expr* Parser::makeNode(ExprKind kind, Op op, int token, std::initializer_list<Ex
     return e;
 }
 
-Expr* Parser::makeNode(ExprKind kind, Op op, int token, const std::vector<Expr*>& kids)
+Expr* Parser::makeNodeFromStack(ExprKind kind, Op op, int token, std::size_t mark)
 {
     Expr* e = makeExpr(kind, token);
     e->op = op;
-    e->count = static_cast<int>(kids.size());
-    e->kids = _arena.copy(kids);
+    const std::size_t n = _exprStack.size() - mark;
+    e->count = static_cast<int>(n);
+    if (n > 0) {
+        e->kids = static_cast<Expr**>(_arena.allocate(sizeof(Expr*) * n, alignof(Expr*)));
+        for (std::size_t i = 0; i < n; ++i) e->kids[i] = _exprStack[mark + i];
+    }
+    _exprStack.resize(mark);
     setDepth(e);
     return e;
 }
@@ -122,10 +127,11 @@ Expr* Parser::parseExpression()
 {
     Expr* e = parseAssignment();
     if (!atPunct(Punct::Comma)) return e;
-    std::vector<Expr*> list{e};
+    const std::size_t mark = _exprStack.size();
+    _exprStack.push_back(e);
     const int token = _pos;
-    while (accept(Punct::Comma)) list.push_back(parseAssignment());
-    return makeNode(ExprKind::Comma, Op::None, token, list);
+    while (accept(Punct::Comma)) _exprStack.push_back(parseAssignment());
+    return makeNodeFromStack(ExprKind::Comma, Op::None, token, mark);
 }
 
 Expr* Parser::parseAssignment()
@@ -222,9 +228,10 @@ Expr* Parser::parsePostfix(Expr* e)
         case Punct::LParen: {
             if (e->kind != ExprKind::Name && e->kind != ExprKind::Member && e->kind != ExprKind::Scope)
                 syntaxError("an operator");
-            std::vector<Expr*> args{e};
-            parseArguments(args);
-            e = makeNode(ExprKind::Call, Op::None, e->token, args);
+            const std::size_t mark = _exprStack.size();
+            _exprStack.push_back(e);
+            parseArguments();
+            e = makeNodeFromStack(ExprKind::Call, Op::None, e->token, mark);
             break;
         }
         case Punct::PlusPlus:
@@ -246,14 +253,15 @@ Expr* Parser::parsePostfix(Expr* e)
     }
 }
 
-void Parser::parseArguments(std::vector<Expr*>& args)
+void Parser::parseArguments()
 {
     expect(Punct::LParen, "'('");
     const bool saved = _noAngles;
     _noAngles = false;
     if (!atPunct(Punct::RParen)) {
         do {
-            args.push_back(atPunct(Punct::LBrace) ? parseInitList() : parseAssignment());
+            Expr* arg = atPunct(Punct::LBrace) ? parseInitList() : parseAssignment();
+            _exprStack.push_back(arg);
             // emitVertex(position : POSITION, ...): arguments of geometry
             // programs may carry a semantic.
             if (atPunct(Punct::Colon) && atWord(1)) {
@@ -335,9 +343,9 @@ Expr* Parser::parsePrimary()
                           l.keyword == Keyword::Unsigned)) {
         const int token = _pos;
         const TypeSpec* type = parseType();
-        std::vector<Expr*> args;
-        parseArguments(args);
-        Expr* e = makeNode(ExprKind::Construct, Op::None, token, args);
+        const std::size_t mark = _exprStack.size();
+        parseArguments();
+        Expr* e = makeNodeFromStack(ExprKind::Construct, Op::None, token, mark);
         e->type = type;
         return e;
     }
@@ -355,12 +363,12 @@ Expr* Parser::parseCompile()
         while (lx().kind == TokenKind::StringLiteral) advance();
     }
     e->aux = expectWord("an entry function");
-    std::vector<Expr*> args;
-    parseArguments(args);
-    e->count = static_cast<int>(args.size());
-    e->kids = _arena.copy(args);
-    setDepth(e);
-    return e;
+    const std::size_t mark = _exprStack.size();
+    parseArguments();
+    Expr* call = makeNodeFromStack(ExprKind::Compile, Op::None, e->token, mark);
+    call->aux = e->aux;
+    call->aux2 = e->aux2;
+    return call;
 }
 
 Expr* Parser::parseInitList()
@@ -369,14 +377,15 @@ Expr* Parser::parseInitList()
     const int token = expect(Punct::LBrace, "'{'");
     const bool saved = _noAngles;
     _noAngles = false;
-    std::vector<Expr*> items;
+    const std::size_t mark = _exprStack.size();
     while (!atPunct(Punct::RBrace)) {
-        items.push_back(atPunct(Punct::LBrace) ? parseInitList() : parseAssignment());
+        Expr* item = atPunct(Punct::LBrace) ? parseInitList() : parseAssignment();
+        _exprStack.push_back(item);
         if (!accept(Punct::Comma)) break;
     }
     _noAngles = saved;
     expect(Punct::RBrace, "'}'");
-    return makeNode(ExprKind::InitList, Op::None, token, items);
+    return makeNodeFromStack(ExprKind::InitList, Op::None, token, mark);
 }
 
 Expr* Parser::parseSamplerState()

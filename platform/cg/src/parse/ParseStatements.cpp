@@ -20,18 +20,26 @@ Stmt* Parser::parseBlock()
         Parser& p;
         ~Pop() { p.popTypeScope(); }
     } pop{*this};
-    std::vector<Stmt*> list;
+    const std::size_t mark = _stmtStack.size();
     while (!atPunct(Punct::RBrace)) {
         if (atEnd()) syntaxError("'}'");
+        const Marks before = marks();
         try {
-            list.push_back(parseStatement());
+            Stmt* s = parseStatement();
+            _stmtStack.push_back(s);
         } catch (const Abort&) {
+            restore(before);
             skipStatement(depth);
         }
     }
     advance();
-    block->list = _arena.copy(list);
-    block->count = static_cast<int>(list.size());
+    const std::size_t n = _stmtStack.size() - mark;
+    block->count = static_cast<int>(n);
+    if (n > 0) {
+        block->list = static_cast<Stmt**>(_arena.allocate(sizeof(Stmt*) * n, alignof(Stmt*)));
+        for (std::size_t i = 0; i < n; ++i) block->list[i] = _stmtStack[mark + i];
+    }
+    _stmtStack.resize(mark);
     return block;
 }
 

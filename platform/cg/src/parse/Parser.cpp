@@ -25,9 +25,11 @@ ParseResult Parser::parse()
     std::vector<Decl*> decls;
     try {
         while (!atEnd()) {
+            const Marks before = marks();
             try {
                 parseExternalDeclaration(decls);
             } catch (const Abort&) {
+                restore(before);
                 skipToTopLevel();
             }
         }
@@ -567,10 +569,12 @@ Decl* Parser::parseStruct(bool isInterface)
     _currentUser = s->user;
     while (!atPunct(Punct::RBrace)) {
         if (atEnd()) syntaxError("'}'");
+        const Marks before = marks();
         try {
             if (accept(Punct::Semi)) continue;
             members.push_back(parseDeclarationOrFunction(false));
         } catch (const Abort&) {
+            restore(before);
             skipStatement(depth);
         }
     }
@@ -607,10 +611,12 @@ Decl* Parser::parseBufferBlock()
     std::vector<Decl*> members;
     while (!atPunct(Punct::RBrace)) {
         if (atEnd()) syntaxError("'}'");
+        const Marks before = marks();
         try {
             if (accept(Punct::Semi)) continue;
             members.push_back(parseDeclarationOrFunction(false));
         } catch (const Abort&) {
+            restore(before);
             skipStatement(depth);
         }
     }
@@ -659,10 +665,12 @@ Decl* Parser::parseTypedef()
             _currentUser = s->user;
             while (!atPunct(Punct::RBrace)) {
                 if (atEnd()) syntaxError("'}'");
+                const Marks before = marks();
                 try {
                     if (accept(Punct::Semi)) continue;
                     members.push_back(parseDeclarationOrFunction(false));
                 } catch (const Abort&) {
+                    restore(before);
                     skipStatement(depth);
                 }
             }

@@ -111,10 +111,20 @@ private:
     Expr* parseCompile();
     Expr* parseInitList();
     Expr* parseSamplerState();
-    void parseArguments(std::vector<Expr*>& args);
+    void parseArguments();  // pushes the arguments on _exprStack
+    Expr* makeNodeFromStack(ExprKind kind, Op op, int token, std::size_t mark);
+    // Sizes of the scratch stacks, restored where a syntax error is caught.
+    struct Marks {
+        std::size_t exprs, stmts;
+    };
+    Marks marks() const { return Marks{_exprStack.size(), _stmtStack.size()}; }
+    void restore(const Marks& m)
+    {
+        _exprStack.resize(m.exprs);
+        _stmtStack.resize(m.stmts);
+    }
     Expr* makeExpr(ExprKind kind, int token);
     Expr* makeNode(ExprKind kind, Op op, int token, std::initializer_list<Expr*> kids);
-    Expr* makeNode(ExprKind kind, Op op, int token, const std::vector<Expr*>& kids);
     void setDepth(Expr* e);
     double parseNumber(int token, bool& isFloat);
 
@@ -132,6 +142,11 @@ private:
     std::vector<const TypeSpec*> _typeOf;
     std::vector<std::pair<int, const TypeSpec*>> _typeUndo;
     std::vector<std::size_t> _typeScopes;
+
+    // Scratch stacks for the children of nodes being built: one growing
+    // buffer instead of a vector per node.
+    std::vector<Expr*> _exprStack;
+    std::vector<Stmt*> _stmtStack;
 
     std::vector<UserTypeDecl> _userTypes;
     int _currentUser = -1;  // user type whose body is being parsed
