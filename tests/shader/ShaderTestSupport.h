@@ -31,9 +31,9 @@ float Gloss < float UIMin = 1.0; float UIMax = 128.0; float UIStep = 0.5;
               string UIName = "Glossiness"; string UIWidget = "Slider"; > = 0.5;
 float Bump = 2.0;
 float4x4 WorldViewProj : WORLDVIEWPROJECTION;
-technique Fast { }
-technique Nice { }
-technique Best { }
+technique Fast { pass P0 { } }
+technique Nice { pass P0 { } }
+technique Best { pass P0 { } }
 )";
 
 // One float, one colour, one texture: index 1 float, 2 colour, 3 string.
@@ -41,7 +41,7 @@ inline const char* const kFloatColorTexture = R"(
 float Gloss = 0.5;
 float4 Tint = { 1.0, 0.5, 0.25, 1.0 };
 sampler2D DiffuseMap < string File = "wood.rgb"; >;
-technique Main { }
+technique Main { pass P0 { } }
 )";
 
 // The same three parameters with the kinds of index 1 and 2 swapped, and one
@@ -51,7 +51,7 @@ float4 Tint = { 0.1, 0.2, 0.3, 0.4 };
 float Gloss = 0.75;
 sampler2D DiffuseMap < string File = "stone.rgb"; >;
 float Extra = 9.0;
-technique Main { }
+technique Main { pass P0 { } }
 )";
 
 inline const char* const kDoesNotCompile = R"(
