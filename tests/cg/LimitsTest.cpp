@@ -58,6 +58,28 @@ TEST_F(LimitsTest, DeepOrLongInputs)
     }
 }
 
+TEST_F(LimitsTest, GlobalsBuiltFromGlobalsAreEvaluatedOnce)
+{
+    // Evaluated naively, every level would re-evaluate the one below 40
+    // times: 40^30 evaluations.
+    std::string source = "float g0 = 1;\n";
+    for (int i = 1; i <= 30; ++i) {
+        source += "float g" + std::to_string(i) + " = 0";
+        for (int k = 0; k < 40; ++k) source += " + g" + std::to_string(i - 1) + " * 0.025";
+        source += ";\n";
+    }
+    for (int i = 31; i < 5000; ++i) source += "float g" + std::to_string(i) + " = g" + std::to_string(i - 1) + ";\n";
+    source += "float cycleA = cycleB;\nfloat cycleB = cycleA;\nstring s1 = s2;\nstring s2 = s1;\n";
+    CGeffect e = compileOk(source);
+    float v = 0;
+    cgGLGetParameter1f(cgGetNamedEffectParameter(e, "g4999"), &v);
+    EXPECT_NEAR(v, 1.0f, 1e-4);
+    cgGLGetParameter1f(cgGetNamedEffectParameter(e, "cycleA"), &v);
+    EXPECT_EQ(v, 0) << "a cycle is no constant";
+    EXPECT_EQ(cgGetStringParameterValue(cgGetNamedEffectParameter(e, "s1")), nullptr);
+    cgDestroyEffect(e);
+}
+
 TEST_F(LimitsTest, ValueOfAMoreThanDoubleMaxConstantSaturates)
 {
     CGeffect e = compileOk("float big = 1e300 * 1e300;\nint wide = 1e30;\nint shifted = 1 << 70;\n");

@@ -95,7 +95,15 @@ bool ConstantEvaluator::convert(ConstValue& v, const TypeRef& to, bool smear)
 
 bool ConstantEvaluator::evaluate(const Expr* e, ConstValue& out)
 {
-    if (!e) return false;
+    if (!e || _depth >= kMaxDepth) return false;
+    ++_depth;
+    const bool ok = evaluateNode(e, out);
+    --_depth;
+    return ok;
+}
+
+bool ConstantEvaluator::evaluateNode(const Expr* e, ConstValue& out)
+{
     switch (e->kind) {
     case ExprKind::IntLiteral:
         out.kind = ConstValue::Kind::Int;
@@ -270,17 +278,28 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
     if (!_globals || name < 0 || static_cast<std::size_t>(name) >= _globals->size()) return false;
     const Global& g = (*_globals)[static_cast<std::size_t>(name)];
     if (!g.declarator || !g.declarator->init || g.declarator->dimCount > 0) return false;
-    if (_depth > 32) return false;  // a = b, b = a
-    ++_depth;
+    Memo& memo = _memo[static_cast<std::size_t>(name)];
+    switch (memo.state) {
+    case Memo::State::Done: out = memo.value; return true;
+    case Memo::State::Busy:  // a = b, b = a
+    case Memo::State::Failed: return false;
+    case Memo::State::Unknown: break;
+    }
+    memo.state = Memo::State::Busy;
     std::vector<double> parts;
-    const bool ok = flatten(g.declarator->init, parts);
-    --_depth;
-    if (!ok || parts.empty() || parts.size() > 16) return false;
-    out.count = static_cast<int>(parts.size());
-    for (int i = 0; i < out.count; ++i) out.c[i] = parts[static_cast<std::size_t>(i)];
-    out.kind = ConstValue::Kind::Float;
-    if (g.type && isNumeric(g.type->type.base)) return convert(out, g.type->type, true);
-    return true;
+    bool ok = flatten(g.declarator->init, parts) && !parts.empty() && parts.size() <= 16;
+    ConstValue v;
+    if (ok) {
+        v.count = static_cast<int>(parts.size());
+        for (int i = 0; i < v.count; ++i) v.c[i] = parts[static_cast<std::size_t>(i)];
+        v.kind = ConstValue::Kind::Float;
+        if (g.type && isNumeric(g.type->type.base)) ok = convert(v, g.type->type, true);
+    }
+    Memo& after = _memo[static_cast<std::size_t>(name)];
+    after.state = ok ? Memo::State::Done : Memo::State::Failed;
+    after.value = v;
+    if (ok) out = v;
+    return ok;
 }
 
 bool ConstantEvaluator::evaluateCall(const Expr* e, ConstValue& out)
@@ -354,7 +373,7 @@ bool ConstantEvaluator::text(const Expr* e, std::string& out)
         const int name = _tokens.lex(e->token).name;
         if (name < 0 || static_cast<std::size_t>(name) >= _globals->size()) return false;
         const Global& g = (*_globals)[static_cast<std::size_t>(name)];
-        if (!g.declarator || !g.declarator->init || _depth > 32) return false;
+        if (!g.declarator || !g.declarator->init || _depth >= kMaxDepth) return false;
         ++_depth;
         const bool ok = text(g.declarator->init, out);
         --_depth;

@@ -29,7 +29,11 @@ public:
 
     explicit ConstantEvaluator(const TokenView& tokens) : _tokens(tokens) {}
     // Globals by name id, for references to other globals.
-    void setGlobals(const std::vector<Global>* globals) { _globals = globals; }
+    void setGlobals(const std::vector<Global>* globals)
+    {
+        _globals = globals;
+        _memo.assign(globals ? globals->size() : 0, Memo{});
+    }
 
     bool evaluate(const Expr* e, ConstValue& out);
     // Appends the components of an initializer (brace lists flattened).
@@ -38,14 +42,25 @@ public:
     bool integer(const Expr* e, long long& out);
 
 private:
+    static constexpr int kMaxDepth = 2000;
+    bool evaluateNode(const Expr* e, ConstValue& out);
     bool evaluateName(const Expr* e, ConstValue& out);
     bool evaluateCall(const Expr* e, ConstValue& out);
     bool evaluateBinary(const Expr* e, ConstValue& out);
     bool convert(ConstValue& v, const TypeRef& to, bool smear);
 
+    // Each global is evaluated once: later references reuse the value, so
+    // globals built from globals cost linear time, and a cycle fails.
+    struct Memo {
+        enum class State : std::uint8_t { Unknown, Busy, Done, Failed };
+        State state = State::Unknown;
+        ConstValue value;
+    };
+
     const TokenView& _tokens;
     const std::vector<Global>* _globals = nullptr;
-    int _depth = 0;
+    std::vector<Memo> _memo;
+    int _depth = 0;  // recursion depth of evaluate, bounded
 };
 
 }  // namespace cgfx
