@@ -237,6 +237,16 @@ TEST(Preprocessor, RepeatedLongArgumentIsBoundedBeforeItIsCopied)
     EXPECT_EQ(result.text, "TEN end");
 }
 
+TEST(Preprocessor, MacroCallsNestedInArgumentsAreBounded)
+{
+    const PreprocessResult fine = preprocess("#define F(x) x\n" + repeated("F(", 60) + "1" + repeated(")", 60));
+    EXPECT_EQ(fine.listing, "");
+    EXPECT_EQ(fine.text, "1");
+    const PreprocessResult deep = preprocess("#define F(x) x\n" + repeated("F(", 300) + "1" + repeated(")", 300));
+    EXPECT_EQ(deep.listing,
+              "(2) : error C1013: macro calls nested more than 64 deep in macro arguments (at 'F')\n");
+}
+
 TEST(Preprocessor, DeepMacroChainIsBounded)
 {
     std::string source;

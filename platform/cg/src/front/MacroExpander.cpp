@@ -296,7 +296,16 @@ std::vector<Token> MacroExpander::expandList(std::vector<Token> tokens)
     if (tokens.empty() || _macros.empty()) return tokens;
     const Token where = tokens.front();
     if (!enterNesting(where)) return tokens;
+    if (_budget.prescanDepth >= _limits.maxArgumentNesting) {
+        _diagnostics.error(where.location, Diagnostics::MacroRecursion,
+                           "macro calls nested more than " +
+                               std::to_string(_limits.maxArgumentNesting) +
+                               " deep in macro arguments (at '" + where.text + "')");
+        _budget.exhausted = true;
+        return tokens;
+    }
     ++_budget.depth;
+    ++_budget.prescanDepth;
     std::vector<Token> out;
     {
         TokenListSource source(std::move(tokens));
@@ -305,6 +314,7 @@ std::vector<Token> MacroExpander::expandList(std::vector<Token> tokens)
         while (nested.next(source, token)) out.push_back(std::move(token));
     }
     --_budget.depth;
+    --_budget.prescanDepth;
     return out;
 }
 

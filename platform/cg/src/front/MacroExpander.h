@@ -35,6 +35,7 @@ private:
 // argument pre-scans count against the same bounds.
 struct ExpansionBudget {
     int depth = 0;                  // open macro contexts plus nested pre-scans
+    int prescanDepth = 0;           // nested pre-scans alone
     std::size_t producedTokens = 0; // replacement tokens made so far
     bool exhausted = false;         // a bound was hit: expand nothing more
 };

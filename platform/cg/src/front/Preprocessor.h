@@ -30,6 +30,9 @@ CGFX_FRONT_API std::optional<IncludedFile> resolveIncludeFromDisk(const std::str
 struct PreprocessorLimits {
     int maxIncludeDepth = 64;
     int maxMacroDepth = 256;
+    // Macro calls nested inside the arguments of macro calls: each level
+    // pre-scans its argument on the machine stack (about 1.5 KB a level).
+    int maxArgumentNesting = 64;
     std::size_t maxOutputTokens = 16u * 1024u * 1024u;
     // Tokens that macro expansion may produce in one run, pre-scanned
     // arguments included (bounds exponential definitions).
