@@ -125,7 +125,8 @@ inline std::string readFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One unnamed effect, released at the end.
+// One unnamed effect, released at the end; the texture records its set
+// held are then destroyed as the renderer would destroy them.
 class EffectHolder {
 public:
     EffectHolder() : _effect(TEQShaderEffect::AddList(nullptr)) {}
@@ -133,6 +134,7 @@ public:
     ~EffectHolder()
     {
         if (_effect) _effect->Release();
+        TEQShaderParameters::DestroyShaderTextureFromDestroyList();
     }
     EffectHolder(const EffectHolder&) = delete;
     EffectHolder& operator=(const EffectHolder&) = delete;
