@@ -312,6 +312,23 @@ TEST_F(ShaderStream, ShadersWithoutEffectOrSetReadBack)
     expectSavedValues(third);
 }
 
+TEST_F(ShaderStream, ASavedSourceThatDoesNotCompileLeavesTheShaderWithoutASet)
+{
+    // Reading succeeds; the shader holds the registered effect, which failed
+    // to generate, and no parameter set.
+    const std::string name = uniqueName("broken");
+    const Bytes bytes = streamOf({Int{1}, Text{"Gloss"}, Int{1}, Int{TEQShaderParameterFloat}, Int{0},
+                                  Float{0.25f}, Text{name.c_str()}, Text{kDoesNotCompile}});
+    TEQShader restored;
+    generate(restored, kTwoFloats, uniqueName("before"));
+    ASSERT_TRUE(readInto(restored, bytes));
+    ASSERT_NE(restored.GetEffect(), nullptr);
+    EXPECT_STREQ(restored.GetEffect()->GetName(), name.c_str());
+    EXPECT_EQ(restored.GetEffect()->Generated(), 0);
+    EXPECT_EQ(restored.GetParameters(), nullptr);
+    EXPECT_EQ(restored.getNumParameters(), -1);
+}
+
 TEST_F(ShaderStream, FileAndPathNamesAreNotInTheStream)
 {
     TempDir dir;
