@@ -60,7 +60,7 @@ TEST(TeqvisInspect, MarkerExampleShowsParametersRangesTechniquesAndBoundHandles)
     TEQ_REQUIRE_TOOL();
     json document = inspectJson({example("marker_lights.cgfx")});
 
-    EXPECT_EQ(names(document["techniques"], "name"), (std::vector<std::string>{"Lit", "Flat"}));
+    EXPECT_EQ(names(document["techniques"], "name"), (std::vector<std::string>{"Lit", "Flat", "Gouraud"}));
     EXPECT_EQ(document["technique"], 0);
     EXPECT_EQ(document["techniques"][0]["selected"], true);
     EXPECT_EQ(names(document["parameters"], "name"),
@@ -72,7 +72,7 @@ TEST(TeqvisInspect, MarkerExampleShowsParametersRangesTechniquesAndBoundHandles)
     const json& technique = document["parameters"][0];
     EXPECT_EQ(technique["kind"], "float");
     EXPECT_EQ(number(technique["value"]), 0.0f);
-    EXPECT_EQ(number(technique["ui"]["max"]), 2.0f);  // two techniques
+    EXPECT_EQ(number(technique["ui"]["max"]), 3.0f);  // three techniques
     EXPECT_EQ(number(technique["ui"]["step"]), 1.0f);
 
     const json* shininess = parameterNamed(document, "shininess");
@@ -194,7 +194,8 @@ TEST_P(TeqvisTechnique, IsSelectedByNameOrIndex)
 
 INSTANTIATE_TEST_SUITE_P(Examples, TeqvisTechnique,
                          ::testing::Values(TechniqueCase{"Flat", 1}, TechniqueCase{"1", 1},
-                                           TechniqueCase{"Lit", 0}, TechniqueCase{"0", 0}));
+                                           TechniqueCase{"Lit", 0}, TechniqueCase{"0", 0},
+                                           TechniqueCase{"Gouraud", 2}));
 
 struct SetCase {
     const char* assignment;
@@ -271,6 +272,16 @@ TEST(TeqvisSource, WritesOneCallPerLightBetweenTheMarkers)
         "res = computelight_pos(LightPos1, LightColor1, LightColorSpec1, lightI_SCos_SExp1, infos, res);\n"
         "//ZORVA_FPLIGHTCALLS}\n";
     EXPECT_NE(run.out.find(calls), std::string::npos) << run.out;
+    std::string vertexCalls = calls;
+    for (std::size_t at; (at = vertexCalls.find("FPLIGHTCALLS")) != std::string::npos;)
+        vertexCalls.replace(at, 12, "VPLIGHTCALLS");
+    EXPECT_NE(run.out.find(vertexCalls), std::string::npos) << run.out;
+    const std::string arguments =
+        "//ZORVA_VPLIGHTSARG{\n"
+        ",lightPos0,lightDir0,lightColor0,LightColorSpec0,lightI_SCos_SExp0\n"
+        ",lightPos1,lightDir1,lightColor1,LightColorSpec1,lightI_SCos_SExp1\n"
+        "//ZORVA_VPLIGHTSARG}\n";
+    EXPECT_NE(run.out.find(arguments), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("float4 lightPos1 : Position = {1.0f, 1.0f, 1.0f, 0.0f};\n"), std::string::npos);
 }
 

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AssignmentWithoutValue", {"inspect", "@marker", "--set", "shininess"}, "NAME=VALUE"},
         ErrorCase{"AssignmentWithoutName", {"inspect", "@marker", "--set", "=4"}, "NAME=VALUE"},
         ErrorCase{"UnknownTechnique", {"inspect", "@marker", "--technique", "Glossy"}, "Glossy"},
-        ErrorCase{"TechniqueIndexPastTheEnd", {"inspect", "@marker", "--technique", "2"}, "--technique 2"},
+        ErrorCase{"TechniqueIndexPastTheEnd", {"inspect", "@marker", "--technique", "3"}, "--technique 3"},
         ErrorCase{"UnknownLightKind", {"inspect", "@marker", "--lights", "spot,lamp"}, "lamp"},
         ErrorCase{"NineLights", {"inspect", "@marker", "--lights", "dir,dir,dir,dir,dir,dir,dir,dir,dir"}, "8"},
         ErrorCase{"LightModelNotANumber", {"inspect", "@marker", "--light-model", "six"}, "six"},
