@@ -278,7 +278,8 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
     if (!_globals || name < 0 || static_cast<std::size_t>(name) >= _globals->size()) return false;
     const Global& g = (*_globals)[static_cast<std::size_t>(name)];
     if (!g.declarator || !g.declarator->init || g.declarator->dimCount > 0) return false;
-    Memo& memo = _memo[static_cast<std::size_t>(name)];
+    if (g.memo < 0 || static_cast<std::size_t>(g.memo) >= _memo.size()) return false;
+    Memo& memo = _memo[static_cast<std::size_t>(g.memo)];
     switch (memo.state) {
     case Memo::State::Done: out = memo.value; return true;
     case Memo::State::Busy:  // a = b, b = a
@@ -295,7 +296,7 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
         v.kind = ConstValue::Kind::Float;
         if (g.type && isNumeric(g.type->type.base)) ok = convert(v, g.type->type, true);
     }
-    Memo& after = _memo[static_cast<std::size_t>(name)];
+    Memo& after = _memo[static_cast<std::size_t>(g.memo)];
     after.state = ok ? Memo::State::Done : Memo::State::Failed;
     after.value = v;
     if (ok) out = v;

@@ -25,14 +25,20 @@ public:
     struct Global {
         const TypeSpec* type = nullptr;
         const Declarator* declarator = nullptr;
+        int memo = -1;  // slot of its memo, set by setGlobals
     };
 
     explicit ConstantEvaluator(const TokenView& tokens) : _tokens(tokens) {}
     // Globals by name id, for references to other globals.
-    void setGlobals(const std::vector<Global>* globals)
+    // Globals by name id; their memo slots are numbered here.
+    void setGlobals(std::vector<Global>* globals)
     {
         _globals = globals;
-        _memo.assign(globals ? globals->size() : 0, Memo{});
+        std::size_t count = 0;
+        if (globals)
+            for (Global& g : *globals)
+                if (g.declarator) g.memo = static_cast<int>(count++);
+        _memo.assign(count, Memo{});
     }
 
     bool evaluate(const Expr* e, ConstValue& out);
