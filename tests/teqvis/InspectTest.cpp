@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -324,4 +325,21 @@ TEST(TeqvisSearch, ANameKnownOnlyToTEQGraphicPathIsExplained)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("TEQGraphicPath"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find((examplesDirectory() / "marker_lights.cgfx").string()), std::string::npos) << run.err;
+}
+
+TEST(TeqvisInspect, JsonStaysValidForAnnotationsInALegacyCodePage)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    fs::path effect = scratch / "latin1.cgfx";
+    // "Teinte foncée" with é as the single Latin-1 byte 0xE9.
+    std::ofstream(effect, std::ios::binary)
+        << "float tint < string UIName = \"Teinte fonc\xe9" "e\"; > = 0.5;\n"
+           "technique T { pass P { } }\n";
+    ToolRun run = runTeqvis({"inspect", effect.string(), "--json"}, {{"TEQTemp", scratch.string()}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    json document = run.json();
+    const json* tint = parameterNamed(document, "tint");
+    ASSERT_TRUE(tint);
+    EXPECT_EQ((*tint)["ui"]["label"], "Teinte fonc\xef\xbf\xbd" "e");  // U+FFFD in UTF-8
 }
