@@ -120,6 +120,19 @@ void BM_CompileOnly(benchmark::State& state, const fs::path& path)
     compileOnly(state, readWhole(path));
 }
 
+// The fixed cost of every first generation of an effect: its context, set
+// up with the OpenGL states, and its destruction with the effect.
+void BM_ContextSetup(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CGcontext context = cgCreateContext();
+        cgGLRegisterStates(context);
+        cgSetAutoCompile(context, CG_COMPILE_MANUAL);
+        cgDestroyContext(context);
+    }
+}
+BENCHMARK(BM_ContextSetup)->Unit(benchmark::kMicrosecond);
+
 // Kinds of parameters of the scaling effects.
 enum Mix { Mixed = 0, Floats = 1, Colours = 2, Textures = 3, Matrices = 4 };
 
@@ -199,8 +212,11 @@ int main(int argc, char** argv)
     const fs::path root = corpusDir() / "cgfx";
     for (const fs::path& path : corpusEffects()) {
         std::string name = path.lexically_relative(fs::canonical(root)).string();
-        // The invalid one measures nothing of generation.
-        if (name.find("lcUberShader") != std::string::npos) continue;
+        // The invalid one, and the one that needs a state its application
+        // registers, do not compile: they measure nothing of generation.
+        if (name.find("lcUberShader") != std::string::npos ||
+            name.find("custom_sa") != std::string::npos)
+            continue;
         benchmark::RegisterBenchmark(("BM_GenerateFromFile/" + name).c_str(), BM_GenerateFromFile,
                                      path)
             ->Unit(benchmark::kMicrosecond);
