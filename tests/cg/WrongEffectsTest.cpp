@@ -131,6 +131,20 @@ TEST_F(ListingTest, ErrorInAnIncludedFileCarriesItsName)
     std::filesystem::remove_all(dir);
 }
 
+// The library's handler reads every pending error inside the callback; the
+// compile failure must still be there for its log afterwards.
+TEST_F(ListingTest, CompileErrorOutlivesAHandlerThatClearsErrors)
+{
+    cgSetErrorCallback([] {
+        while (cgGetError() != CG_NO_ERROR) {
+        }
+    });
+    EXPECT_EQ(compile("float a = ;\n"), nullptr);
+    EXPECT_EQ(cgGetError(), CG_COMPILER_ERROR);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    EXPECT_NE(cgGetLastListing(context), nullptr);
+}
+
 TEST_F(ListingTest, SuccessLeavesNoListingAndNoError)
 {
     EXPECT_EQ(compile("float a = ;\n"), nullptr);

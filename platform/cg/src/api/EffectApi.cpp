@@ -21,7 +21,7 @@ CGeffect createEffect(CGcontext context, const std::string& source, const std::s
     c->listing = std::move(listing);
     c->hasListing = !c->listing.empty();
     if (!effect) {
-        raiseError(CG_COMPILER_ERROR);
+        raiseCompileError();
         return nullptr;
     }
     for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;

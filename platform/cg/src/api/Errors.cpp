@@ -14,6 +14,12 @@ void raiseError(CGerror error)
     if (g_callback) g_callback();
 }
 
+void raiseCompileError()
+{
+    raiseError(CG_COMPILER_ERROR);
+    g_pending = CG_COMPILER_ERROR;
+}
+
 const char* errorString(CGerror error)
 {
     switch (error) {
