@@ -151,8 +151,8 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics()
     _cgEffect = cgCreateEffect(_cgContext, _source.CastToCharPtr(), nullptr);
     if (!_cgEffect) {
         CGerror error = cgGetError();
-        // The error handler has usually cleared the error by now; the
-        // failure is then the compiler's, not "no error".
+        // An error handler that reads every pending error may have taken
+        // it already; the failure is still the compiler's, not "no error".
         if (error == CG_NO_ERROR) error = CG_COMPILER_ERROR;
         const char* errorText = cgGetErrorString(error);
         const char* listing = cgGetLastListing(_cgContext);
