@@ -1,7 +1,11 @@
 // teqvis texture: its --info agrees with readTexture, and its PNG holds
 // readTexture's pixels with the top row first.
 #include <TEQVisShader.h>
+
+// libpng is linked when the build has the tool (tools/teqvis wires it in).
+#if defined(TEQVIS_TESTS_HAVE_PNG)
 #include <png.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,12 @@ Image readWithLibrary(const fs::path& path)
 // RGBA bytes, top row first, as the PNG stores them.
 std::vector<unsigned int> readPng(const fs::path& path, int& width, int& height)
 {
+#if !defined(TEQVIS_TESTS_HAVE_PNG)
+    (void)path;
+    width = height = 0;
+    ADD_FAILURE() << "this build of the tests cannot read PNG files";
+    return {};
+#else
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -51,6 +61,7 @@ std::vector<unsigned int> readPng(const fs::path& path, int& width, int& height)
     std::vector<unsigned int> pixels(static_cast<std::size_t>(width) * height);
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return {};
     return pixels;
+#endif
 }
 
 std::vector<fs::path> corpusImages()
