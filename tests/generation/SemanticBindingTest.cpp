@@ -149,6 +149,7 @@ float4 lampDir12 : LightDir;
 float4 keyLight : Position;
 float4 lampPos8 : Position;
 float4 lampColor9 : LightColor;
+float4 spare9 : position = {0, 1, 0, 1};
 technique Main { pass P0 { } }
 )");
     ASSERT_NE(effect.parameters(), nullptr);
@@ -172,8 +173,12 @@ technique Main { pass P0 { } }
         EXPECT_EQ(effect->_lightSlots[i].LightPos, nullptr) << i;
         EXPECT_EQ(effect->_lightSlots[i].LightColor, nullptr) << i;
     }
-    // Every one of them is hidden by its semantic.
-    EXPECT_EQ(effect.parameters()->GetNumberOfParameter(), 1);
+    // Every one of them is hidden by its semantic, except the one with the
+    // lower-case "position": shown, though bound nowhere (its slot is 9).
+    const std::vector<SetEntry> expected = {
+        {"spare9", TEQShaderParameterColor, {0, 1, 0, 1}, {}},
+    };
+    EXPECT_EQ(entriesOf(*effect.parameters()), expected);
 }
 
 TEST(SemanticBinding, GeneratedLightColourOfLightThreeLeavesTheLowerSlotsEmpty)
