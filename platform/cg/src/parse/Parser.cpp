@@ -538,26 +538,12 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
     return d;
 }
 
-Decl* Parser::parseStruct(bool isInterface)
+const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
 {
-    const int start = advance();  // struct / interface
-    StructDecl* s = _arena.make<StructDecl>();
-    s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
-    if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
-    if (accept(Punct::Colon)) s->parent = expectWord("an interface name");
-    TypeSpec* spec = nullptr;
-    if (!atPunct(Punct::LBrace)) {
-        // `struct S x;`: C-style reference to a declared struct.
-        if (s->name < 0 || !isTypeName(lx(-1).name)) syntaxError("'{'");
-        const TypeSpec* existing = _typeOf[static_cast<std::size_t>(_tokens.lex(s->name).name)];
-        Decl* d = _arena.make<Decl>(DeclKind::Var);
-        d->token = start;
-        d->var = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
-        return d;
-    }
     s->user = static_cast<int>(_userTypes.size());
-    _userTypes.push_back(UserTypeDecl{s->kind, s->name, s, _tokens.lex(start).depth > 0 && _currentUser < 0});
-    spec = _arena.make<TypeSpec>();
+    const bool local = _tokens.lex(start).depth > 0 && _currentUser < 0;
+    _userTypes.push_back(UserTypeDecl{s->kind, s->name, s, local});
+    TypeSpec* spec = _arena.make<TypeSpec>();
     spec->type = TypeRef{BaseType::User, 0, 0, s->user};
     spec->token = s->name >= 0 ? s->name : start;
     if (s->name >= 0) declareType(_tokens.lex(s->name).name, spec);
@@ -582,15 +568,41 @@ Decl* Parser::parseStruct(bool isInterface)
     advance();
     s->members = _arena.copy(members);
     s->memberCount = static_cast<int>(members.size());
+    return spec;
+}
 
+const TypeSpec* Parser::declaredStruct(const StructDecl* s)
+{
+    // `struct S x;`: C-style reference to a struct declared before.
+    if (s->name < 0) syntaxError("'{'");
+    const int name = _tokens.lex(s->name).name;
+    if (static_cast<std::size_t>(name) >= _typeOf.size() || !_typeOf[static_cast<std::size_t>(name)])
+        syntaxError("'{'");
+    return _typeOf[static_cast<std::size_t>(name)];
+}
+
+Decl* Parser::parseStruct(bool isInterface)
+{
+    const int start = advance();  // struct / interface
+    StructDecl* s = _arena.make<StructDecl>();
+    s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
+    if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
+    if (accept(Punct::Colon)) s->parent = expectWord("an interface name");
+    if (!atPunct(Punct::LBrace)) {
+        const TypeSpec* existing = declaredStruct(s);
+        Decl* d = _arena.make<Decl>(DeclKind::Var);
+        d->token = start;
+        d->var = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
+        return d;
+    }
+    const TypeSpec* spec = parseUserTypeBody(s, start);
     Decl* d = _arena.make<Decl>(DeclKind::Struct);
     d->token = start;
     d->structure = s;
-    if (atWord()) {
+    if (atWord())
         d->var = parseDeclaratorsRest(0, spec, parseDeclaratorName(), true);
-    } else {
+    else
         expect(Punct::Semi, "';'");
-    }
     return d;
 }
 
@@ -600,37 +612,14 @@ Decl* Parser::parseBufferBlock()
     StructDecl* s = _arena.make<StructDecl>();
     s->kind = UserKind::Buffer;
     s->name = advance();
-    s->user = static_cast<int>(_userTypes.size());
-    _userTypes.push_back(UserTypeDecl{s->kind, s->name, s});
-    TypeSpec* spec = _arena.make<TypeSpec>();
-    spec->type = TypeRef{BaseType::User, 0, 0, s->user};
-    spec->token = s->name;
-    declareType(_tokens.lex(s->name).name, spec);
-    expect(Punct::LBrace, "'{'");
-    const int depth = lx().depth;
-    std::vector<Decl*> members;
-    while (!atPunct(Punct::RBrace)) {
-        if (atEnd()) syntaxError("'}'");
-        const Marks before = marks();
-        try {
-            if (accept(Punct::Semi)) continue;
-            members.push_back(parseDeclarationOrFunction(false));
-        } catch (const Abort&) {
-            restore(before);
-            skipStatement(depth);
-        }
-    }
-    advance();
-    s->members = _arena.copy(members);
-    s->memberCount = static_cast<int>(members.size());
+    const TypeSpec* spec = parseUserTypeBody(s, start);
     Decl* d = _arena.make<Decl>(DeclKind::Struct);
     d->token = start;
     d->structure = s;
-    if (atWord()) {
+    if (atWord())
         d->var = parseDeclaratorsRest(QualUniform, spec, parseDeclaratorName(), true);
-    } else {
+    else
         expect(Punct::Semi, "';'");
-    }
     return d;
 }
 
@@ -649,37 +638,10 @@ Decl* Parser::parseTypedef()
         s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
         if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
         if (!atPunct(Punct::LBrace)) {
-            if (s->name < 0 || !isTypeName(_tokens.lex(s->name).name)) syntaxError("'{'");
-            type = _typeOf[static_cast<std::size_t>(_tokens.lex(s->name).name)];
+            type = declaredStruct(s);
         } else {
-            s->user = static_cast<int>(_userTypes.size());
-            _userTypes.push_back(UserTypeDecl{s->kind, s->name, s});
-            TypeSpec* spec = _arena.make<TypeSpec>();
-            spec->type = TypeRef{BaseType::User, 0, 0, s->user};
-            spec->token = structStart;
-            if (s->name >= 0) declareType(_tokens.lex(s->name).name, spec);
-            advance();
-            const int depth = lx().depth;
-            std::vector<Decl*> members;
-            const int savedUser = _currentUser;
-            _currentUser = s->user;
-            while (!atPunct(Punct::RBrace)) {
-                if (atEnd()) syntaxError("'}'");
-                const Marks before = marks();
-                try {
-                    if (accept(Punct::Semi)) continue;
-                    members.push_back(parseDeclarationOrFunction(false));
-                } catch (const Abort&) {
-                    restore(before);
-                    skipStatement(depth);
-                }
-            }
-            _currentUser = savedUser;
-            advance();
-            s->members = _arena.copy(members);
-            s->memberCount = static_cast<int>(members.size());
+            type = parseUserTypeBody(s, structStart);
             d->structure = s;
-            type = spec;
         }
     } else {
         type = parseType();
@@ -691,9 +653,13 @@ Decl* Parser::parseTypedef()
         n.dims = parseDims(n.dimCount);
         const TypeSpec* named = type;
         if (n.dimCount > 0) {
+            // typedef Rows Big[2]: the new dimensions go outside those of Rows.
             TypeSpec* withDims = _arena.make<TypeSpec>(*type);
-            withDims->dims = n.dims;
-            withDims->dimCount = n.dimCount;
+            withDims->dimCount = n.dimCount + type->dimCount;
+            withDims->dims = static_cast<Expr**>(
+                _arena.allocate(sizeof(Expr*) * static_cast<std::size_t>(withDims->dimCount), alignof(Expr*)));
+            for (int i = 0; i < n.dimCount; ++i) withDims->dims[i] = n.dims[i];
+            for (int i = 0; i < type->dimCount; ++i) withDims->dims[n.dimCount + i] = type->dims[i];
             named = withDims;
         }
         if (d->structure && d->structure->name < 0 && d->structure->user >= 0)

@@ -71,6 +71,8 @@ private:
     // Declarations
     void parseExternalDeclaration(std::vector<Decl*>& out);
     Decl* parseStruct(bool isInterface);
+    const TypeSpec* parseUserTypeBody(StructDecl* s, int start);
+    const TypeSpec* declaredStruct(const StructDecl* s);
     Decl* parseBufferBlock();
     Decl* parseTypedef();
     Decl* parseDeclarationOrFunction(bool global);
