@@ -222,6 +222,9 @@ TEST(CorpusGeneration, EveryValidEffectGeneratesItsShownParameters)
     TEQ_REQUIRE_CORPUS();
     const fs::path invalid = invalidEffect();
     ASSERT_FALSE(invalid.empty());
+    // The completed sources are copied here, never beside the corpus.
+    ScratchDir temp;
+    ScopedEnv teqTemp("TEQTemp", temp.str());
     int generated = 0;
     for (const fs::path& path : corpusEffects()) {
         if (fs::equivalent(path, invalid) || needsApplicationStates(path)) continue;
