@@ -29,19 +29,47 @@ void StateRegistry::addEnumerant(std::string_view name) { _enumerants.insert(low
 
 const StateRegistry::State* StateRegistry::findPassState(std::string_view name) const
 {
-    auto it = _pass.find(lower(name));
-    return it == _pass.end() ? nullptr : &it->second;
+    const std::string key = lower(name);
+    auto it = _pass.find(key);
+    if (it != _pass.end()) return &it->second;
+    if (_openGL) {
+        auto gl = _openGL->_pass.find(key);
+        if (gl != _openGL->_pass.end()) return &gl->second;
+    }
+    return nullptr;
 }
 
 const StateRegistry::State* StateRegistry::findSamplerState(std::string_view name) const
 {
-    auto it = _sampler.find(lower(name));
-    return it == _sampler.end() ? nullptr : &it->second;
+    const std::string key = lower(name);
+    auto it = _sampler.find(key);
+    if (it != _sampler.end()) return &it->second;
+    if (_openGL) {
+        auto gl = _openGL->_sampler.find(key);
+        if (gl != _openGL->_sampler.end()) return &gl->second;
+    }
+    return nullptr;
 }
 
-bool StateRegistry::isEnumerant(std::string_view name) const { return _enumerants.count(lower(name)) != 0; }
+bool StateRegistry::isEnumerant(std::string_view name) const
+{
+    const std::string key = lower(name);
+    return _enumerants.count(key) != 0 || (_openGL && _openGL->_enumerants.count(key) != 0);
+}
 
 void StateRegistry::registerOpenGL()
+{
+    // The catalogue is built once and shared by every context.
+    static const StateRegistry catalogue = [] {
+        StateRegistry r;
+        r.fillOpenGL();
+        return r;
+    }();
+    _enabled = true;
+    _openGL = &catalogue;
+}
+
+void StateRegistry::fillOpenGL()
 {
     _enabled = true;
     constexpr int kLights = 8, kClipPlanes = 6, kTextureUnits = 32, kProgramParameters = 256;

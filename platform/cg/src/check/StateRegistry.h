@@ -30,12 +30,15 @@ public:
     const State* findSamplerState(std::string_view name) const;
     bool isEnumerant(std::string_view name) const;
 
-    // Fills the catalogue of the OpenGL layer.
+    // Adds the catalogue of the OpenGL layer (shared, built on first use).
+    // States added by the application come first in lookups.
     void registerOpenGL();
 
 private:
     static std::string lower(std::string_view s);
+    void fillOpenGL();
     bool _enabled = false;
+    const StateRegistry* _openGL = nullptr;  // the shared OpenGL catalogue, once registered
     std::unordered_map<std::string, State> _pass;
     std::unordered_map<std::string, State> _sampler;
     std::unordered_set<std::string> _enumerants;
