@@ -6,6 +6,10 @@ namespace {
 // Back to "not generated": the Cg effect and context go (the light
 // instances and the light array with them), and so does the parameter set.
 // The effect stays registered and shared and keeps its sources.
+//
+// The light model is kept: a model given with updateLightModel after the
+// last generation is what the next generation writes light code for, and
+// clearing it here would silently drop it.
 void resetCompiledState(TEQShaderEffect& effect)
 {
     cgDestroyEffect(effect._cgEffect);
@@ -16,7 +20,6 @@ void resetCompiledState(TEQShaderEffect& effect)
     delete effect._parameters;
     effect._parameters = nullptr;
 
-    effect._lightModel = 0;
     effect._needTandB = 0;
     effect._bound = false;
     effect._technique = nullptr;

@@ -163,8 +163,8 @@ TEST_F(FileSearch, BufferEffectGeneratedTwiceIsRebuilt)
     EXPECT_FALSE(cgIsContext(firstContext));
     EXPECT_TRUE(cgIsEffect(effect->_cgEffect));
     EXPECT_EQ(again->FindIndiceByName("Gloss"), 1);
-    // The reset clears the light model.
-    EXPECT_EQ(effect->_lightModel, 0u);
+    // The reset keeps the light model for the new generation.
+    EXPECT_EQ(effect->_lightModel, 1u);
     EXPECT_EQ(effect->_refCount, 1);
     EXPECT_STREQ(effect->GetName(), "gen-search-buffer");
 

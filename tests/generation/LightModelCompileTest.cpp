@@ -153,6 +153,24 @@ TEST(LightModelCompile, MarkedEffectCompilesForEachModel)
     }
 }
 
+// A model given after a generation is what the next generation writes light
+// code for: regenerating does not drop it.
+TEST(LightModelCompile, ModelChangedAfterGenerationReachesTheNextGeneration)
+{
+    const std::string source = markedEffect(true, true, true);
+    GeneratedEffect effect(source.c_str(), 0);
+    ASSERT_NE(effect.parameters(), nullptr);
+    EXPECT_EQ(effect->_numLights, 0);
+
+    effect->updateLightModel(14);
+    ASSERT_NE(effect->Generate(), nullptr);
+    EXPECT_EQ(effect->_lightModel, 14u);
+    EXPECT_EQ(effect->_numLights, 2);
+    for (int i = 0; i < 2; ++i) expectGeneratedLamps(effect, i);
+    EXPECT_NE(std::string(effect->_source.CastToCharPtr()).find("computelight_dir(LightPos1"),
+              std::string::npos);
+}
+
 TEST(LightModelCompile, ModelWhoseLightFunctionIsMissingLeavesTheCompileLog)
 {
     ScratchDir temp;
