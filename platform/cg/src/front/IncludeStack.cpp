@@ -7,10 +7,24 @@ SourceFrame& IncludeStack::push(std::string path, std::string text, int fileInde
 {
     auto frame = std::make_unique<SourceFrame>();
     frame->path = std::move(path);
-    frame->text = std::move(text);
+    frame->ownedText = std::move(text);
     frame->fileIndex = fileIndex;
     frame->conditionalBase = conditionalBase;
-    frame->lexer = std::make_unique<Lexer>(frame->text, fileIndex, diagnostics);
+    const std::string_view view = frame->ownedText;
+    return pushFrame(std::move(frame), view, diagnostics);
+}
+
+SourceFrame& IncludeStack::pushView(std::string path, std::string_view text, Diagnostics& diagnostics)
+{
+    auto frame = std::make_unique<SourceFrame>();
+    frame->path = std::move(path);
+    return pushFrame(std::move(frame), text, diagnostics);
+}
+
+SourceFrame& IncludeStack::pushFrame(std::unique_ptr<SourceFrame> frame, std::string_view text,
+                                     Diagnostics& diagnostics)
+{
+    frame->lexer = std::make_unique<Lexer>(text, frame->fileIndex, diagnostics);
     _frames.push_back(std::move(frame));
     return *_frames.back();
 }

@@ -13,7 +13,7 @@ namespace cgfx {
 // the files it includes) and how its lines are reported (after #line).
 struct SourceFrame {
     std::string path;
-    std::string text;
+    std::string ownedText;       // an included file's text (the main source is the caller's)
     std::unique_ptr<Lexer> lexer;
     int fileIndex = 0;           // in the diagnostics' file table
     int lineOffset = 0;          // added to physical lines (#line)
@@ -23,14 +23,20 @@ struct SourceFrame {
 // The files open in one preprocessing run, the main source at the bottom.
 class IncludeStack {
 public:
+    // Opens an included file, whose text the frame keeps.
     SourceFrame& push(std::string path, std::string text, int fileIndex,
                       std::size_t conditionalBase, Diagnostics& diagnostics);
+    // Opens the main source; `text` must outlive the stack.
+    SourceFrame& pushView(std::string path, std::string_view text, Diagnostics& diagnostics);
     void pop() { _frames.pop_back(); }
     SourceFrame& top() { return *_frames.back(); }
     bool empty() const { return _frames.empty(); }
     int depth() const { return static_cast<int>(_frames.size()); }
 
 private:
+    SourceFrame& pushFrame(std::unique_ptr<SourceFrame> frame, std::string_view text,
+                           Diagnostics& diagnostics);
+
     // Frames are held by pointer: a lexer views its frame's text, which must
     // not move when the stack grows.
     std::vector<std::unique_ptr<SourceFrame>> _frames;

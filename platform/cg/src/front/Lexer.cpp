@@ -99,16 +99,13 @@ void Lexer::cleanLineEnds(std::string_view text)
     _text = _owned;
 }
 
-void Lexer::syncSplices()
+int Lexer::currentLine()
 {
     while (_spliceIndex < _splices.size() && _splices[_spliceIndex] <= _pos) ++_spliceIndex;
-}
-
-int Lexer::line()
-{
-    syncSplices();
     return 1 + _newlines + static_cast<int>(_spliceIndex);
 }
+
+int Lexer::line() { return currentLine(); }
 
 void Lexer::report(int code, int line, const std::string& message)
 {
@@ -117,7 +114,7 @@ void Lexer::report(int code, int line, const std::string& message)
 
 void Lexer::skipBlockComment()
 {
-    const int startLine = line();
+    const int startLine = currentLine();
     const std::size_t end = _text.find("*/", _pos + 2);
     const std::size_t stop = end == std::string_view::npos ? _text.size() : end + 2;
     _newlines += static_cast<int>(std::count(_text.begin() + static_cast<std::ptrdiff_t>(_pos),
@@ -197,7 +194,7 @@ void Lexer::next(Token& token)
         const bool crossedLine = skipBlanks();
         if (crossedLine) _lineStart = true;
         if (_pos != before) token.spaceBefore = true;
-        token.location = SourceLocation{_file, line()};
+        token.location = SourceLocation{_file, currentLine()};
         if (atEnd()) {
             token.kind = TokenKind::EndOfInput;
             token.startOfLine = true;
@@ -223,7 +220,7 @@ void Lexer::next(Token& token)
 
 void Lexer::reportStrayBytes()
 {
-    const int where = line();
+    const int where = currentLine();
     const unsigned char first = static_cast<unsigned char>(_text[_pos]);
     while (!atEnd() && !startsToken(_text[_pos])) ++_pos;
     if (_reportErrors) {

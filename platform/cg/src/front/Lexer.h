@@ -57,17 +57,17 @@ public:
     static std::string spelling(const Token& token);
 
 private:
-    void cleanLineEnds(std::string_view text);
-    void syncSplices();
-    bool skipBlanks();  // true when a line end was crossed
-    bool skipLineBlanks();  // stops before a line end; true there or at the end
-    void skipBlockComment();
-    void lexIdentifier(Token& token);
-    void lexNumber(Token& token);
-    void lexString(Token& token);
-    bool lexPunctuator(Token& token);
-    void reportStrayBytes();
-    void report(int code, int line, const std::string& message);
+    CGFX_FRONT_HIDDEN void cleanLineEnds(std::string_view text);
+    CGFX_FRONT_HIDDEN int currentLine();
+    CGFX_FRONT_HIDDEN bool skipBlanks();      // true when a line end was crossed
+    CGFX_FRONT_HIDDEN bool skipLineBlanks();  // stops before a line end; true there or at the end
+    CGFX_FRONT_HIDDEN void skipBlockComment();
+    CGFX_FRONT_HIDDEN void lexIdentifier(Token& token);
+    CGFX_FRONT_HIDDEN void lexNumber(Token& token);
+    CGFX_FRONT_HIDDEN void lexString(Token& token);
+    CGFX_FRONT_HIDDEN bool lexPunctuator(Token& token);
+    CGFX_FRONT_HIDDEN void reportStrayBytes();
+    CGFX_FRONT_HIDDEN void report(int code, int line, const std::string& message);
 
     char at(std::size_t offset) const
     {

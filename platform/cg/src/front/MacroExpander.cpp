@@ -88,38 +88,35 @@ void MacroExpander::unread(Token token)
     _pushedBack.push_back(std::move(token));
 }
 
-bool MacroExpander::next(TokenSource& source, Token& out)
+bool MacroExpander::startExpansion(TokenSource& source, Token& name)
 {
-    for (;;) {
-        readRaw(source, out);
-        if (out.kind == TokenKind::EndOfInput) return false;
-        if (out.kind != TokenKind::Identifier || out.noExpand || _budget.exhausted) return true;
-        std::shared_ptr<Macro> macro = _macros.find(out.text);
-        if (!macro) return true;
-        if (macro->disabled) {
-            out.noExpand = true;
-            return true;
-        }
-        Arguments arguments;
-        if (macro->functionLike) {
-            Token following;
-            readRaw(source, following);
-            if (!isPunctuator(following, "(")) {
-                unread(std::move(following));
-                return true;
-            }
-            if (!collectArguments(source, *macro, out, arguments)) continue;
-        }
-        bool tooLarge = false;
-        std::vector<Token> replacement = substitute(*macro, arguments, out, tooLarge);
-        if (!withinBounds(out, tooLarge ? _limits.maxExpandedTokens + 1 : replacement.size())) {
-            out.noExpand = true;
-            return true;
-        }
-        macro->disabled = true;
-        ++_budget.depth;
-        _contexts.push_back(Context{std::move(macro), std::move(replacement), 0});
+    std::shared_ptr<Macro> macro = _macros.find(name.text);
+    if (!macro) return false;
+    if (macro->disabled) {
+        name.noExpand = true;
+        return false;
     }
+    Arguments arguments;
+    if (macro->functionLike) {
+        Token following;
+        readRaw(source, following);
+        if (!isPunctuator(following, "(")) {
+            unread(std::move(following));
+            return false;
+        }
+        // A call with wrong arguments is reported and dropped.
+        if (!collectArguments(source, *macro, name, arguments)) return true;
+    }
+    bool tooLarge = false;
+    std::vector<Token> replacement = substitute(*macro, arguments, name, tooLarge);
+    if (!withinBounds(name, tooLarge ? _limits.maxExpandedTokens + 1 : replacement.size())) {
+        name.noExpand = true;
+        return false;
+    }
+    macro->disabled = true;
+    ++_budget.depth;
+    _contexts.push_back(Context{std::move(macro), std::move(replacement), 0});
+    return true;
 }
 
 bool MacroExpander::collectArguments(TokenSource& source, const Macro& macro, const Token& name,

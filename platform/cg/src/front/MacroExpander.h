@@ -53,7 +53,16 @@ public:
     MacroExpander& operator=(const MacroExpander&) = delete;
 
     // The next fully expanded token from `source`; false at its end.
-    bool next(TokenSource& source, Token& out);
+    bool next(TokenSource& source, Token& out)
+    {
+        for (;;) {
+            if (_contexts.empty() && _pushedBack.empty()) source.next(out);
+            else readRaw(source, out);
+            if (out.kind != TokenKind::Identifier) return out.kind != TokenKind::EndOfInput;
+            if (out.noExpand || _budget.exhausted || _macros.empty()) return true;
+            if (!startExpansion(source, out)) return true;
+        }
+    }
 
     // Expands a whole token list (the operands of #if, #include, #line).
     std::vector<Token> expandList(std::vector<Token> tokens);
@@ -67,6 +76,10 @@ private:
     using Arguments = std::vector<std::vector<Token>>;
 
     void readRaw(TokenSource& source, Token& out);
+    // `name` is an identifier just read: when it is a macro that can expand
+    // here, pushes its expansion and returns true; otherwise leaves the token
+    // as it must be output (painted when the macro is disabled).
+    bool startExpansion(TokenSource& source, Token& name);
     void unread(Token token);
     void popContext();
     bool collectArguments(TokenSource& source, const Macro& macro, const Token& name,

@@ -41,7 +41,7 @@ public:
 
     std::vector<Token> run(const std::string& source, const std::string& sourcePath)
     {
-        _files.push(sourcePath, source, 0, 0, _diagnostics);
+        _files.pushView(sourcePath, source, _diagnostics);
         std::vector<Token> out;
         // Untouched capacity costs no memory; a reallocation near the end
         // would copy every token.
@@ -76,15 +76,8 @@ public:
             frame.lexer->next(token);
             token.location.file = frame.fileIndex;
             token.location.line += frame.lineOffset;
-            if (token.kind == TokenKind::EndOfInput) {
-                closeFile(token.location);
-                continue;
-            }
-            if (token.startOfLine && isPunctuator(token, "#")) {
-                directive(frame, token.location);
-                continue;
-            }
-            if (active()) return;
+            if (_active && !token.startOfLine && token.kind != TokenKind::EndOfInput) return;
+            if (!consumedByPreprocessor(frame, token)) return;
         }
         token = Token();
         token.location = _endOfMain;
@@ -93,14 +86,31 @@ public:
 private:
     bool active() const { return _conditionals.empty() || _conditionals.back().active; }
 
+    // The end of a file, a directive, or a token of a skipped group: handled
+    // here and not passed on.
+    bool consumedByPreprocessor(SourceFrame& frame, const Token& token)
+    {
+        if (token.kind == TokenKind::EndOfInput) {
+            closeFile(token.location);
+            return true;
+        }
+        if (token.startOfLine && isPunctuator(token, "#")) {
+            directive(frame, token.location);
+            return true;
+        }
+        return !_active;
+    }
+
     void error(const SourceLocation& where, int code, const std::string& message)
     {
         _diagnostics.error(where, code, message);
     }
 
+    // Called whenever the conditionals or the open files change.
     void updateLexerReporting()
     {
-        if (!_files.empty()) _files.top().lexer->setReportErrors(active());
+        _active = active();
+        if (!_files.empty()) _files.top().lexer->setReportErrors(_active);
     }
 
     void closeFile(const SourceLocation& end)
@@ -455,6 +465,7 @@ private:
     IncludeStack _files;
     std::vector<Conditional> _conditionals;
     int _includeCount = 0;
+    bool _active = true;  // active(), kept for the per-token test
     SourceLocation _endOfMain;
 };
 
