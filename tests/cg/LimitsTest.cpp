@@ -80,6 +80,22 @@ TEST_F(LimitsTest, GlobalsBuiltFromGlobalsAreEvaluatedOnce)
     cgDestroyEffect(e);
 }
 
+TEST_F(LimitsTest, NestedStructsAreMadeOnlyWhenWalked)
+{
+    // Two members per level, 40 levels: 2^40 leaves if made at once.
+    std::string source = "struct S0 { float4 v; };\n";
+    for (int i = 1; i <= 40; ++i)
+        source += "struct S" + std::to_string(i) + " { S" + std::to_string(i - 1) + " a, b; };\n";
+    source += "S40 deep;\n";
+    CGeffect e = compileOk(source);
+    CGparameter p = cgGetNamedEffectParameter(e, "deep");
+    for (int i = 0; i < 40 && p; ++i) p = cgGetNamedStructParameter(p, i % 2 ? "a" : "b");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(cgGetParameterType(cgGetNamedStructParameter(p, "v")), CG_FLOAT4);
+    EXPECT_NE(cgCreateParameter(context, cgGetNamedUserType(e, "S40")), nullptr);
+    cgDestroyEffect(e);
+}
+
 TEST_F(LimitsTest, ValueOfAMoreThanDoubleMaxConstantSaturates)
 {
     CGeffect e = compileOk("float big = 1e300 * 1e300;\nint wide = 1e30;\nint shifted = 1 << 70;\n");

@@ -129,6 +129,7 @@ CGparameter createParameter(CGcontext context, CGtype type, int length, bool arr
         ParameterTree::makeMembers(*p, nullptr, nullptr);
         registerParameterTree(*p);
         ParameterObject* raw = p.get();
+        raw->index = static_cast<int>(c->parameters.size());  // position in the context's list
         c->parameters.push_back(std::move(p));
         return handleOf<CGparameter>(raw);
     });
@@ -429,11 +430,14 @@ CG_API void cgDestroyParameter(CGparameter parameter)
     Context* c = p->context;
     disconnectTree(*p);
     unregisterParameterTree(*p);
-    for (auto it = c->parameters.begin(); it != c->parameters.end(); ++it) {
-        if (it->get() == p) {
-            c->parameters.erase(it);
-            break;
+    // Swap with the last root and drop it: constant time whatever the count.
+    const std::size_t at = static_cast<std::size_t>(p->index);
+    if (at < c->parameters.size() && c->parameters[at].get() == p) {
+        if (at + 1 != c->parameters.size()) {
+            std::swap(c->parameters[at], c->parameters.back());
+            c->parameters[at]->index = static_cast<int>(at);
         }
+        c->parameters.pop_back();
     }
 }
 

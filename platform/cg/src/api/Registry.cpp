@@ -39,20 +39,11 @@ void registerOne(ParameterObject& p)
     p.handle = Handles::add(HandleKind::Parameter, &p);
     registerAnnotations(p.annotations);
     registerStates(p.samplerStates);
-    for (std::size_t i = 0; i < p.children.size(); ++i)
-        if (p.children[i]) p.children[i]->index = static_cast<int>(i);
 }
 
 }  // namespace
 
-void onParameterMade(ParameterObject& p, void*)
-{
-    registerOne(p);
-    if (p.parent) {
-        for (std::size_t i = 0; i < p.parent->children.size(); ++i)
-            if (p.parent->children[i].get() == &p) p.index = static_cast<int>(i);
-    }
-}
+void onParameterMade(ParameterObject& p, void*) { registerOne(p); }
 
 void registerParameterTree(ParameterObject& p)
 {

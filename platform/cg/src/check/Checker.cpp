@@ -37,46 +37,36 @@ void Checker::run()
 
 void Checker::checkUserTypes()
 {
-    std::vector<int> seen(static_cast<std::size_t>(_tokens.nameCount()), -1);
+    std::unordered_map<int, std::size_t> declared;    // type name id -> user index
+    std::unordered_map<int, std::size_t> interfaces;  // interface name id -> user index
     for (std::size_t i = 0; i < _parsed.userTypes.size(); ++i) {
         const UserTypeDecl& u = _parsed.userTypes[i];
-        if (u.name < 0) continue;
-        const int id = _tokens.lex(u.name).name;
-        if (seen[static_cast<std::size_t>(id)] >= 0)
-            error(u.name, Diagnostics::Redefinition, "redefinition of type '" + text(u.name) + "'");
-        seen[static_cast<std::size_t>(id)] = static_cast<int>(i);
-        // Member names, for member functions that use fields directly.
         const StructDecl* s = u.decl;
-        std::vector<int>& names = _memberNames[i];
+        auto& names = _memberNames[i];
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
             if (d->kind == DeclKind::Var) {
                 for (int k = 0; k < d->var->declaratorCount; ++k) {
                     const int name = d->var->declarators[k].name;
-                    const int nameId = _tokens.lex(name).name;
-                    if (std::find(names.begin(), names.end(), nameId) != names.end())
+                    if (!names.insert(_tokens.lex(name).name).second)
                         error(name, Diagnostics::Redefinition, "redefinition of member '" + text(name) + "'");
-                    names.push_back(nameId);
                 }
             } else if (d->kind == DeclKind::Function) {
-                names.push_back(_tokens.lex(d->function->name).name);
+                names.insert(_tokens.lex(d->function->name).name);
             }
         }
         if (s->parent >= 0) {
-            const int parentId = _tokens.lex(s->parent).name;
-            bool found = false;
-            for (std::size_t j = 0; j < i; ++j) {
-                const UserTypeDecl& candidate = _parsed.userTypes[j];
-                if (candidate.kind == UserKind::Interface && candidate.name >= 0 &&
-                    _tokens.lex(candidate.name).name == parentId) {
-                    found = true;
-                    for (int name : _memberNames[j]) names.push_back(name);
-                }
-            }
-            if (!found)
-                error(s->parent, Diagnostics::UndeclaredType,
-                      "undeclared interface '" + text(s->parent) + "'");
+            auto it = interfaces.find(_tokens.lex(s->parent).name);
+            if (it == interfaces.end())
+                error(s->parent, Diagnostics::UndeclaredType, "undeclared interface '" + text(s->parent) + "'");
+            else
+                for (int name : _memberNames[it->second]) names.insert(name);
         }
+        if (u.name < 0) continue;
+        const int id = _tokens.lex(u.name).name;
+        if (!declared.emplace(id, i).second)
+            error(u.name, Diagnostics::Redefinition, "redefinition of type '" + text(u.name) + "'");
+        if (u.kind == UserKind::Interface) interfaces[id] = i;
     }
 }
 
@@ -94,21 +84,25 @@ void Checker::declareGlobalVariable(int nameToken)
 
 namespace {
 
-// Two parameter lists with the same types (by spelling of their type tokens
-// and array dimensions) make the same signature.
-bool sameSignature(const TokenView& tokens, const FunctionDecl* a, const FunctionDecl* b)
+// A key that two definitions of the same function share: name, modifiers,
+// and per parameter its type and array dimension count. Empty when a type is
+// unresolved (that error is reported elsewhere).
+std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
 {
-    if (a->paramCount != b->paramCount || a->modifierCount != b->modifierCount) return false;
-    for (int i = 0; i < a->modifierCount; ++i)
-        if (tokens.text(a->modifiers[i]) != tokens.text(b->modifiers[i])) return false;
-    for (int i = 0; i < a->paramCount; ++i) {
-        const TypeSpec* ta = a->params[i].type;
-        const TypeSpec* tb = b->params[i].type;
-        if (ta->unresolved || tb->unresolved) return false;
-        if (!(ta->type == tb->type) || ta->dimCount != tb->dimCount) return false;
-        if (a->params[i].declarator.dimCount != b->params[i].declarator.dimCount) return false;
+    std::string key = std::to_string(tokens.lex(f->name).name);
+    for (int i = 0; i < f->modifierCount; ++i) {
+        key += ' ';
+        key += tokens.text(f->modifiers[i]);
     }
-    return true;
+    key += '(';
+    for (int i = 0; i < f->paramCount; ++i) {
+        const TypeSpec* t = f->params[i].type;
+        if (t->unresolved) return std::string();
+        key += std::to_string(static_cast<int>(t->type.base)) + ':' + std::to_string(t->type.rows) + ':' +
+               std::to_string(t->type.cols) + ':' + std::to_string(t->type.user) + ':' +
+               std::to_string(t->dimCount + f->params[i].declarator.dimCount) + ',';
+    }
+    return key;
 }
 
 }  // namespace
@@ -121,17 +115,23 @@ void Checker::declareFunction(const FunctionDecl* f)
         error(f->name, Diagnostics::Redefinition, "redefinition of '" + text(f->name) + "'");
         return;
     }
-    auto& overloads = _overloads[static_cast<std::size_t>(name)];
     if (f->body) {
-        for (const FunctionDecl* other : overloads) {
-            if (other->body && sameSignature(_tokens, other, f)) {
-                error(f->name, Diagnostics::Redefinition,
-                      "function '" + text(f->name) + "' is already defined");
-                break;
-            }
-        }
+        const std::string key = signatureOf(_tokens, f);
+        if (!key.empty() && !_signatures.insert(key).second)
+            error(f->name, Diagnostics::Redefinition, "function '" + text(f->name) + "' is already defined");
     }
-    overloads.push_back(f);
+    Overloads& o = _overloads[static_cast<std::size_t>(name)];
+    int required = 0, uniforms = 0;
+    for (int i = 0; i < f->paramCount; ++i) {
+        if (!f->params[i].declarator.init) required = i + 1;
+        if (f->params[i].qualifiers & QualUniform) ++uniforms;
+    }
+    for (int n = required; n <= f->paramCount && n < 63; ++n) o.arities |= std::uint64_t(1) << n;
+    if (f->paramCount >= 63) {
+        const int from = required > 63 ? required : 63;
+        o.manyFrom = o.manyFrom < 0 || from < o.manyFrom ? from : o.manyFrom;
+    }
+    if (uniforms > o.mostUniforms) o.mostUniforms = uniforms;
     if (b.kind == SymbolKind::None) {
         b.kind = SymbolKind::Function;
         b.level = 0;
@@ -191,8 +191,7 @@ void Checker::declareLocal(int nameToken, SymbolKind kind)
 bool Checker::isMemberOfCurrentType(int name) const
 {
     if (_currentType < 0) return false;
-    const auto& names = _memberNames[static_cast<std::size_t>(_currentType)];
-    return std::find(names.begin(), names.end(), name) != names.end();
+    return _memberNames[static_cast<std::size_t>(_currentType)].count(name) != 0;
 }
 
 // ------------------------------------------------------------ declarations
@@ -290,15 +289,11 @@ void Checker::checkStruct(const StructDecl* s)
 
 void Checker::checkAnnotations(const Annotation* list, int count)
 {
+    std::unordered_set<int> seen;
     for (int i = 0; i < count; ++i) {
         checkType(list[i].type);
-        for (int j = 0; j < i; ++j) {
-            if (_tokens.text(list[j].name) == _tokens.text(list[i].name)) {
-                error(list[i].name, Diagnostics::Redefinition,
-                      "redefinition of annotation '" + text(list[i].name) + "'");
-                break;
-            }
-        }
+        if (!seen.insert(_tokens.lex(list[i].name).name).second)
+            error(list[i].name, Diagnostics::Redefinition, "redefinition of annotation '" + text(list[i].name) + "'");
         if (list[i].value) checkExpr(list[i].value);
     }
 }
@@ -470,12 +465,9 @@ void Checker::checkCall(const Expr* e, ValueContext context)
     bool arityOk = intrinsic && argCount >= intrinsic->minArgs &&
                    (intrinsic->maxArgs == 255 || argCount <= intrinsic->maxArgs);
     if (b.kind == SymbolKind::Function) {
-        for (const FunctionDecl* f : _overloads[static_cast<std::size_t>(name)]) {
-            int required = 0;
-            for (int i = 0; i < f->paramCount; ++i)
-                if (!f->params[i].declarator.init) required = i + 1;
-            if (argCount >= required && argCount <= f->paramCount) arityOk = true;
-        }
+        const Overloads& o = _overloads[static_cast<std::size_t>(name)];
+        if (argCount < 63 ? (o.arities >> argCount) & 1 : (o.manyFrom >= 0 && argCount >= o.manyFrom))
+            arityOk = true;
     } else if (!intrinsic) {
         error(callee->token, Diagnostics::UndeclaredFunction, "undeclared function '" + text(callee->token) + "'");
         return;
@@ -508,13 +500,7 @@ void Checker::checkCompile(const Expr* e)
         return;
     }
     // The arguments feed the entry's uniform parameters in order.
-    int mostUniforms = 0;
-    for (const FunctionDecl* f : _overloads[static_cast<std::size_t>(name)]) {
-        int uniforms = 0;
-        for (int i = 0; i < f->paramCount; ++i)
-            if (f->params[i].qualifiers & QualUniform) ++uniforms;
-        mostUniforms = std::max(mostUniforms, uniforms);
-    }
+    const int mostUniforms = _overloads[static_cast<std::size_t>(name)].mostUniforms;
     if (e->count > mostUniforms)
         error(e->aux, Diagnostics::UndeclaredFunction,
               "too many arguments to entry function '" + text(e->aux) + "' (" + std::to_string(e->count) +

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ast/Ast.h"
@@ -79,10 +82,17 @@ private:
     std::vector<std::size_t> _scopeMarks;
     int _level = 0;
 
-    // Overloads per function name id (index into _functions lists)
-    std::vector<std::vector<const FunctionDecl*>> _overloads;
-    // Member names per user type: name ids of fields and methods
-    std::vector<std::vector<int>> _memberNames;
+    // What the overloads of one function name accept, gathered as they are
+    // declared so that a call is checked in constant time.
+    struct Overloads {
+        std::uint64_t arities = 0;  // bit n: some overload takes n arguments (n < 63)
+        int manyFrom = -1;          // some overload takes this many or more (>= 63)
+        int mostUniforms = 0;       // uniform parameters of the widest overload
+    };
+    std::vector<Overloads> _overloads;            // per name id
+    std::unordered_set<std::string> _signatures;  // of defined functions
+    // Member names (fields, methods, inherited methods) per user type
+    std::vector<std::unordered_set<int>> _memberNames;
     int _currentType = -1;
     std::vector<const IntrinsicInfo*> _intrinsics;  // per name id, filled on first call
 };

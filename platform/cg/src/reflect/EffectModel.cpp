@@ -22,15 +22,21 @@ std::uint64_t componentCount(const TypeDesc& type)
 {
     std::uint64_t count = 0;
     if (type.base.base == BaseType::User) {
-        if (type.user)
-            for (const UserMember& m : type.user->members) {
-                count += componentCount(m.type);
-                if (count > kSaturated) count = kSaturated;
-            }
+        if (type.user) count = type.user->components;
     } else {
         count = static_cast<std::uint64_t>(type.base.components());
     }
     for (int d : type.dims) count = saturatingMultiply(count, static_cast<std::uint64_t>(d));
+    return count;
+}
+
+std::uint64_t memberComponents(const std::vector<UserMember>& members)
+{
+    std::uint64_t count = 0;
+    for (const UserMember& m : members) {
+        count += componentCount(m.type);
+        if (count > kSaturated) count = kSaturated;
+    }
     return count;
 }
 

@@ -50,6 +50,7 @@ struct UserType {
     std::string parent;                  // implemented interface, "" when none
     CGtype parentNumber = CG_UNKNOWN_TYPE;
     std::vector<UserMember> members;     // data members in order
+    std::uint64_t components = 0;        // scalar components of all members (saturating)
 };
 
 struct AnnotationObject {
@@ -139,6 +140,9 @@ inline float narrowToFloat(double v)
 
 // Number of scalar components a value of this type holds (saturating).
 std::uint64_t componentCount(const TypeDesc& type);
+// The sum over a struct's members; stored in UserType::components when the
+// type is made, so that counting never walks nested structs again.
+std::uint64_t memberComponents(const std::vector<UserMember>& members);
 
 // The semantic as reported: upper-cased when it holds an upper-case letter,
 // as written otherwise.

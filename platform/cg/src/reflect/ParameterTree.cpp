@@ -41,6 +41,7 @@ void ParameterTree::makeMembers(ParameterObject& p, Made made, void* user)
     std::uint64_t offset = 0;
     for (const UserMember& m : p.type.user->members) {
         auto c = child(p, m.name, m.type);
+        c->index = static_cast<int>(p.children.size());
         c->semantic = m.semantic;
         const std::uint64_t n = componentCount(m.type);
         c->values = slice(p.values, offset, n);
@@ -48,7 +49,6 @@ void ParameterTree::makeMembers(ParameterObject& p, Made made, void* user)
         ParameterObject& ref = *c;
         p.children.push_back(std::move(c));
         if (made) made(ref, user);
-        makeMembers(ref, made, user);
     }
 }
 
@@ -62,13 +62,13 @@ ParameterObject* ParameterTree::element(ParameterObject& array, int index, Made 
         TypeDesc elementType = array.type.element();
         const std::uint64_t n = componentCount(elementType);
         slot = child(array, array.name + "[" + std::to_string(index) + "]", std::move(elementType));
+        slot->index = index;
         slot->semantic = array.semantic;
         // n is at most 2^62 and index below 2^20; saturate instead of wrapping.
         const std::uint64_t offset =
             n > (std::uint64_t(1) << 40) ? ~std::uint64_t(0) : n * static_cast<std::uint64_t>(index);
         slot->values = slice(array.values, offset, n);
         if (made) made(*slot, user);
-        makeMembers(*slot, made, user);
     }
     return slot.get();
 }

@@ -5,8 +5,9 @@
 namespace cgfx {
 
 // Sub-parameters of a struct or array parameter, made from its type and its
-// flattened initial values. Struct members are made at once; array elements
-// only when `element` asks for them, so a large array costs nothing until
+// flattened initial values, one level at a time and only when asked for
+// (`makeMembers` for the members of one struct, `element` for one array
+// element), so large arrays and deeply nested structs cost nothing until
 // walked. `made` is told about every new object (to give it a handle).
 class ParameterTree {
 public:

@@ -75,6 +75,7 @@ void Reflector::buildUserTypes(Effect& effect)
                                                    reportedSemantic(semanticText(decl.semantic))});
             }
         }
+        type->components = memberComponents(type->members);
         _users[i] = type;
         if (!u.local && u.name >= 0) effect.userTypes.push_back(type);
     }
@@ -140,7 +141,6 @@ std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const 
                 p->values.assign(static_cast<std::size_t>(components), p->values.front());
         }
     }
-    ParameterTree::makeMembers(*p, nullptr, nullptr);
     return p;
 }
 
