@@ -355,20 +355,20 @@ Expr* Parser::parsePrimary()
 
 Expr* Parser::parseCompile()
 {
-    const int keyword = advance();
-    Expr* e = makeExpr(ExprKind::Compile, expectWord("a profile"));
-    (void)keyword;
+    advance();  // compile
+    const int profile = expectWord("a profile");
+    int options = -1;
     if (lx().kind == TokenKind::StringLiteral) {
-        e->aux2 = advance();
+        options = advance();
         while (lx().kind == TokenKind::StringLiteral) advance();
     }
-    e->aux = expectWord("an entry function");
+    const int entry = expectWord("an entry function");
     const std::size_t mark = _exprStack.size();
     parseArguments();
-    Expr* call = makeNodeFromStack(ExprKind::Compile, Op::None, e->token, mark);
-    call->aux = e->aux;
-    call->aux2 = e->aux2;
-    return call;
+    Expr* e = makeNodeFromStack(ExprKind::Compile, Op::None, profile, mark);
+    e->aux = entry;
+    e->aux2 = options;
+    return e;
 }
 
 Expr* Parser::parseInitList()
