@@ -45,10 +45,15 @@ bool findEffectFile(const TEQString& fileName, TEQString& workingPath)
     if (TEQFileAccess(fileName, 0) != notFound) return true;
     if (findUnderStartupRoots(fileName, workingPath)) return true;
 
-    // The official search variable only confirms that the file exists; the
-    // name is then opened as passed.
-    workingPath = fileName;
-    return TEQGetFilePathFromOfficialVariable(fileName, "TEQGraphicPath", nullptr) != notFound;
+    // The path found along the official search variable is the one opened:
+    // the name as passed was not found by the first step, so opening it
+    // would never read the file that was found.
+    char found[TEQ_MAX_PATH];
+    if (TEQGetFilePathFromOfficialVariable(fileName, "TEQGraphicPath", found, sizeof found) ==
+        notFound)
+        return false;
+    workingPath = found;
+    return true;
 }
 
 bool readEffectText(const TEQString& path, TEQUnicodeString& text)

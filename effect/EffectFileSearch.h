@@ -8,7 +8,7 @@
 // Looks for fileName, in this order: as passed; under each root of
 // "TEQStartupPath" (roots separated by ";") followed by
 // "\materials\shaders\" and the name; and last through the official search
-// variable "TEQGraphicPath", in which case the name as passed is kept.
+// variable "TEQGraphicPath", in which case the path it found is opened.
 // True when one of them found the file: workingPath is then the path to
 // open. False when none did: workingPath is then the name as passed.
 // An empty name is never looked for (false).

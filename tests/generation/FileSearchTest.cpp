@@ -72,26 +72,23 @@ TEST_F(FileSearch, SecondStartupRootUnderMaterialsShaders)
     EXPECT_STREQ(effect->GetFileName().CastToCharPtr(), "metal.cgfx");
 }
 
-TEST_F(FileSearch, GraphicPathOnlyConfirmsTheFileWhichIsThenOpenedAsPassed)
+TEST_F(FileSearch, GraphicPathFindsTheFileThatIsThenOpened)
 {
     roots.write("graphic/metal.cgfx", floatEffect("FromGraphic", 1));
     ScopedEnv graphicPath("TEQGraphicPath", roots.file("graphic"));
 
-    // Found, but the name as passed cannot be opened: null, and a generated
-    // effect is reset first.
-    EffectHolder effect;
-    effect->setBuffer(floatEffect("FromBuffer", 1).c_str());
-    ASSERT_NE(effect->Generate(), nullptr);
-    effect->setFileName("metal.cgfx");
-    EXPECT_EQ(effect->Generate(), nullptr);
-    EXPECT_EQ(effect->Generated(), 0);
-    EXPECT_FALSE(effect->_bound);
-    EXPECT_EQ(effect->_parameters, nullptr);
-    EXPECT_EQ(effect->_cgContext, nullptr);
-
-    // With an empty "TEQStartupPath" the same.
-    ScopedEnv emptyStartup("TEQStartupPath", "");
-    EXPECT_EQ(effect->Generate(), nullptr);
+    // Not found as passed nor under the startup roots: the path found along
+    // the official variable is read, and the effect keeps the name it was
+    // given.
+    for (const char* startup : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv startupPath("TEQStartupPath", startup);
+        EffectHolder effect;
+        effect->setFileName("metal.cgfx");
+        TEQShaderParameters* parameters = effect->Generate();
+        ASSERT_NE(parameters, nullptr);
+        EXPECT_EQ(parameters->FindIndiceByName("FromGraphic"), 1);
+        EXPECT_STREQ(effect->GetFileName().CastToCharPtr(), "metal.cgfx");
+    }
 }
 
 TEST_F(FileSearch, FileFoundNowhereChangesNothing)

@@ -71,19 +71,19 @@ TEST_F(ShaderFileLookup, ANameThatExistsAsPassedIsReadFromThere)
     EXPECT_STREQ(shader.GetPathName(), (file.parent_path().string() + "/").c_str());
 }
 
-TEST_F(ShaderFileLookup, AFileKnownOnlyToTheGraphicPathIsOpenedAsPassed)
+TEST_F(ShaderFileLookup, AFileKnownOnlyToTheGraphicPathIsReadFromWhereItWasFound)
 {
-    // The official variable only tells that the file is there; the name as
-    // passed is what gets opened, and here it is not in the working
-    // directory, so the shader's effect stays as it was.
     const std::string name = relativeName("graphic");
     _dir.write("graphic/" + name, kTwoFloats);
-    ASSERT_EQ(TEQGetFilePathFromOfficialVariable(name.c_str(), "TEQGraphicPath", nullptr), 0);
 
     TEQShader shader;
     shader.setFileName(name.c_str());
-    EXPECT_EQ(shader.Generated(), 0);
+    ASSERT_EQ(shader.Generated(), 1);
     EXPECT_STREQ(shader.GetFileName(), name.c_str());
+    // Registered under the name as passed, not under the path found.
+    EXPECT_STREQ(shader.GetEffect()->GetName(), name.c_str());
+    ASSERT_TRUE(shader.Generate());
+    EXPECT_EQ(shader.getNumParameters(), 3);
 }
 
 TEST_F(ShaderFileLookup, NotFoundChangesOnlyTheNames)

@@ -313,18 +313,17 @@ TEST(TeqvisSearch, AnEffectNameIsFoundUnderATEQStartupPathRoot)
     EXPECT_EQ(document["need_tandb"], 1);
 }
 
-TEST(TeqvisSearch, ANameKnownOnlyToTEQGraphicPathIsExplained)
+TEST(TeqvisSearch, ANameKnownOnlyToTEQGraphicPathIsFoundThere)
 {
     TEQ_REQUIRE_TOOL();
     fs::path scratch = scratchDirectory();
-    ToolRun run = runTeqvis({"inspect", "marker_lights.cgfx"},
+    ToolRun run = runTeqvis({"inspect", "marker_lights.cgfx", "--json"},
                             {{"TEQTemp", scratch.string()},
                              {"TEQStartupPath", std::nullopt},
                              {"TEQGraphicPath", examplesDirectory().string()}},
                             scratch);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("TEQGraphicPath"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find((examplesDirectory() / "marker_lights.cgfx").string()), std::string::npos) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.json()["effect"], "marker_lights.cgfx");  // registered under the name as given
 }
 
 TEST(TeqvisInspect, JsonStaysValidForAnnotationsInALegacyCodePage)

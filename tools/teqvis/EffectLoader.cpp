@@ -50,13 +50,7 @@ void generateEffect(TEQShader& shader, const std::string& name, unsigned int lig
         throw UserError(name + ": no such effect file (looked as given, under the roots of "
                                "TEQStartupPath and along TEQGraphicPath)");
     shader.setFileName(TEQString(name.c_str()));
-    if (!shader.Generated()) {
-        // The library opens a name found along TEQGraphicPath as given.
-        if (location.found == EffectLocation::Found::GraphicPath)
-            throw UserError(name + ": found along TEQGraphicPath as " + location.file +
-                            ", but the library reads such a name only as given; use that path");
-        throw UserError(name + ": the effect file cannot be read");
-    }
+    if (!shader.Generated()) throw UserError(name + ": the effect file cannot be read");
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
