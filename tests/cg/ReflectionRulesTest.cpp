@@ -101,6 +101,12 @@ TEST_F(ReflectionTest, InitialValuesAreEvaluatedAsConstants)
         float picked = true ? 4 : 5;
         float arr[3] = {1, 2, 3};
         float unsized[] = {4, 5};
+        float leadingDot = .5;
+        float trailingDot = 2.;
+        float suffixed = 3h;
+        float exponent = 1.5e2f;
+        int hex = 0x1F;
+        int octal = 017;
     )");
     const std::pair<const char*, std::vector<float>> cases[] = {
         {"halfInt", {0}},
@@ -122,6 +128,12 @@ TEST_F(ReflectionTest, InitialValuesAreEvaluatedAsConstants)
         {"smearSwizzle", {1, 1, 1}},
         {"cast", {2}},
         {"picked", {4}},
+        {"leadingDot", {0.5f}},
+        {"trailingDot", {2}},
+        {"suffixed", {3}},
+        {"exponent", {150}},
+        {"hex", {31}},
+        {"octal", {15}},
     };
     for (const auto& [name, want] : cases) {
         const std::vector<float> got = values(name);

@@ -1,5 +1,6 @@
 #include "check/Catalogue.h"
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -7,17 +8,24 @@ namespace cgfx {
 namespace {
 
 struct TypeNames {
-    std::unordered_map<std::string, TypeRef> map;
+    std::deque<std::string> storage;  // keeps the keys of `map` alive
+    std::unordered_map<std::string_view, TypeRef> map;
+
+    void put(std::string name, TypeRef type)
+    {
+        storage.push_back(std::move(name));
+        map.emplace(storage.back(), type);
+    }
 
     void addNumeric(const char* base, BaseType type)
     {
         const std::string b(base);
-        map.emplace(b, TypeRef{type, 0, 0, -1});
+        put(b, TypeRef{type, 0, 0, -1});
         for (int n = 1; n <= 4; ++n) {
-            map.emplace(b + std::to_string(n), TypeRef{type, 0, static_cast<std::uint8_t>(n), -1});
+            put(b + std::to_string(n), TypeRef{type, 0, static_cast<std::uint8_t>(n), -1});
             for (int c = 1; c <= 4; ++c)
-                map.emplace(b + std::to_string(n) + "x" + std::to_string(c),
-                            TypeRef{type, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(c), -1});
+                put(b + std::to_string(n) + "x" + std::to_string(c),
+                    TypeRef{type, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(c), -1});
         }
     }
 
@@ -36,7 +44,7 @@ struct TypeNames {
             {"sampler2DMSARRAY", BaseType::Sampler2DMSArray}, {"samplerBUF", BaseType::SamplerBUF},
             {"samplerRBUF", BaseType::SamplerRBUF},
         };
-        for (const auto& [name, type] : samplers) map.emplace(name, TypeRef{type, 0, 0, -1});
+        for (const auto& [name, type] : samplers) put(name, TypeRef{type, 0, 0, -1});
         // Integer sampler variants behave like their float counterparts here.
         const std::pair<const char*, BaseType> plain[] = {
             {"1D", BaseType::Sampler1D}, {"2D", BaseType::Sampler2D}, {"3D", BaseType::Sampler3D},
@@ -46,10 +54,10 @@ struct TypeNames {
             {"2DMSARRAY", BaseType::Sampler2DMSArray}, {"BUF", BaseType::SamplerBUF},
         };
         for (const auto& [suffix, type] : plain) {
-            map.emplace(std::string("isampler") + suffix, TypeRef{type, 0, 0, -1});
-            map.emplace(std::string("usampler") + suffix, TypeRef{type, 0, 0, -1});
+            put(std::string("isampler") + suffix, TypeRef{type, 0, 0, -1});
+            put(std::string("usampler") + suffix, TypeRef{type, 0, 0, -1});
         }
-        map.emplace("AttribArray", TypeRef{BaseType::AttribArray, 0, 0, -1});
+        put("AttribArray", TypeRef{BaseType::AttribArray, 0, 0, -1});
     }
 };
 
@@ -147,7 +155,7 @@ struct Modifiers {
 const TypeRef* findBuiltinTypeName(std::string_view name)
 {
     static const TypeNames names;
-    auto it = names.map.find(std::string(name));
+    auto it = names.map.find(name);
     return it == names.map.end() ? nullptr : &it->second;
 }
 

@@ -1,5 +1,6 @@
 // Expressions with C precedence, constructors, casts, swizzles, brace lists,
 // sampler_state blocks and compile expressions.
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -277,17 +278,27 @@ void Parser::parseArguments()
 double Parser::parseNumber(int token, bool& isFloat)
 {
     const std::string& text = _tokens.token(token).text;
+    const char* first = text.data();
+    const char* last = first + text.size();
     isFloat = _tokens.lex(token).kind == TokenKind::FloatLiteral;
-    if (!isFloat) {
-        const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-        const char last = text.empty() ? '\0' : text.back();
-        if (!hex && (last == 'f' || last == 'F' || last == 'h' || last == 'H' || last == 'x' ||
-                     last == 'X' || last == 'd' || last == 'D'))
-            isFloat = true;
-        else
-            return static_cast<double>(std::strtoull(text.c_str(), nullptr, 0));
+    const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (!isFloat && !hex) {
+        // A decimal integer with a float suffix is a float: 1f, 2h, 3x.
+        const char suffix = text.empty() ? '\0' : text.back();
+        isFloat = suffix == 'f' || suffix == 'F' || suffix == 'h' || suffix == 'H' || suffix == 'x' ||
+                  suffix == 'X' || suffix == 'd' || suffix == 'D';
     }
-    return std::strtod(text.c_str(), nullptr);
+    if (isFloat) {
+        double value = 0;
+        const auto result = std::from_chars(first, last, value, std::chars_format::general);
+        if (result.ec == std::errc()) return value;
+        return std::strtod(text.c_str(), nullptr);  // out of range: strtod saturates
+    }
+    unsigned long long value = 0;
+    const int base = hex ? 16 : (text.size() > 1 && text[0] == '0' ? 8 : 10);
+    const auto result = std::from_chars(first + (hex ? 2 : 0), last, value, base);
+    if (result.ec == std::errc()) return static_cast<double>(value);
+    return static_cast<double>(std::strtoull(text.c_str(), nullptr, 0));
 }
 
 Expr* Parser::parsePrimary()

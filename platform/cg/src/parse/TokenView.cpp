@@ -7,7 +7,9 @@ namespace cgfx {
 TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
 {
     _lexemes.resize(tokens.size());
-    _ids.reserve(tokens.size() / 4 + 64);
+    std::size_t capacity = 64;
+    while (capacity < tokens.size() / 2) capacity *= 2;
+    _slots.assign(capacity, Slot{});
     int depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -25,21 +27,59 @@ TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
     }
 }
 
+namespace {
+
+std::uint32_t hashOf(std::string_view text)
+{
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
 int TokenView::find(std::string_view text) const
 {
-    auto it = _ids.find(text);
-    return it == _ids.end() ? -1 : it->second;
+    const std::uint32_t h = hashOf(text);
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot& slot = _slots[i];
+        if (slot.id < 0) return -1;
+        if (slot.hash == h && _names[static_cast<std::size_t>(slot.id)] == text) return slot.id;
+    }
+}
+
+void TokenView::grow()
+{
+    std::vector<Slot> old;
+    old.swap(_slots);
+    _slots.assign(old.size() * 2, Slot{});
+    const std::size_t mask = _slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.id < 0) continue;
+        std::size_t i = slot.hash & mask;
+        while (_slots[i].id >= 0) i = (i + 1) & mask;
+        _slots[i] = slot;
+    }
 }
 
 int TokenView::intern(std::string_view text)
 {
-    auto [it, inserted] = _ids.emplace(text, static_cast<int>(_names.size()));
-    if (inserted) {
-        _names.push_back(text);
-        _builtinTypes.push_back(findBuiltinTypeName(text));
-        _keywords.push_back(keywordOf(text));
+    const std::uint32_t h = hashOf(text);
+    std::size_t mask = _slots.size() - 1;
+    std::size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+        const Slot& slot = _slots[i];
+        if (slot.id < 0) break;
+        if (slot.hash == h && _names[static_cast<std::size_t>(slot.id)] == text) return slot.id;
     }
-    return it->second;
+    const int id = static_cast<int>(_names.size());
+    _names.push_back(text);
+    _builtinTypes.push_back(findBuiltinTypeName(text));
+    _keywords.push_back(keywordOf(text));
+    _slots[i] = Slot{h, id};
+    if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
+    return id;
 }
 
 }  // namespace cgfx

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ast/Type.h"
@@ -50,7 +50,13 @@ private:
     std::vector<std::string_view> _names;
     std::vector<const TypeRef*> _builtinTypes;
     std::vector<Keyword> _keywords;
-    std::unordered_map<std::string_view, int> _ids;
+    // Open-addressing table of the names: hash and id per slot (id -1: free).
+    struct Slot {
+        std::uint32_t hash = 0;
+        int id = -1;
+    };
+    std::vector<Slot> _slots;
+    void grow();
 };
 
 }  // namespace cgfx
