@@ -220,6 +220,8 @@ TEST_F(ReflectionTest, ParametersAreTheNonStaticGlobalsInOrder)
     effect = compileOk(R"(
         float a, b;
         static float hidden = 1;
+        varying float4 streamed;
+        in float4 input;
         const float k = 2;
         float f(float x) { return x * k; }
         sampler2D texture = sampler_state { MinFilter = Linear; };

@@ -112,7 +112,8 @@ TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
 
 void Reflector::addParameters(Effect& effect, const VarDecl* v)
 {
-    if (v->qualifiers & (QualStatic | QualVarying)) return;
+    // static globals are private; varying ones (also in/out) are program inputs and outputs.
+    if (v->qualifiers & (QualStatic | QualVarying | QualIn | QualOut)) return;
     for (int k = 0; k < v->declaratorCount; ++k)
         effect.parameters.push_back(makeParameter(effect, v, v->declarators[k]));
 }
