@@ -32,8 +32,16 @@ public:
     // when the list could not grow (the element is then dropped).
     bool Append(T* element)
     {
+        if (!element || find(element) >= 0) return true;
+        return AppendNew(element);
+    }
+
+    // Appends an element the caller knows is not in the list (one it has
+    // just created, say), without the duplicate search. A null element is
+    // ignored. Returns false only when the list could not grow.
+    bool AppendNew(T* element)
+    {
         if (!element) return true;
-        if (find(element) >= 0) return true;
         if (freeSlots == 0 && !grow()) return false;
         data[count] = element;
         --freeSlots;

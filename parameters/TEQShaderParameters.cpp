@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "TEQAllocate.h"
+#include "TextureRegistryState.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ char* textOf(TEQShaderValue* value)
 
 bool isOnDestroyList(TEQShaderTexture* texture)
 {
-    return TEQShaderParameters::_sListShaderTextureToDestroy.IndexOf(texture) >= 0;
+    return TextureRegistryState::IsOnDestroyList(texture);
 }
 
 // Drops one holder's reference, deferred through the destroy list. The list
@@ -81,7 +82,7 @@ bool moveOtherHoldersToFreshRecord(TEQShaderTexture* texture)
     int others = texture->GetCount() - 1 - (isOnDestroyList(texture) ? 1 : 0);
     if (others <= 0) return true;
     TEQShaderTexture* fresh = teqNew<TEQShaderTexture>(texture->GetName());
-    if (!fresh || !fresh->GetName() || !TEQShaderParameters::_sListShaderTexture.Append(fresh)) {
+    if (!fresh || !fresh->GetName() || !TextureRegistryState::Register(fresh)) {
         delete fresh;
         return false;
     }
@@ -97,7 +98,8 @@ bool appendValueAndName(TEQShaderParameters& set, list<TEQShaderValue>& values,
                         CGparameter parameter, TEQShaderValue* value)
 {
     const char* name = cgGetParameterName(parameter);
-    if (!value || !name || !values.Append(value)) {
+    // A value just made cannot be in the list yet: no duplicate search.
+    if (!value || !name || !values.AppendNew(value)) {
         delete value;
         return false;
     }
@@ -162,7 +164,7 @@ void TEQShaderParameters::copyFrom(const TEQShaderParameters& other)
         TEQShaderValue* source = other._values[k];
         if (kindOf(source) == TEQShaderParameterNone) continue;
         TEQShaderValue* copy = copyValue(source);
-        if (!copy || !_values.Append(copy)) {
+        if (!copy || !_values.AppendNew(copy)) {
             delete copy;
             releaseContents();
             return;
@@ -315,10 +317,7 @@ int TEQShaderParameters::ChangeValueString(int index, char* text, unsigned int f
         // new text, even the same file name, registers a new texture.
         TEQShaderTexture* texture = GetShaderTextureByNameFromList(old);
         if (texture) {
-            if (moveOtherHoldersToFreshRecord(texture)) {
-                std::free(texture->_name);
-                texture->_name = nullptr;
-            }
+            if (moveOtherHoldersToFreshRecord(texture)) TextureRegistryState::DetachName(texture);
             dropTextureReference(texture);
         }
     }

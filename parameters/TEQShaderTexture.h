@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "TEQExport.h"
+
+class TextureRegistryState;
 
 // One texture file of the registry, shared by every string value naming that
 // file. The client stores the id of the texture it made for the file.
@@ -23,8 +27,12 @@ public:
 
 private:
     friend class TEQShaderParameters;
+    friend class TextureRegistryState;
 
     char* _name;
     unsigned int _id;
     int _count;
+    // Equal to the registry's current destroy-list mark while the record
+    // waits on the destroy list (0: never put there).
+    std::uint64_t _destroyListMark;
 };
