@@ -1,0 +1,144 @@
+// Lookups by name and destroy-list membership stay right across everything
+// that changes the registry: many records, removals in any order, records
+// renamed or destroyed, and edits made directly on the public lists.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TEQShaderParameters.h"
+#include "TEQShaderTexture.h"
+
+namespace {
+
+using Registry = TEQShaderParameters;
+
+class TextureNameLookup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Registry::_sListShaderTexture.count, 0);
+        ASSERT_EQ(Registry::_sListShaderTextureToDestroy.count, 0);
+    }
+
+    void TearDown() override
+    {
+        Registry::_sListShaderTextureToDestroy.Release();
+        while (Registry::_sListShaderTexture.count > 0) {
+            TEQShaderTexture* texture =
+                Registry::_sListShaderTexture.data[Registry::_sListShaderTexture.count - 1];
+            Registry::_sListShaderTexture.Remove(texture);
+            for (int n = texture->GetCount(); n > 0; --n) texture->Release();
+        }
+        Registry::_sListShaderTexture.Release();
+    }
+
+    static std::string nameOf(int i) { return "maps/texture" + std::to_string(i) + ".rgb"; }
+};
+
+// Enough records for the index to grow several times and for probe runs to
+// form; removing every third one, from the middle of those runs, must leave
+// every other record reachable.
+TEST_F(TextureNameLookup, ManyRecordsStayFoundAcrossRemovals)
+{
+    constexpr int kRecords = 1000;
+    std::vector<TEQShaderTexture*> records;
+    for (int i = 0; i < kRecords; ++i) records.push_back(Registry::AddShaderTextureToList(nameOf(i).c_str()));
+    for (int i = 0; i < kRecords; ++i) {
+        ASSERT_NE(records[i], nullptr);
+        ASSERT_EQ(Registry::GetShaderTextureByNameFromList(nameOf(i).c_str()), records[i]) << i;
+    }
+    for (int i = 0; i < kRecords; i += 3) Registry::RemoveShaderTextureFromList(records[i]);
+    for (int i = 0; i < kRecords; ++i) {
+        TEQShaderTexture* expected = i % 3 == 0 ? nullptr : records[i];
+        EXPECT_EQ(Registry::GetShaderTextureByNameFromList(nameOf(i).c_str()), expected) << i;
+    }
+    EXPECT_EQ(Registry::_sListShaderTexture.count, kRecords - (kRecords + 2) / 3);
+}
+
+TEST_F(TextureNameLookup, DestroyedRecordsAreNoLongerFound)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    TEQShaderTexture* stone = Registry::AddShaderTextureToList("stone.png");
+    Registry::AddShaderTextureToDestroyList(wood);
+    Registry::DestroyShaderTextureFromDestroyList();
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), nullptr);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), stone);
+    TEQShaderTexture* again = Registry::AddShaderTextureToList("wood.png");
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), again);
+    EXPECT_EQ(again->GetCount(), 1);
+}
+
+// A client may take records out of the registry list, or put them back,
+// without going through the registry's operations.
+TEST_F(TextureNameLookup, DirectEditsOfTheRegistryListAreSeen)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    ASSERT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), wood);
+
+    Registry::_sListShaderTexture.Remove(wood);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), nullptr);
+
+    Registry::_sListShaderTexture.Append(wood);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), wood);
+
+    // Taken out and destroyed behind the registry's back.
+    Registry::_sListShaderTexture.Remove(wood);
+    wood->Release();
+    TEQShaderTexture* fresh = Registry::AddShaderTextureToList("wood.png");
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), fresh);
+    EXPECT_EQ(fresh->GetCount(), 1);
+}
+
+TEST_F(TextureNameLookup, DirectEditsOfTheDestroyListAreSeen)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    wood->AddRef();
+    Registry::AddShaderTextureToDestroyList(wood);
+
+    // Emptied directly: the record is no longer waiting and can be put there
+    // again.
+    Registry::_sListShaderTextureToDestroy.Release();
+    Registry::AddShaderTextureToDestroyList(wood);
+    EXPECT_EQ(Registry::_sListShaderTextureToDestroy.count, 1);
+
+    // Queued directly: putting it there through the registry changes nothing.
+    Registry::_sListShaderTextureToDestroy.Release();
+    Registry::_sListShaderTextureToDestroy.Append(wood);
+    Registry::AddShaderTextureToDestroyList(wood);
+    EXPECT_EQ(Registry::_sListShaderTextureToDestroy.count, 1);
+
+    Registry::DestroyShaderTextureFromDestroyList();
+    EXPECT_EQ(wood->GetCount(), 1);
+    EXPECT_EQ(Registry::_sListShaderTextureToDestroy.count, 0);
+}
+
+// Assigning one registered record to another gives it the other's name; the
+// first record in registration order keeps answering for that name, and the
+// second takes over when the first is gone.
+TEST_F(TextureNameLookup, AssignedNameFollowsRegistrationOrder)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    TEQShaderTexture* stone = Registry::AddShaderTextureToList("stone.png");
+    *stone = *wood;
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), nullptr);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), wood);
+
+    Registry::RemoveShaderTextureFromList(wood);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), stone);
+}
+
+// A copy of a registered record is not registered: destroying it leaves the
+// original found.
+TEST_F(TextureNameLookup, DestroyedCopyLeavesTheOriginalFound)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    {
+        TEQShaderTexture copy(*wood);
+        EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), wood);
+    }
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), wood);
+}
+
+}  // namespace
