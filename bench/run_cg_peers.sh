@@ -18,7 +18,7 @@ build=${1:-"$root/build/release"}
 bench="$build/bench/bench_cg_frontend"
 if [ ! -x "$bench" ]; then
     echo "no $bench: build it first, e.g." >&2
-    echo "  cmake -S $root -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build $build --target bench_cg_frontend -j2" >&2
+    echo "  cmake -S $root -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build $build --target bench_cg_frontend -j2" >&2
     exit 1
 fi
 for peer in glslangValidator luac5.4; do
