@@ -54,14 +54,15 @@ struct Expr {
     Op op = Op::None;
     std::uint16_t depth = 1;      // height of the subtree, bounded by the parser
     int token = -1;               // main token (name, literal, operator, profile)
-    int count = 0;                // number of kids (tokens for StringLiteral)
-    Expr** kids = nullptr;
-    const TypeSpec* type = nullptr;            // Construct, Cast
-    StateAssignment* states = nullptr;         // SamplerState
-    int stateCount = 0;
+    int count = 0;                // kids; tokens of a StringLiteral; states of a SamplerState
     int aux = -1;                 // Compile: entry token; Scope: member token
     int aux2 = -1;                // Compile: option string token or -1
-    double number = 0;            // literal value
+    Expr** kids = nullptr;
+    union {                       // by kind:
+        double number = 0;        //   literals: the value
+        const TypeSpec* type;     //   Construct, Cast
+        StateAssignment* states;  //   SamplerState
+    };
 };
 
 enum Qualifier : std::uint32_t {

@@ -417,7 +417,7 @@ void Checker::checkExpr(const Expr* e, ValueContext context)
         checkExpr(e->kids[0], context);
         return;
     case ExprKind::SamplerState:
-        checkStates(e->states, e->stateCount, ValueContext::SamplerState);
+        checkStates(e->states, e->count, ValueContext::SamplerState);
         return;
     case ExprKind::Compile:
         checkCompile(e);

@@ -78,7 +78,8 @@ bool isStatementWord(Keyword k)
 
 Expr* Parser::makeExpr(ExprKind kind, int token)
 {
-    Expr* e = _arena.make<Expr>(kind);
+    Expr* e = _arena.make<Expr>();
+    e->kind = kind;
     e->token = token;
     return e;
 }
@@ -402,7 +403,7 @@ Expr* Parser::parseInitList()
 Expr* Parser::parseSamplerState()
 {
     Expr* e = makeExpr(ExprKind::SamplerState, advance());
-    parseStateBlock(e->states, e->stateCount);
+    parseStateBlock(e->states, e->count);
     return e;
 }
 

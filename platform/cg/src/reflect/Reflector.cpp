@@ -128,7 +128,7 @@ std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const 
     addAnnotations(p->annotations, d.annotations, d.annotationCount);
     if (const Expr* init = d.init) {
         if (init->kind == ExprKind::SamplerState) {
-            addStates(p->samplerStates, init->states, init->stateCount);
+            addStates(p->samplerStates, init->states, init->count);
         } else if (p->type.base.base == BaseType::String && !p->type.isArray()) {
             p->hasString = _evaluator.text(init, p->text);
         } else {
