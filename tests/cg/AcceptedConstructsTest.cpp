@@ -15,6 +15,7 @@ const Accepted kAccepted[] = {
      "float4 f(float2 uv) { return tex2D(texture, uv); }\ntechnique main { pass { } }\ntechnique _ { pass { } }\n"},
     {"keywords in any letter case", "FLOAT a = 1;\nString s = \"x\";\nTechnique T { Pass P { } }\n"},
     {"annotations named like keywords", "float a < string default = \"d\"; string type = \"t\"; string name = \"n\"; >;\n"},
+    {"annotations before the semantic", "float4 p < string UIName = \"p\"; > : Position = {0, 0, 0, 1};\n"},
     {"annotation block ending in >=", "float a <string UIName = \"a\";>= 1;\n"},
     {"annotation strings of '>' characters", "bool spacer < string UIName = \">>>>>>>>\"; > = false;\n"},
     {"parenthesised annotation string", "texture t < string Format = (\"r32f\"); >;\n"},

@@ -411,6 +411,8 @@ void Parser::parseDeclaratorTail(Declarator& d, bool allowInit)
     d.dims = parseDims(d.dimCount);
     if (accept(Punct::Colon)) d.semantic = parseSemantic();
     if (atPunct(Punct::Less)) parseAnnotations(d.annotations, d.annotationCount);
+    // Some files write the annotations before the semantic.
+    if (!d.semantic.present() && accept(Punct::Colon)) d.semantic = parseSemantic();
     if (allowInit && accept(Punct::Assign)) d.init = parseInitializer();
 }
 
