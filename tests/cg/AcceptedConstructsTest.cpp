@@ -72,6 +72,9 @@ const Accepted kAccepted[] = {
     {"functions used before their definition", "float g() { return later(1); }\nfloat later(float x) { return x; }\n"},
     {"overloads of a library function", "float3 saturate(float3 v, float k) { return v * k; }\nfloat3 f(float3 v) { return saturate(v, 2) + saturate(v); }\n"},
     {"names beginning with two underscores", "bool ____________________________ = false;\nfloat __x;\n"},
+    {"struct declared ahead of its definition",
+     "struct Node;\nfloat f(Node n);\nstruct Node { float v; };\nstruct Node;\nfloat f(Node n) { return n.v; }\n"
+     "Node node = { 2 };\nvoid g() { struct Local; }\n"},
     {"empty effect", ""},
 };
 

@@ -212,6 +212,7 @@ struct UserTypeDecl {
     int name;             // token, -1 for an anonymous struct named by typedef
     StructDecl* decl;
     bool local = false;   // declared inside a function body
+    bool forward = false; // declared (`struct S;`) but not defined yet
 };
 
 struct Program {

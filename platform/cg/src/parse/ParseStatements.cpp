@@ -77,6 +77,7 @@ Stmt* Parser::parseLocalDeclaration()
         d = parseTypedef();
     else
         d = parseDeclarationOrFunction(false);
+    if (!d) return makeStmt(StmtKind::Empty, start);  // struct S;
     Stmt* s = makeStmt(StmtKind::Decl, start);
     s->decl = d;
     return s;

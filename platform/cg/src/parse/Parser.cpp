@@ -540,15 +540,41 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
     return d;
 }
 
-const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
+const TypeSpec* Parser::forwardDeclared(const StructDecl* s) const
 {
+    if (s->name < 0) return nullptr;
+    const int name = _tokens.lex(s->name).name;
+    if (static_cast<std::size_t>(name) >= _typeOf.size()) return nullptr;
+    const TypeSpec* spec = _typeOf[static_cast<std::size_t>(name)];
+    if (!spec || spec->type.base != BaseType::User || spec->type.user < 0) return nullptr;
+    return _userTypes[static_cast<std::size_t>(spec->type.user)].forward ? spec : nullptr;
+}
+
+const TypeSpec* Parser::declareUserType(StructDecl* s, int start, bool forward)
+{
+    if (const TypeSpec* declared = forwardDeclared(s)) {
+        // The definition completes an earlier `struct S;`.
+        UserTypeDecl& u = _userTypes[static_cast<std::size_t>(declared->type.user)];
+        s->user = declared->type.user;
+        u.decl = s;
+        u.forward = forward;
+        return declared;
+    }
     s->user = static_cast<int>(_userTypes.size());
     const bool local = _tokens.lex(start).depth > 0 && _currentUser < 0;
-    _userTypes.push_back(UserTypeDecl{s->kind, s->name, s, local});
+    UserTypeDecl u{s->kind, s->name, s, local};
+    u.forward = forward;
+    _userTypes.push_back(u);
     TypeSpec* spec = _arena.make<TypeSpec>();
     spec->type = TypeRef{BaseType::User, 0, 0, s->user};
     spec->token = s->name >= 0 ? s->name : start;
     if (s->name >= 0) declareType(_tokens.lex(s->name).name, spec);
+    return spec;
+}
+
+const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
+{
+    const TypeSpec* spec = declareUserType(s, start, false);
 
     expect(Punct::LBrace, "'{'");
     const int depth = lx().depth;
@@ -590,6 +616,13 @@ Decl* Parser::parseStruct(bool isInterface)
     s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
     if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
     if (accept(Punct::Colon)) s->parent = expectWord("an interface name");
+    if (atPunct(Punct::Semi) && s->name >= 0) {
+        // struct S;  a declaration ahead of the definition
+        advance();
+        const int name = _tokens.lex(s->name).name;
+        if (!isTypeName(name)) declareUserType(s, start, true);
+        return nullptr;
+    }
     if (!atPunct(Punct::LBrace)) {
         const TypeSpec* existing = declaredStruct(s);
         Decl* d = _arena.make<Decl>(DeclKind::Var);

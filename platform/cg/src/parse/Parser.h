@@ -72,6 +72,8 @@ private:
     void parseExternalDeclaration(std::vector<Decl*>& out);
     Decl* parseStruct(bool isInterface);
     const TypeSpec* parseUserTypeBody(StructDecl* s, int start);
+    const TypeSpec* declareUserType(StructDecl* s, int start, bool forward);
+    const TypeSpec* forwardDeclared(const StructDecl* s) const;
     const TypeSpec* declaredStruct(const StructDecl* s);
     Decl* parseBufferBlock();
     Decl* parseTypedef();
