@@ -16,6 +16,11 @@ struct ErrorCase {
     const char* named;                   // what the line must name
 };
 
+void PrintTo(const ErrorCase& errorCase, std::ostream* out)
+{
+    *out << errorCase.label;
+}
+
 std::string resolve(const std::string& argument, const std::filesystem::path& scratch)
 {
     if (argument == "@marker") return (examplesDirectory() / "marker_lights.cgfx").string();
