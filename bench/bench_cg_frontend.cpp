@@ -108,9 +108,15 @@ struct Record {
 };
 std::map<std::string, Record> g_records;
 
+// With --benchmark_repetitions the summary keeps each case's fastest
+// repetition: on a shared machine the slow ones measure the neighbours.
 void record(const std::string& name, std::size_t bytes, double seconds, std::int64_t runs)
 {
-    if (runs > 0) g_records[name] = Record{bytes, seconds / static_cast<double>(runs)};
+    if (runs <= 0) return;
+    const Record measured{bytes, seconds / static_cast<double>(runs)};
+    auto found = g_records.find(name);
+    if (found == g_records.end() || measured.secondsPerRun < found->second.secondsPerRun)
+        g_records[name] = measured;
 }
 
 // ---- our front end ----------------------------------------------------------
