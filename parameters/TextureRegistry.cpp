@@ -11,10 +11,6 @@
 #include "TextureNameIndex.h"
 #include "TextureRegistryState.h"
 
-// Constant-initialised: the registry is usable from any static constructor.
-constinit list<TEQShaderTexture> TEQShaderParameters::_sListShaderTexture;
-constinit list<TEQShaderTexture> TEQShaderParameters::_sListShaderTextureToDestroy;
-
 namespace {
 
 using TextureList = list<TEQShaderTexture>;
@@ -45,6 +41,17 @@ constinit bool sNamesStale = false;
 // anew.
 constinit std::uint64_t sDestroyMark = 1;
 constinit ListShape sMarkedShape;
+
+}  // namespace
+
+// Constant-initialised: the registry is usable from any static constructor.
+// Defined after the bookkeeping above so that, at unload, the lists are
+// released before it: a late call then finds empty lists and rebuilds an
+// empty index, never an index that misses records of a live list.
+constinit list<TEQShaderTexture> TEQShaderParameters::_sListShaderTexture;
+constinit list<TEQShaderTexture> TEQShaderParameters::_sListShaderTextureToDestroy;
+
+namespace {
 
 TextureList& registry()
 {
