@@ -359,7 +359,8 @@ bool Lexer::lexPunctuator(Token& token)
         return false;
     }
     token.kind = TokenKind::Punctuator;
-    token.text.assign(_text.data() + _pos, length);
+    // Appending to the empty text is cheaper than assign() for these few bytes.
+    for (std::size_t i = 0; i < length; ++i) token.text.push_back(_text[_pos + i]);
     _pos += length;
     return true;
 }
