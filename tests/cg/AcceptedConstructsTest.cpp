@@ -1,5 +1,7 @@
 // Constructs that real effects use and that must compile: one small effect
 // per construct.
+#include <ostream>
+
 #include "CgTestSupport.h"
 
 namespace {
@@ -8,6 +10,9 @@ struct Accepted {
     const char* what;
     const char* source;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const Accepted& c, std::ostream* os) { *os << c.what; }
 
 const Accepted kAccepted[] = {
     {"reserved words as names",

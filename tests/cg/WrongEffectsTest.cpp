@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "CgTestSupport.h"
 
@@ -14,6 +15,9 @@ struct WrongEffect {
     int line;
     int code;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const WrongEffect& c, std::ostream* os) { *os << c.what; }
 
 const char* const kPass = "technique T { pass P { DepthTestEnable = true; } }\n";
 

@@ -20,6 +20,7 @@ std::string readFile(const fs::path& path)
 }
 
 struct DiskResult {
+    PreprocessResult run;  // keeps what the tokens view
     std::vector<cgfx::Token> tokens;
     std::string listing;
     std::vector<std::string> files;  // every file the listing may name
@@ -27,11 +28,11 @@ struct DiskResult {
 
 DiskResult preprocessFile(const fs::path& path)
 {
-    cgfx::Diagnostics diagnostics;
-    cgfx::Preprocessor preprocessor(diagnostics);
     DiskResult result;
-    result.tokens = preprocessor.run(readFile(path), path.string());
-    result.listing = diagnostics.listing();
+    result.run = preprocessWith(cgfx::resolveIncludeFromDisk, readFile(path), {}, path.string());
+    result.tokens = result.run.tokens;
+    result.listing = result.run.listing;
+    const cgfx::Diagnostics& diagnostics = *result.run.diagnostics;
     for (int i = 1; !diagnostics.fileName(i).empty(); ++i) result.files.push_back(diagnostics.fileName(i));
     return result;
 }
@@ -152,15 +153,8 @@ TEST(IncludeFromDisk, SourceGivenAsTextUsesTheCurrentDirectory)
     scratch.write("here.cgh", "here");
     const fs::path previous = fs::current_path();
     fs::current_path(scratch.path());
-    const PreprocessResult found = [] {
-        cgfx::Diagnostics diagnostics;
-        cgfx::Preprocessor preprocessor(diagnostics);
-        PreprocessResult r;
-        r.tokens = preprocessor.run("#include \"here.cgh\"\n#include \"lib\"\n#include \"lib\\\\sub\\\\..\\\\..\\\\here.cgh\"");
-        r.text = joinSpellings(r.tokens);
-        r.listing = diagnostics.listing();
-        return r;
-    }();
+    const PreprocessResult found =
+        preprocessWith(cgfx::resolveIncludeFromDisk, "#include \"here.cgh\"\n#include \"lib\"\n#include \"lib\\\\sub\\\\..\\\\..\\\\here.cgh\"");
     fs::current_path(previous);
     EXPECT_EQ(found.text, "here here");
     // A directory is not an include file.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,28 @@ struct PreprocessResult {
     std::string text;
     std::string listing;
     std::vector<cgfx::Token> tokens;
+    // What the token texts view: the source and the preprocessor's own texts.
+    std::shared_ptr<const std::string> source;
+    std::shared_ptr<cgfx::Diagnostics> diagnostics;
+    std::shared_ptr<cgfx::Preprocessor> preprocessor;
 };
+
+inline PreprocessResult preprocessWith(cgfx::IncludeResolver resolver, std::string source,
+                                   cgfx::PreprocessorLimits limits = {}, const std::string& path = "")
+{
+    PreprocessResult result;
+    result.source = std::make_shared<const std::string>(std::move(source));
+    result.diagnostics = std::make_shared<cgfx::Diagnostics>();
+    result.preprocessor = std::make_shared<cgfx::Preprocessor>(*result.diagnostics, std::move(resolver), limits);
+    result.tokens = result.preprocessor->run(*result.source, path);
+    result.text = joinSpellings(result.tokens);
+    result.listing = result.diagnostics->listing();
+    return result;
+}
 
 inline PreprocessResult preprocess(const std::string& source,
                                    std::map<std::string, std::string> files = {},
                                    cgfx::PreprocessorLimits limits = {})
 {
-    cgfx::Diagnostics diagnostics;
-    cgfx::Preprocessor preprocessor(diagnostics, memoryFiles(std::move(files)), limits);
-    PreprocessResult result;
-    result.tokens = preprocessor.run(source);
-    result.text = joinSpellings(result.tokens);
-    result.listing = diagnostics.listing();
-    return result;
+    return preprocessWith(memoryFiles(std::move(files)), source, limits);
 }

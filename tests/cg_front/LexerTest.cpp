@@ -30,7 +30,9 @@ std::string describe(const std::vector<Token>& tokens)
         if (token.kind == TokenKind::EndOfInput) break;
         if (!out.empty()) out += ' ';
         out += kindLetter(token.kind);
-        out += ':' + token.text + '@' + std::to_string(token.location.line);
+        out += ':';
+        out += token.text;
+        out += '@' + std::to_string(token.location.line);
     }
     return out;
 }
@@ -93,6 +95,12 @@ const LexCase lexCases[] = {
      "(1) : error C1004: hexadecimal constant without digits\n"},
     {"exponent_without_digits", "1e+;", "F:1e+@1 P:;@1",
      "(1) : error C1004: exponent without digits in a floating-point constant\n"},
+    {"largest_32_bit_integers", "4294967295 0xFFFFFFFF 0x000000000001 037777777777 99999999999.0",
+     "N:4294967295@1 N:0xFFFFFFFF@1 N:0x000000000001@1 N:037777777777@1 F:99999999999.0@1", ""},
+    {"integers_over_32_bits", "4294967296\n0x100000000u\n040000000000", "N:4294967296@1 N:0x100000000u@2 N:040000000000@3",
+     "(1) : error C1004: integer constant overflow\n"
+     "(2) : error C1004: integer constant overflow\n"
+     "(3) : error C1004: integer constant overflow\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lexer, LexerCases, testing::ValuesIn(lexCases),

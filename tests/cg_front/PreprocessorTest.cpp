@@ -155,6 +155,7 @@ const PreprocessCase directiveCases[] = {
      "gen.cg(100) : error C1015: #error hundred\n"},
     {"bad_line_directive", "#line x\n#line 99999999999\n#line 3 4", {}, "",
      "(1) : error C1010: #line expects a line number and an optional file name\n"
+     "(2) : error C1004: integer constant overflow\n"
      "(2) : error C1010: #line expects a line number and an optional file name\n"
      "(3) : error C1010: #line expects a line number and an optional file name\n"},
     {"unknown_directive", "#frobnicate now\n#12x\n# \"s\"", {}, "",

@@ -16,7 +16,7 @@ public:
     std::optional<std::int64_t> parse(std::string& error)
     {
         const std::uint64_t value = conditional(true);
-        if (_error.empty() && _pos < _tokens.size()) fail("unexpected '" + _tokens[_pos].text + "'");
+        if (_error.empty() && _pos < _tokens.size()) fail("unexpected '" + std::string(_tokens[_pos].text) + "'");
         if (!_error.empty()) {
             error = _error;
             return std::nullopt;
@@ -199,11 +199,11 @@ private:
             fail("floating-point constant in #if expression");
             return 0;
         default:
-            fail("unexpected '" + token.text + "' in #if expression");
+            fail("unexpected '" + std::string(token.text) + "' in #if expression");
             return 0;
         }
     }
-    static U integerValue(const std::string& text)
+    static U integerValue(std::string_view text)
     {
         int base = 10;
         std::size_t start = 0;

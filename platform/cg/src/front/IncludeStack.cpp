@@ -7,10 +7,9 @@ SourceFrame& IncludeStack::push(std::string path, std::string text, int fileInde
 {
     auto frame = std::make_unique<SourceFrame>();
     frame->path = std::move(path);
-    frame->ownedText = std::move(text);
     frame->fileIndex = fileIndex;
     frame->conditionalBase = conditionalBase;
-    const std::string_view view = frame->ownedText;
+    const std::string_view view = _texts.keep(std::move(text));
     return pushFrame(std::move(frame), view, diagnostics);
 }
 
@@ -24,7 +23,7 @@ SourceFrame& IncludeStack::pushView(std::string path, std::string_view text, Dia
 SourceFrame& IncludeStack::pushFrame(std::unique_ptr<SourceFrame> frame, std::string_view text,
                                      Diagnostics& diagnostics)
 {
-    frame->lexer = std::make_unique<Lexer>(text, frame->fileIndex, diagnostics);
+    frame->lexer = std::make_unique<Lexer>(text, frame->fileIndex, diagnostics, &_texts);
     _frames.push_back(std::move(frame));
     return *_frames.back();
 }

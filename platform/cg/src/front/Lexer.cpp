@@ -1,6 +1,7 @@
 #include "Lexer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace cgfx {
@@ -66,8 +67,8 @@ bool needsCleaning(std::string_view text)
 
 }  // namespace
 
-Lexer::Lexer(std::string_view text, int file, Diagnostics& diagnostics)
-    : _file(file), _diagnostics(diagnostics)
+Lexer::Lexer(std::string_view text, int file, Diagnostics& diagnostics, TextStore* texts)
+    : _texts(texts ? texts : &_ownTexts), _file(file), _diagnostics(diagnostics)
 {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     cleanLineEnds(text);
@@ -79,24 +80,25 @@ void Lexer::cleanLineEnds(std::string_view text)
         _text = text;
         return;
     }
-    _owned.reserve(text.size());
+    std::string cleaned;
+    cleaned.reserve(text.size());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         const char c = text[i];
         if (c == '\r') {
-            _owned += '\n';
+            cleaned += '\n';
             i += (i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
         } else if (c == '\\' && i + 1 < n && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
             std::size_t skip = 2;
             if (text[i + 1] == '\r' && i + 2 < n && text[i + 2] == '\n') skip = 3;
-            _splices.push_back(_owned.size());
+            _splices.push_back(cleaned.size());
             i += skip;
         } else {
-            _owned += c;
+            cleaned += c;
             ++i;
         }
     }
-    _text = _owned;
+    _text = _texts->keep(std::move(cleaned));
 }
 
 int Lexer::currentLine()
@@ -186,7 +188,7 @@ void Lexer::next(Token& token)
     token.kind = TokenKind::EndOfInput;
     token.startOfLine = false;
     token.noExpand = false;
-    token.text.clear();
+    token.text = {};
     token.spaceBefore = _pendingSpace;
     _pendingSpace = false;
     for (;;) {
@@ -235,7 +237,7 @@ void Lexer::lexIdentifier(Token& token)
     const std::size_t start = _pos;
     while (!atEnd() && isIdentChar(_text[_pos])) ++_pos;
     token.kind = TokenKind::Identifier;
-    token.text.assign(_text.data() + start, _pos - start);
+    token.text = _text.substr(start, _pos - start);
 }
 
 void Lexer::lexNumber(Token& token)
@@ -250,8 +252,9 @@ void Lexer::lexNumber(Token& token)
             report(Diagnostics::MalformedNumber, token.location.line,
                    "hexadecimal constant without digits");
         }
+        if (_pos - digits > 8) reportOverflow(_text.substr(digits, _pos - digits), 16, token.location.line);
         for (int n = 0; n < 2 && isIntSuffix(at(0)); ++n) ++_pos;
-        token.text.assign(_text.data() + start, _pos - start);
+        token.text = _text.substr(start, _pos - start);
         return;
     }
     while (isDigit(at(0))) ++_pos;
@@ -274,6 +277,7 @@ void Lexer::lexNumber(Token& token)
             token.kind = TokenKind::FloatLiteral;
         }
     }
+    const std::size_t digitsEnd = _pos;
     if (isFloatSuffix(at(0))) {
         token.kind = TokenKind::FloatLiteral;
         ++_pos;
@@ -281,34 +285,65 @@ void Lexer::lexNumber(Token& token)
         ++_pos;
         if (isIntSuffix(at(0))) ++_pos;
     }
-    token.text.assign(_text.data() + start, _pos - start);
+    if (token.kind == TokenKind::IntLiteral && digitsEnd - start > 9)
+        reportOverflow(_text.substr(start, digitsEnd - start), 10, token.location.line);
+    token.text = _text.substr(start, _pos - start);
+}
+
+void Lexer::reportOverflow(std::string_view digits, int base, int line)
+{
+    // Like other stray text, a literal in a skipped conditional group is not
+    // an error.
+    if (!_reportErrors) return;
+    if (base == 10 && digits.size() > 1 && digits[0] == '0') base = 8;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        const int digit = isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (value > 0xFFFFFFFFu) {
+            report(Diagnostics::MalformedNumber, line, "integer constant overflow");
+            return;
+        }
+    }
 }
 
 void Lexer::lexString(Token& token)
 {
     token.kind = TokenKind::StringLiteral;
-    ++_pos;
+    const std::size_t start = ++_pos;
     bool closed = false;
+    bool escaped = false;
     while (!atEnd()) {
         const char c = _text[_pos];
         if (c == '"') {
-            ++_pos;
             closed = true;
             break;
         }
         if (c == '\n') break;
         if (c == '\\' && (at(1) == '"' || at(1) == '\\')) {
-            token.text += at(1);
-            _pos += 2;
-            continue;
+            escaped = true;
+            ++_pos;
         }
-        token.text += c;
         ++_pos;
     }
+    const std::string_view raw = _text.substr(start, _pos - start);
+    if (closed) ++_pos;
+    token.text = escaped ? decodeEscapes(raw) : raw;
     if (!closed && _reportErrors) {
         report(Diagnostics::UnterminatedString, token.location.line,
                "newline or end of file inside a string");
     }
+}
+
+std::string_view Lexer::decodeEscapes(std::string_view raw)
+{
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '\\')) ++i;
+        text += raw[i];
+    }
+    return _texts->copy(text);
 }
 
 bool Lexer::lexPunctuator(Token& token)
@@ -359,8 +394,7 @@ bool Lexer::lexPunctuator(Token& token)
         return false;
     }
     token.kind = TokenKind::Punctuator;
-    // Appending to the empty text is cheaper than assign() for these few bytes.
-    for (std::size_t i = 0; i < length; ++i) token.text.push_back(_text[_pos + i]);
+    token.text = _text.substr(_pos, length);
     _pos += length;
     return true;
 }
@@ -400,10 +434,10 @@ std::vector<Token> Lexer::tokenizeAll()
 
 std::string Lexer::spelling(const Token& token)
 {
-    if (token.kind != TokenKind::StringLiteral) return token.text;
+    if (token.kind != TokenKind::StringLiteral) return std::string(token.text);
     // Only a backslash that would otherwise read as an escape is doubled, so
     // that the spelling lexes back to the same text.
-    const std::string& text = token.text;
+    const std::string_view text = token.text;
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

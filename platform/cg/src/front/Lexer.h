@@ -6,6 +6,7 @@
 
 #include "Diagnostics.h"
 #include "FrontExport.h"
+#include "TextStore.h"
 #include "Token.h"
 
 namespace cgfx {
@@ -21,9 +22,11 @@ namespace cgfx {
 // Windows paths such as "C:\textures\wood.dds" come through unchanged.
 class CGFX_FRONT_API Lexer {
 public:
-    // `text` must outlive the lexer (it is copied only when it holds CRs or
-    // line splices).
-    Lexer(std::string_view text, int file, Diagnostics& diagnostics);
+    // Token texts view `text`, or `texts` where the lexer makes them (the
+    // text with CRs and line splices removed, strings with escapes): both
+    // must outlive the tokens. Without a store the lexer keeps its own, and
+    // its tokens live no longer than the lexer.
+    Lexer(std::string_view text, int file, Diagnostics& diagnostics, TextStore* texts = nullptr);
 
     // The next token; EndOfInput at the end (and on every call after).
     Token next();
@@ -65,6 +68,8 @@ private:
     CGFX_FRONT_HIDDEN void lexIdentifier(Token& token);
     CGFX_FRONT_HIDDEN void lexNumber(Token& token);
     CGFX_FRONT_HIDDEN void lexString(Token& token);
+    CGFX_FRONT_HIDDEN std::string_view decodeEscapes(std::string_view raw);
+    CGFX_FRONT_HIDDEN void reportOverflow(std::string_view digits, int base, int line);
     CGFX_FRONT_HIDDEN bool lexPunctuator(Token& token);
     CGFX_FRONT_HIDDEN void reportStrayBytes();
     CGFX_FRONT_HIDDEN void report(int code, int line, const std::string& message);
@@ -75,8 +80,9 @@ private:
     }
     bool atEnd() const { return _pos >= _text.size(); }
 
-    std::string _owned;             // the text with line ends made LF, splices removed
-    std::string_view _text;
+    TextStore _ownTexts;
+    TextStore* _texts;
+    std::string_view _text;         // line ends made LF, splices removed
     std::vector<std::size_t> _splices;  // offsets where a spliced line break was removed
     std::size_t _pos = 0;
     std::size_t _spliceIndex = 0;

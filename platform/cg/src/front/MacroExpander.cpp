@@ -11,15 +11,17 @@ bool isPunctuator(const Token& token, const char* text)
     return token.kind == TokenKind::Punctuator && token.text == text;
 }
 
-Token stringify(const std::vector<Token>& argument, const Token& hash)
+Token stringify(const std::vector<Token>& argument, const Token& hash, TextStore& texts)
 {
     Token result;
     result.kind = TokenKind::StringLiteral;
     result.location = hash.location;
+    std::string text;
     for (std::size_t i = 0; i < argument.size(); ++i) {
-        if (i > 0 && argument[i].spaceBefore) result.text += ' ';
-        result.text += Lexer::spelling(argument[i]);
+        if (i > 0 && argument[i].spaceBefore) text += ' ';
+        text += Lexer::spelling(argument[i]);
     }
+    result.text = texts.copy(text);
     return result;
 }
 
@@ -41,8 +43,9 @@ void TokenListSource::next(Token& out)
 }
 
 MacroExpander::MacroExpander(MacroTable& macros, Diagnostics& diagnostics,
-                             const PreprocessorLimits& limits, ExpansionBudget& budget)
-    : _macros(macros), _diagnostics(diagnostics), _limits(limits), _budget(budget)
+                             const PreprocessorLimits& limits, ExpansionBudget& budget,
+                             TextStore& texts)
+    : _macros(macros), _diagnostics(diagnostics), _limits(limits), _budget(budget), _texts(texts)
 {
 }
 
@@ -185,7 +188,7 @@ std::vector<Token> MacroExpander::substitute(const Macro& macro, const Arguments
         const Token& token = body[i];
         if (macro.functionLike && isPunctuator(token, "#") && i + 1 < body.size() &&
             macro.parameterIndex[i + 1] >= 0) {
-            into.push_back(stringify(arguments[static_cast<std::size_t>(macro.parameterIndex[i + 1])], token));
+            into.push_back(stringify(arguments[static_cast<std::size_t>(macro.parameterIndex[i + 1])], token, _texts));
             i += 2;
             return;
         }
@@ -241,9 +244,9 @@ std::vector<Token> MacroExpander::substitute(const Macro& macro, const Arguments
 
 bool MacroExpander::paste(Token& left, const Token& right)
 {
-    const std::string text = Lexer::spelling(left) + Lexer::spelling(right);
+    const std::string_view text = _texts.copy(Lexer::spelling(left) + Lexer::spelling(right));
     Diagnostics scratch;
-    Lexer lexer(text, 0, scratch);
+    Lexer lexer(text, 0, scratch, &_texts);
     std::vector<Token> tokens = lexer.tokenizeAll();
     if (tokens.size() != 2 || scratch.hasErrors()) {
         _diagnostics.error(left.location, Diagnostics::MacroCall,
@@ -265,7 +268,7 @@ bool MacroExpander::enterNesting(const Token& where)
     if (_budget.depth >= _limits.maxMacroDepth) {
         _diagnostics.error(where.location, Diagnostics::MacroRecursion,
                            "macro expansion nested more than " +
-                               std::to_string(_limits.maxMacroDepth) + " deep (at '" + where.text +
+                               std::to_string(_limits.maxMacroDepth) + " deep (at '" + std::string(where.text) +
                                "')");
         _budget.exhausted = true;
         return false;
@@ -281,7 +284,7 @@ bool MacroExpander::withinBounds(const Token& name, std::size_t tokens)
         _diagnostics.error(name.location, Diagnostics::ExpansionTooLarge,
                            "macro expansion produces more than " +
                                std::to_string(_limits.maxExpandedTokens) + " tokens (at '" +
-                               name.text + "')");
+                               std::string(name.text) + "')");
         _budget.exhausted = true;
         return false;
     }
@@ -297,7 +300,7 @@ std::vector<Token> MacroExpander::expandList(std::vector<Token> tokens)
         _diagnostics.error(where.location, Diagnostics::MacroRecursion,
                            "macro calls nested more than " +
                                std::to_string(_limits.maxArgumentNesting) +
-                               " deep in macro arguments (at '" + where.text + "')");
+                               " deep in macro arguments (at '" + std::string(where.text) + "')");
         _budget.exhausted = true;
         return tokens;
     }
@@ -306,7 +309,7 @@ std::vector<Token> MacroExpander::expandList(std::vector<Token> tokens)
     std::vector<Token> out;
     {
         TokenListSource source(std::move(tokens));
-        MacroExpander nested(_macros, _diagnostics, _limits, _budget);
+        MacroExpander nested(_macros, _diagnostics, _limits, _budget, _texts);
         Token token;
         while (nested.next(source, token)) out.push_back(std::move(token));
     }

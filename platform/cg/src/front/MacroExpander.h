@@ -7,6 +7,7 @@
 #include "Diagnostics.h"
 #include "MacroTable.h"
 #include "Preprocessor.h"
+#include "TextStore.h"
 #include "Token.h"
 
 namespace cgfx {
@@ -47,7 +48,7 @@ struct ExpansionBudget {
 class MacroExpander {
 public:
     MacroExpander(MacroTable& macros, Diagnostics& diagnostics, const PreprocessorLimits& limits,
-                  ExpansionBudget& budget);
+                  ExpansionBudget& budget, TextStore& texts);
     ~MacroExpander();
     MacroExpander(const MacroExpander&) = delete;
     MacroExpander& operator=(const MacroExpander&) = delete;
@@ -94,6 +95,7 @@ private:
     Diagnostics& _diagnostics;
     const PreprocessorLimits& _limits;
     ExpansionBudget& _budget;
+    TextStore& _texts;
     std::vector<Context> _contexts;
     std::vector<Token> _pushedBack;
 };

@@ -8,9 +8,13 @@ void MacroTable::define(Macro macro)
     _macros.insert_or_assign(std::move(name), std::make_shared<Macro>(std::move(macro)));
 }
 
-void MacroTable::undefine(const std::string& name) { _macros.erase(name); }
+void MacroTable::undefine(std::string_view name)
+{
+    auto found = _macros.find(name);
+    if (found != _macros.end()) _macros.erase(found);
+}
 
-std::shared_ptr<Macro> MacroTable::find(const std::string& name) const
+std::shared_ptr<Macro> MacroTable::find(std::string_view name) const
 {
     if (_macros.empty()) return nullptr;
     auto found = _macros.find(name);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,15 +28,20 @@ class MacroTable {
 public:
     // Defines or replaces `macro` (a redefinition takes the new body).
     void define(Macro macro);
-    void undefine(const std::string& name);
+    void undefine(std::string_view name);
     // Shared so that an expansion in progress keeps its macro alive across a
     // #undef or #define met while reading the arguments of a call.
-    std::shared_ptr<Macro> find(const std::string& name) const;
-    bool isDefined(const std::string& name) const { return _macros.count(name) != 0; }
+    std::shared_ptr<Macro> find(std::string_view name) const;
+    bool isDefined(std::string_view name) const { return _macros.find(name) != _macros.end(); }
     bool empty() const { return _macros.empty(); }
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<Macro>> _macros;
+    // Looked up by the token texts, which are views.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<Macro>, NameHash, std::equal_to<>> _macros;
 };
 
 }  // namespace cgfx

@@ -33,9 +33,9 @@ struct Conditional {
 class PreprocessRun : public TokenSource {
 public:
     PreprocessRun(Diagnostics& diagnostics, const IncludeResolver& resolver,
-                  const PreprocessorLimits& limits)
+                  const PreprocessorLimits& limits, TextStore& texts)
         : _diagnostics(diagnostics), _resolver(resolver), _limits(limits),
-          _expander(_macros, diagnostics, limits, _budget)
+          _expander(_macros, diagnostics, limits, _budget, texts), _files(texts)
     {
     }
 
@@ -163,7 +163,7 @@ private:
             lineDirective(frame, std::move(operands), where);
             return;
         }
-        const std::string& word = name.text;
+        const std::string_view word = name.text;
         if (name.kind != TokenKind::Identifier) {
             error(where, Diagnostics::PreprocessorDirective,
                   "invalid preprocessor directive '#" + Lexer::spelling(name) + "'");
@@ -182,14 +182,14 @@ private:
             skipLine(frame);
         } else {
             error(where, Diagnostics::PreprocessorDirective,
-                  "unknown preprocessor directive '#" + word + "'");
+                  "unknown preprocessor directive '#" + std::string(word) + "'");
             skipLine(frame);
         }
     }
 
     // Handles #if, #ifdef, #ifndef, #elif, #else and #endif (read even in
     // skipped groups); false for any other directive.
-    bool conditionalDirective(SourceFrame& frame, const std::string& word,
+    bool conditionalDirective(SourceFrame& frame, std::string_view word,
                               const SourceLocation& where)
     {
         if (word == "if" || word == "ifdef" || word == "ifndef") {
@@ -207,13 +207,13 @@ private:
             _conditionals.push_back(group);
         } else if (word == "elif" || word == "else") {
             if (_conditionals.size() <= frame.conditionalBase) {
-                error(where, Diagnostics::ConditionalMismatch, "#" + word + " without #if");
+                error(where, Diagnostics::ConditionalMismatch, "#" + std::string(word) + " without #if");
                 skipLine(frame);
                 return true;
             }
             Conditional& group = _conditionals.back();
             if (group.seenElse) {
-                error(where, Diagnostics::ConditionalMismatch, "#" + word + " after #else");
+                error(where, Diagnostics::ConditionalMismatch, "#" + std::string(word) + " after #else");
             }
             if (word == "else") {
                 group.seenElse = true;
@@ -240,11 +240,11 @@ private:
         return true;
     }
 
-    bool definedOperand(SourceFrame& frame, const std::string& word, const SourceLocation& where)
+    bool definedOperand(SourceFrame& frame, std::string_view word, const SourceLocation& where)
     {
         std::vector<Token> operands = readLine(frame);
         if (operands.empty() || operands[0].kind != TokenKind::Identifier) {
-            error(where, Diagnostics::PreprocessorDirective, "#" + word + " expects a macro name");
+            error(where, Diagnostics::PreprocessorDirective, "#" + std::string(word) + " expects a macro name");
             return false;
         }
         return _macros.isDefined(operands[0].text);
@@ -324,7 +324,7 @@ private:
             for (const std::string& seen : parameters) {
                 if (seen == line[pos].text) return false;
             }
-            parameters.push_back(line[pos].text);
+            parameters.emplace_back(line[pos].text);
             ++pos;
             if (pos < line.size() && isPunctuator(line[pos], ")")) {
                 ++pos;
@@ -452,7 +452,7 @@ private:
         const int nextPhysicalLine = frame.lexer->line() + 1;
         frame.lineOffset = static_cast<int>(number - nextPhysicalLine);
         if (operands.size() > 1) {
-            frame.fileIndex = _diagnostics.addFile(operands[1].text);
+            frame.fileIndex = _diagnostics.addFile(std::string(operands[1].text));
         }
     }
 
@@ -479,7 +479,7 @@ Preprocessor::Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver,
 
 std::vector<Token> Preprocessor::run(const std::string& source, const std::string& sourcePath)
 {
-    PreprocessRun run(_diagnostics, _resolver, _limits);
+    PreprocessRun run(_diagnostics, _resolver, _limits, _texts);
     return run.run(source, sourcePath);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Diagnostics.h"
 #include "FrontExport.h"
+#include "TextStore.h"
 #include "Token.h"
 
 namespace cgfx {
@@ -51,9 +52,12 @@ class CGFX_FRONT_API Preprocessor {
 public:
     Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver = resolveIncludeFromDisk,
                  PreprocessorLimits limits = {});
+    // The tokens view `source` and texts that the preprocessor keeps (included
+    // files, macro results): both must outlive them.
     std::vector<Token> run(const std::string& source, const std::string& sourcePath = "");
 
 private:
+    TextStore _texts;
     Diagnostics& _diagnostics;
     IncludeResolver _resolver;
     PreprocessorLimits _limits;

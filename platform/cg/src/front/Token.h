@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace cgfx {
 
@@ -31,7 +31,9 @@ struct Token {
     // A macro name that must not be expanded again (it was met inside its
     // own expansion, as in C).
     bool noExpand = false;
-    std::string text;
+    // A view into the source, or into the compilation's TextStore for texts
+    // that macros and escape decoding make.
+    std::string_view text;
     SourceLocation location;
 };
 

@@ -278,7 +278,7 @@ void Parser::parseArguments()
 
 double Parser::parseNumber(int token, bool& isFloat)
 {
-    const std::string& text = _tokens.token(token).text;
+    const std::string_view text = _tokens.token(token).text;
     const char* first = text.data();
     const char* last = first + text.size();
     isFloat = _tokens.lex(token).kind == TokenKind::FloatLiteral;
@@ -293,13 +293,13 @@ double Parser::parseNumber(int token, bool& isFloat)
         double value = 0;
         const auto result = std::from_chars(first, last, value, std::chars_format::general);
         if (result.ec == std::errc()) return value;
-        return std::strtod(text.c_str(), nullptr);  // out of range: strtod saturates
+        return std::strtod(std::string(text).c_str(), nullptr);  // out of range: strtod saturates
     }
     unsigned long long value = 0;
     const int base = hex ? 16 : (text.size() > 1 && text[0] == '0' ? 8 : 10);
     const auto result = std::from_chars(first + (hex ? 2 : 0), last, value, base);
     if (result.ec == std::errc()) return static_cast<double>(value);
-    return static_cast<double>(std::strtoull(text.c_str(), nullptr, 0));
+    return static_cast<double>(std::strtoull(std::string(text).c_str(), nullptr, 0));
 }
 
 Expr* Parser::parsePrimary()

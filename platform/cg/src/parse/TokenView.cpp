@@ -7,8 +7,10 @@ namespace cgfx {
 TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
 {
     _lexemes.resize(tokens.size());
-    std::size_t capacity = 64;
-    while (capacity < tokens.size() / 2) capacity *= 2;
+    // Effects repeat few names: a table sized by the token count would be
+    // mostly empty memory, touched (and faulted in) for nothing. It grows.
+    std::size_t capacity = 256;
+    while (capacity < tokens.size() / 16) capacity *= 2;
     _slots.assign(capacity, Slot{});
     int depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
