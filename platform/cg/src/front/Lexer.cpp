@@ -56,6 +56,9 @@ inline bool startsToken(char c)
     return std::strchr("{}()[];,:.?<>+-*/%!~&|^=#\"\n", c) != nullptr && c != '\0';
 }
 
+// A byte that cannot begin white space or a comment.
+inline bool startsWithoutBlank(char c) { return classOf(c) != Blank && c != '\n' && c != '/'; }
+
 bool needsCleaning(std::string_view text)
 {
     if (text.find('\r') != std::string_view::npos) return true;
@@ -192,10 +195,18 @@ void Lexer::next(Token& token)
     token.spaceBefore = _pendingSpace;
     _pendingSpace = false;
     for (;;) {
-        const std::size_t before = _pos;
-        const bool crossedLine = skipBlanks();
-        if (crossedLine) _lineStart = true;
-        if (_pos != before) token.spaceBefore = true;
+        // Most tokens follow another token or a single blank directly.
+        if (!atEnd() && classOf(_text[_pos]) == Blank) {
+            ++_pos;
+            token.spaceBefore = true;
+        }
+        if (!atEnd() && startsWithoutBlank(_text[_pos])) {
+            // nothing to skip
+        } else {
+            const std::size_t before = _pos;
+            if (skipBlanks()) _lineStart = true;
+            if (_pos != before) token.spaceBefore = true;
+        }
         token.location = SourceLocation{_file, currentLine()};
         if (atEnd()) {
             token.kind = TokenKind::EndOfInput;
