@@ -1,6 +1,7 @@
 #include "check/Checker.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "check/Catalogue.h"
@@ -87,20 +88,32 @@ namespace {
 // A key that two definitions of the same function share: name, modifiers,
 // and per parameter its type and array dimension count. Empty when a type is
 // unresolved (that error is reported elsewhere).
+void appendNumber(std::string& key, int value, char separator)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    key.append(digits, end);
+    key += separator;
+}
+
 std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
 {
-    std::string key = std::to_string(tokens.lex(f->name).name);
+    std::string key;
+    key.reserve(64);
+    appendNumber(key, tokens.lex(f->name).name, '(');
     for (int i = 0; i < f->modifierCount; ++i) {
-        key += ' ';
         key += tokens.text(f->modifiers[i]);
+        key += ' ';
     }
     key += '(';
     for (int i = 0; i < f->paramCount; ++i) {
         const TypeSpec* t = f->params[i].type;
         if (t->unresolved) return std::string();
-        key += std::to_string(static_cast<int>(t->type.base)) + ':' + std::to_string(t->type.rows) + ':' +
-               std::to_string(t->type.cols) + ':' + std::to_string(t->type.user) + ':' +
-               std::to_string(t->dimCount + f->params[i].declarator.dimCount) + ',';
+        appendNumber(key, static_cast<int>(t->type.base), ':');
+        appendNumber(key, t->type.rows, ':');
+        appendNumber(key, t->type.cols, ':');
+        appendNumber(key, t->type.user, ':');
+        appendNumber(key, t->dimCount + f->params[i].declarator.dimCount, ',');
     }
     return key;
 }

@@ -87,8 +87,9 @@ private:
     bool active() const { return _conditionals.empty() || _conditionals.back().active; }
 
     // The end of a file, a directive, or a token of a skipped group: handled
-    // here and not passed on.
-    bool consumedByPreprocessor(SourceFrame& frame, const Token& token)
+    // here and not passed on. Kept out of line so that next(), which runs for
+    // every token, stays small.
+    [[gnu::noinline]] bool consumedByPreprocessor(SourceFrame& frame, const Token& token)
     {
         if (token.kind == TokenKind::EndOfInput) {
             closeFile(token.location);
