@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "front/MemoryAdvice.h"
+
 namespace cgfx {
 
 // Bump allocator for the nodes of one compilation: nodes are trivially
@@ -25,9 +27,14 @@ public:
     {
         std::size_t offset = (_used + align - 1) & ~(align - 1);
         if (_current == nullptr || offset + size > _capacity) {
-            std::size_t capacity = size + align > kBlockSize ? size + align : kBlockSize;
+            std::size_t capacity = size + align > _nextBlockSize ? size + align : _nextBlockSize;
             void* block = std::malloc(capacity);
             if (block == nullptr) throw std::bad_alloc();
+            // A big effect makes hundreds of megabytes of nodes: blocks grow so
+            // that they can be backed by huge pages; a small one keeps to the
+            // first small block.
+            adviseLargeBuffer(block, capacity);
+            if (_nextBlockSize < kLargestBlockSize) _nextBlockSize *= 2;
             _blocks.push_back(block);
             _current = static_cast<char*>(block);
             _capacity = capacity;
@@ -56,7 +63,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockSize = 64 * 1024;
+    static constexpr std::size_t kFirstBlockSize = 64 * 1024;
+    static constexpr std::size_t kLargestBlockSize = 16 * 1024 * 1024;
+    std::size_t _nextBlockSize = kFirstBlockSize;
     std::vector<void*> _blocks;
     char* _current = nullptr;
     std::size_t _capacity = 0;

@@ -1,11 +1,14 @@
 #include "parse/TokenView.h"
 
 #include "check/Catalogue.h"
+#include "front/MemoryAdvice.h"
 
 namespace cgfx {
 
 TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
 {
+    _lexemes.reserve(tokens.size());
+    adviseLargeBuffer(_lexemes.data(), _lexemes.capacity() * sizeof(Lexeme));
     _lexemes.resize(tokens.size());
     // Effects repeat few names: a table sized by the token count would be
     // mostly empty memory, touched (and faulted in) for nothing. It grows.
