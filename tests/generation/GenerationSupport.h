@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "ReadFile.h"
+#include "ScopedEnv.h"
+#include "ScratchDir.h"
 #include "TEQVisShader.h"
 
 // White-box access to the effect's private steps.
@@ -32,34 +31,6 @@ public:
 };
 
 namespace gentest {
-
-// Sets (or unsets, for a null value) an environment variable for the life of
-// the object and puts the previous value back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name)
-    {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
-    ~ScopedEnv()
-    {
-        if (_old)
-            ::setenv(_name.c_str(), _old->c_str(), 1);
-        else
-            ::unsetenv(_name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
 
 // Runs in another working directory for the life of the object.
 class ScopedWorkingDirectory {
@@ -80,50 +51,6 @@ public:
 private:
     std::filesystem::path _old;
 };
-
-// A fresh directory per test, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("teq-gen-") + info->test_suite_name() + "-" +
-                           info->name() + "-" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        _path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return _path; }
-    std::string str() const { return _path.string(); }
-    std::string file(const std::string& name) const { return (_path / name).string(); }
-
-    // Writes bytes to the file name (relative to the directory, "/" form).
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::filesystem::create_directories((_path / name).parent_path());
-        std::ofstream out(_path / name, std::ios::binary);
-        out << bytes;
-    }
-
-private:
-    std::filesystem::path _path;
-};
-
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One unnamed effect, released at the end; the texture records its set
 // held are then destroyed as the renderer would destroy them.

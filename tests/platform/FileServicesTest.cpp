@@ -5,23 +5,20 @@
 #include <cstring>
 #include <string>
 
+#include "ReadFile.h"
+#include "ScopedEnv.h"
 #include "ScratchDir.h"
 #include "TEQSystem.h"
 
 namespace {
 
-// Sets an environment variable for the scope of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : _name(name)
-    {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { ::unsetenv(_name); }
-
-private:
-    const char* _name;
-};
+// The same path with every "/" turned into "\", as the library writes paths.
+std::string backslashed(std::string path)
+{
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
 
 TEST(TEQGetEnv, SetAndUnsetVariables)
 {

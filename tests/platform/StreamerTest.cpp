@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadFile.h"
 #include "ScratchDir.h"
 #include "TEQViz.h"
 

@@ -25,7 +25,7 @@ protected:
         return _dir.write("root" + std::to_string(root) + "/materials/shaders/" + name, text);
     }
 
-    TempDir _dir;
+    ScratchDir _dir;
 
 private:
     ScopedEnv _startup;

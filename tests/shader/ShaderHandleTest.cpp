@@ -296,7 +296,7 @@ TEST_F(ShaderHandle, ReleaseShaderKeepsTheSetButNotTheTechnique)
 
 TEST_F(ShaderHandle, CopyAndAssignment)
 {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::path file = dir.write("fx/copy.fx", kTwoFloats);
     TEQShader original;
     original.setFileName(file.string().c_str());

@@ -89,7 +89,7 @@ TEST_F(SetRecord, HandlesWiderThan32BitsKeepTheirLowBits)
 
 TEST_F(SetRecord, StringValuesRegisterWhereTheTextureDirectorySays)
 {
-    TempDir dir;
+    ScratchDir dir;
     const std::string textures = (dir.path() / "textures").string();
     const std::string relocated = textures + "/wood.rgb";
     {
@@ -130,7 +130,7 @@ TEST_F(SetRecord, ReadingReplacesWhatTheSetHeld)
 TEST_F(SetRecord, WritingMovesOnlyRegularFilesAndNeverReplaces)
 {
     namespace fs = std::filesystem;
-    TempDir dir;
+    ScratchDir dir;
     const fs::path textures = dir.path() / "textures";
     fs::create_directories(textures);
     const fs::path first = dir.write("a/wood.rgb", "first wood");
@@ -186,7 +186,7 @@ TEST_F(SetRecord, WritingMovesOnlyRegularFilesAndNeverReplaces)
 
 TEST_F(SetRecord, WritingMovesNothingWithoutATextureDirectory)
 {
-    TempDir dir;
+    ScratchDir dir;
     const std::filesystem::path file = dir.write("a/wood.rgb", "wood");
     TEQShaderParameters set;
     ASSERT_TRUE(readSet(set, twoValueRecord(file.string().c_str())));

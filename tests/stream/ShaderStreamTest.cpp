@@ -74,7 +74,7 @@ public:
 
 private:
     std::string path() const { return (_dir.path() / "shader.bin").string(); }
-    TempDir _dir;
+    ScratchDir _dir;
 };
 
 class ShaderStreamBothWays : public ShaderStream, public ::testing::WithParamInterface<const char*> {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Streamers, ShaderStreamBothWays, ::testing::Values("mem
 
 TEST_F(ShaderStream, TextureFilesMoveOnWritingAndAreFoundThereOnReading)
 {
-    TempDir dir;
+    ScratchDir dir;
     const std::filesystem::path textures = dir.path() / "textures";
     std::filesystem::create_directories(textures);
     const std::filesystem::path original = dir.write("art/oak.rgb", "oak pixels");
@@ -331,7 +331,7 @@ TEST_F(ShaderStream, ASavedSourceThatDoesNotCompileLeavesTheShaderWithoutASet)
 
 TEST_F(ShaderStream, FileAndPathNamesAreNotInTheStream)
 {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::path file = dir.write("fx/named.fx", kTwoFloats);
     TEQShader saved, restored;
     saved.setFileName(file.string().c_str());
