@@ -24,12 +24,14 @@ std::string fiftyParameterEffect()
 }
 
 // A shader of the 50-parameter effect, generated; it keeps the effect
-// compiled for the shaders a benchmark makes.
+// compiled for the shaders a benchmark makes. When the effect does not
+// generate, the benchmark is marked as failed and ok is false.
 struct Generated {
-    Generated()
+    explicit Generated(benchmark::State& state)
     {
         shader.setBuffer(text.c_str(), "bench/fifty");
         ok = shader.Generate() && shader.getNumParameters() == 51;
+        if (!ok) state.SkipWithError("the effect did not generate");
     }
     std::string text = fiftyParameterEffect();
     TEQShader shader;
@@ -38,11 +40,8 @@ struct Generated {
 
 void BM_GenerateWithSharedEffect(benchmark::State& state)
 {
-    Generated keeper;
-    if (!keeper.ok) {
-        state.SkipWithError("the effect did not generate");
-        return;
-    }
+    Generated keeper(state);
+    if (!keeper.ok) return;
     TEQShader shader;
     shader.setBuffer(keeper.text.c_str(), "bench/fifty");
     int round = 0;
@@ -56,11 +55,8 @@ BENCHMARK(BM_GenerateWithSharedEffect);
 
 void BM_GetParameterFloatByIndex(benchmark::State& state)
 {
-    Generated keeper;
-    if (!keeper.ok) {
-        state.SkipWithError("the effect did not generate");
-        return;
-    }
+    Generated keeper(state);
+    if (!keeper.ok) return;
     float value = 0.0f;
     for (auto _ : state) {
         for (int index = 1; index <= 30; ++index) {
@@ -74,11 +70,8 @@ BENCHMARK(BM_GetParameterFloatByIndex);
 
 void BM_SetParameterFloatByIndex(benchmark::State& state)
 {
-    Generated keeper;
-    if (!keeper.ok) {
-        state.SkipWithError("the effect did not generate");
-        return;
-    }
+    Generated keeper(state);
+    if (!keeper.ok) return;
     float value = 0.0f;
     for (auto _ : state) {
         for (int index = 1; index <= 30; ++index) keeper.shader.setParameterFloat(index, value);
@@ -90,11 +83,8 @@ BENCHMARK(BM_SetParameterFloatByIndex);
 
 void BM_SetParameterColorByIndex(benchmark::State& state)
 {
-    Generated keeper;
-    if (!keeper.ok) {
-        state.SkipWithError("the effect did not generate");
-        return;
-    }
+    Generated keeper(state);
+    if (!keeper.ok) return;
     for (auto _ : state)
         for (int index = 31; index <= 45; ++index) keeper.shader.setParameterColor(index, 0.1f, 0.2f, 0.3f, 1.0f);
     state.SetItemsProcessed(state.iterations() * 15);
@@ -103,11 +93,8 @@ BENCHMARK(BM_SetParameterColorByIndex);
 
 void BM_StreamWrite50(benchmark::State& state)
 {
-    Generated keeper;
-    if (!keeper.ok) {
-        state.SkipWithError("the effect did not generate");
-        return;
-    }
+    Generated keeper(state);
+    if (!keeper.ok) return;
     std::size_t bytes = 0;
     for (auto _ : state) {
         TEQMemoryStreamer out;
@@ -122,11 +109,8 @@ BENCHMARK(BM_StreamWrite50);
 
 void BM_StreamRead50(benchmark::State& state)
 {
-    Generated keeper;
-    if (!keeper.ok) {
-        state.SkipWithError("the effect did not generate");
-        return;
-    }
+    Generated keeper(state);
+    if (!keeper.ok) return;
     TEQMemoryStreamer out;
     keeper.shader.Stream(out);
     const std::vector<unsigned char> bytes = out.Buffer();
