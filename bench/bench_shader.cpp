@@ -33,6 +33,12 @@ struct Generated {
         ok = shader.Generate() && shader.getNumParameters() == 51;
         if (!ok) state.SkipWithError("the effect did not generate");
     }
+
+    // Declared first so that it goes last: the textures the shaders put on
+    // the destroy list as they go are destroyed, as the renderer would.
+    struct DestroyListFlush {
+        ~DestroyListFlush() { TEQShaderParameters::DestroyShaderTextureFromDestroyList(); }
+    } flush;
     std::string text = fiftyParameterEffect();
     TEQShader shader;
     bool ok = false;
