@@ -23,23 +23,12 @@ public:
         for (void* block : _blocks) std::free(block);
     }
 
+    // The common case stays small enough to be inlined into every node
+    // construction; a new block is made out of line.
     void* allocate(std::size_t size, std::size_t align)
     {
-        std::size_t offset = (_used + align - 1) & ~(align - 1);
-        if (_current == nullptr || offset + size > _capacity) {
-            std::size_t capacity = size + align > _nextBlockSize ? size + align : _nextBlockSize;
-            void* block = std::malloc(capacity);
-            if (block == nullptr) throw std::bad_alloc();
-            // A big effect makes hundreds of megabytes of nodes: blocks grow so
-            // that they can be backed by huge pages; a small one keeps to the
-            // first small block.
-            adviseLargeBuffer(block, capacity);
-            if (_nextBlockSize < kLargestBlockSize) _nextBlockSize *= 2;
-            _blocks.push_back(block);
-            _current = static_cast<char*>(block);
-            _capacity = capacity;
-            offset = 0;
-        }
+        const std::size_t offset = (_used + align - 1) & ~(align - 1);
+        if (_current == nullptr || offset + size > _capacity) return allocateInNewBlock(size, align);
         _used = offset + size;
         return _current + offset;
     }
@@ -63,6 +52,23 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void* allocateInNewBlock(std::size_t size, std::size_t align)
+    {
+        const std::size_t capacity = size + align > _nextBlockSize ? size + align : _nextBlockSize;
+        void* block = std::malloc(capacity);
+        if (block == nullptr) throw std::bad_alloc();
+        // A big effect makes hundreds of megabytes of nodes: blocks grow so
+        // that they can be backed by huge pages; a small one keeps to the
+        // first small block.
+        adviseLargeBuffer(block, capacity);
+        if (_nextBlockSize < kLargestBlockSize) _nextBlockSize *= 2;
+        _blocks.push_back(block);
+        _current = static_cast<char*>(block);
+        _capacity = capacity;
+        _used = size;
+        return _current;
+    }
+
     static constexpr std::size_t kFirstBlockSize = 64 * 1024;
     static constexpr std::size_t kLargestBlockSize = 16 * 1024 * 1024;
     std::size_t _nextBlockSize = kFirstBlockSize;

@@ -1,9 +1,57 @@
 #include "parse/TokenView.h"
 
+#include <array>
+
 #include "check/Catalogue.h"
 #include "front/MemoryAdvice.h"
 
 namespace cgfx {
+
+namespace {
+
+// Most punctuators are one character: their kinds by byte, made at compile
+// time (None for bytes that need punctOf).
+constexpr std::array<Punct, 128> makeSingleCharPuncts()
+{
+    std::array<Punct, 128> table{};
+    struct Entry {
+        char c;
+        Punct punct;
+    };
+    constexpr Entry entries[] = {
+        {'{', Punct::LBrace},   {'}', Punct::RBrace},   {'(', Punct::LParen}, {')', Punct::RParen},
+        {'[', Punct::LBracket}, {']', Punct::RBracket}, {';', Punct::Semi},   {',', Punct::Comma},
+        {':', Punct::Colon},    {'.', Punct::Dot},      {'?', Punct::Question}, {'<', Punct::Less},
+        {'>', Punct::Greater},  {'+', Punct::Plus},     {'-', Punct::Minus},  {'*', Punct::Star},
+        {'/', Punct::Slash},    {'%', Punct::Percent},  {'!', Punct::Not},    {'~', Punct::Tilde},
+        {'&', Punct::Amp},      {'|', Punct::Pipe},     {'^', Punct::Caret},  {'=', Punct::Assign},
+        {'#', Punct::Hash},
+    };
+    for (const Entry& e : entries) table[static_cast<std::size_t>(e.c)] = e.punct;
+    return table;
+}
+
+Punct punctOfToken(std::string_view text)
+{
+    static constexpr std::array<Punct, 128> kSingle = makeSingleCharPuncts();
+    if (text.size() == 1) {
+        const unsigned char c = static_cast<unsigned char>(text[0]);
+        if (c < 128 && kSingle[c] != Punct::None) return kSingle[c];
+    }
+    return punctOf(text);
+}
+
+// Names are short: a loop beats a call to memcmp.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
 {
@@ -24,7 +72,7 @@ TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
             l.name = intern(t.text);
             l.keyword = _keywords[static_cast<std::size_t>(l.name)];
         } else if (t.kind == TokenKind::Punctuator) {
-            l.punct = punctOf(t.text);
+            l.punct = punctOfToken(t.text);
             if (l.punct == Punct::RBrace && depth > 0) --depth;
         }
         l.depth = depth;
@@ -76,7 +124,7 @@ int TokenView::intern(std::string_view text)
     for (;; i = (i + 1) & mask) {
         const Slot& slot = _slots[i];
         if (slot.id < 0) break;
-        if (slot.hash == h && _names[static_cast<std::size_t>(slot.id)] == text) return slot.id;
+        if (slot.hash == h && sameText(_names[static_cast<std::size_t>(slot.id)], text)) return slot.id;
     }
     const int id = static_cast<int>(_names.size());
     _names.push_back(text);
