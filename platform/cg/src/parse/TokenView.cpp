@@ -119,18 +119,23 @@ void TokenView::grow()
 int TokenView::intern(std::string_view text)
 {
     const std::uint32_t h = hashOf(text);
-    std::size_t mask = _slots.size() - 1;
+    const std::size_t mask = _slots.size() - 1;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
         const Slot& slot = _slots[i];
         if (slot.id < 0) break;
         if (slot.hash == h && sameText(_names[static_cast<std::size_t>(slot.id)], text)) return slot.id;
     }
+    return addName(text, h, i);
+}
+
+int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t slot)
+{
     const int id = static_cast<int>(_names.size());
     _names.push_back(text);
     _builtinTypes.push_back(findBuiltinTypeName(text));
     _keywords.push_back(keywordOf(text));
-    _slots[i] = Slot{h, id};
+    _slots[slot] = Slot{hash, id};
     if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
     return id;
 }

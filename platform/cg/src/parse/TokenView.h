@@ -57,6 +57,9 @@ private:
     };
     std::vector<Slot> _slots;
     void grow();
+    // A name met for the first time: kept out of line so that the lookup of
+    // known names stays small.
+    [[gnu::noinline]] int addName(std::string_view text, std::uint32_t hash, std::size_t slot);
 };
 
 }  // namespace cgfx
