@@ -1,6 +1,7 @@
 // Expressions with C precedence, constructors, casts, swizzles, brace lists,
 // sampler_state blocks and compile expressions.
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +9,36 @@
 
 namespace cgfx {
 namespace {
+
+// Most float literals are short decimals (0.5, 1.0f, 2.h): with at most 15
+// digits and no exponent, digits / 10^k is exact to the last bit, the same
+// value from_chars gives. False when the slow path must decide.
+bool parseShortDecimal(const char* first, const char* last, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool seenDot = false;
+    const char* p = first;
+    for (; p != last; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (seenDot) ++fractionDigits;
+        } else if (c == '.' && !seenDot) {
+            seenDot = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    if (p != last && (*p == 'e' || *p == 'E' || *p == '.')) return false;
+    value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    return true;
+}
 
 constexpr int kMaxTreeHeight = 1000;
 
@@ -291,6 +322,7 @@ double Parser::parseNumber(int token, bool& isFloat)
     }
     if (isFloat) {
         double value = 0;
+        if (parseShortDecimal(first, last, value)) return value;
         const auto result = std::from_chars(first, last, value, std::chars_format::general);
         if (result.ec == std::errc()) return value;
         return std::strtod(std::string(text).c_str(), nullptr);  // out of range: strtod saturates
