@@ -105,6 +105,8 @@ TEST_F(ReflectionTest, InitialValuesAreEvaluatedAsConstants)
         float trailingDot = 2.;
         float suffixed = 3h;
         float exponent = 1.5e2f;
+        float fraction = 12.25f;
+        float manyDigits = 0.1234567890123456789;
         int hex = 0x1F;
         int octal = 017;
     )");
@@ -132,6 +134,8 @@ TEST_F(ReflectionTest, InitialValuesAreEvaluatedAsConstants)
         {"trailingDot", {2}},
         {"suffixed", {3}},
         {"exponent", {150}},
+        {"fraction", {12.25f}},
+        {"manyDigits", {0.12345679f}},
         {"hex", {31}},
         {"octal", {15}},
     };
