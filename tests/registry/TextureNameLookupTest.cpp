@@ -9,6 +9,7 @@
 
 #include "TEQShaderParameters.h"
 #include "TEQShaderTexture.h"
+#include "RegistryReset.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ protected:
 
     void TearDown() override
     {
-        Registry::_sListShaderTextureToDestroy.Release();
-        while (Registry::_sListShaderTexture.count > 0) {
-            TEQShaderTexture* texture =
-                Registry::_sListShaderTexture.data[Registry::_sListShaderTexture.count - 1];
-            Registry::_sListShaderTexture.Remove(texture);
-            for (int n = texture->GetCount(); n > 0; --n) texture->Release();
-        }
-        Registry::_sListShaderTexture.Release();
+        destroyEveryRegisteredTexture();
     }
 
     static std::string nameOf(int i) { return "maps/texture" + std::to_string(i) + ".rgb"; }

@@ -6,6 +6,7 @@
 #include "TEQPlatform.h"
 #include "TEQShaderParameters.h"
 #include "TEQShaderTexture.h"
+#include "RegistryReset.h"
 
 namespace {
 
@@ -29,15 +30,7 @@ protected:
 
     void TearDown() override
     {
-        Registry::_sListShaderTextureToDestroy.Release();
-        // Whatever a test left registered is destroyed, whatever its count.
-        while (Registry::_sListShaderTexture.count > 0) {
-            TEQShaderTexture* texture =
-                Registry::_sListShaderTexture.data[Registry::_sListShaderTexture.count - 1];
-            Registry::_sListShaderTexture.Remove(texture);
-            for (int n = texture->GetCount(); n > 0; --n) texture->Release();
-        }
-        Registry::_sListShaderTexture.Release();
+        destroyEveryRegisteredTexture();
         TEQSetDeleteDLTextureHook(_previousHook, nullptr);
     }
 

@@ -45,7 +45,7 @@ std::uintptr_t Handles::add(HandleKind kind, void* object)
     }
 }
 
-void* Handles::find(std::uintptr_t handle, HandleKind kind)
+Handles::Slot* Handles::liveSlot(std::uintptr_t handle)
 {
     if (handle == 0) return nullptr;
     std::uintptr_t index;
@@ -57,36 +57,26 @@ void* Handles::find(std::uintptr_t handle, HandleKind kind)
         index = handle & 0xFFFFF;
         generation = static_cast<std::uint32_t>(handle >> 20);
     }
-    if (index == 0) return nullptr;
-    --index;
     auto& all = slots();
-    if (index >= all.size()) return nullptr;
-    const Slot& s = all[index];
-    if (s.kind != kind) return nullptr;
+    if (index == 0 || index - 1 >= all.size()) return nullptr;
+    Slot& s = all[index - 1];
     const std::uint32_t live = sizeof(std::uintptr_t) >= 8 ? s.generation : (s.generation & 0xFFF);
-    if (live != generation) return nullptr;
-    return s.object;
+    return live == generation ? &s : nullptr;
+}
+
+void* Handles::find(std::uintptr_t handle, HandleKind kind)
+{
+    Slot* s = liveSlot(handle);
+    return s && s->kind == kind ? s->object : nullptr;
 }
 
 void Handles::remove(std::uintptr_t handle)
 {
-    if (handle == 0) return;
-    std::uintptr_t index;
-    std::uint32_t generation;
-    if constexpr (sizeof(std::uintptr_t) >= 8) {
-        index = (handle & 0xFFFFFFFFu);
-        generation = static_cast<std::uint32_t>(static_cast<std::uint64_t>(handle) >> kGenerationShift);
-    } else {
-        index = handle & 0xFFFFF;
-        generation = static_cast<std::uint32_t>(handle >> 20);
-    }
-    if (index == 0 || index - 1 >= slots().size()) return;
-    Slot& s = slots()[index - 1];
-    const std::uint32_t live = sizeof(std::uintptr_t) >= 8 ? s.generation : (s.generation & 0xFFF);
-    if (s.kind == HandleKind::Free || live != generation) return;
-    s.object = nullptr;
-    s.kind = HandleKind::Free;
-    freeSlots().push_back(static_cast<std::uint32_t>(index - 1));
+    Slot* s = liveSlot(handle);
+    if (!s || s->kind == HandleKind::Free) return;
+    s->object = nullptr;
+    s->kind = HandleKind::Free;
+    freeSlots().push_back(static_cast<std::uint32_t>(s - slots().data()));
 }
 
 }  // namespace cgfx

@@ -34,6 +34,8 @@ private:
     };
     static std::vector<Slot>& slots();
     static std::vector<std::uint32_t>& freeSlots();
+    // The live slot a handle names; null for zero, out of range or stale.
+    static Slot* liveSlot(std::uintptr_t handle);
 };
 
 }  // namespace cgfx

@@ -142,7 +142,7 @@ private:
     bool _eofReported = false;
     bool _noAngles = false;  // inside an annotation value: `<`, `>` end it
 
-    // Type names in scope: per name id, the spec it stands for.
+    // Type names in scope: per name id, the type it stands for.
     std::vector<const TypeSpec*> _typeOf;
     std::vector<std::pair<int, const TypeSpec*>> _typeUndo;
     std::vector<std::size_t> _typeScopes;
