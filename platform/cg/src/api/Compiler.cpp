@@ -10,18 +10,17 @@
 
 namespace cgfx {
 
-std::unique_ptr<Effect> compileEffect(Context& context, const std::string& source, const std::string& path,
+std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source, const std::string& path,
                                       std::string& listing)
 {
     Diagnostics diagnostics;
     Preprocessor preprocessor(diagnostics);
-    std::vector<Token> tokens = preprocessor.run(source, path);
-    if (tokens.empty() || tokens.back().kind != TokenKind::EndOfInput) {
-        Token end;
-        if (!tokens.empty()) end.location = tokens.back().location;
-        tokens.push_back(end);
-    }
-    TokenView view(tokens);
+    // The preprocessor hands its tokens straight to the parser's list: the
+    // full tokens are never all in memory at once.
+    TokenView view;
+    view.reserve(source.size() / 2 + 16);
+    preprocessor.run(source, path, view);
+    view.finish();
     Arena arena;
     Parser parser(view, arena, diagnostics);
     const ParseResult parsed = parser.parse();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "api/Context.h"
 
@@ -10,7 +11,7 @@ namespace cgfx {
 // One effect compile: preprocess, parse, check, reflect. On success the
 // effect is returned (not yet registered); on failure null, with the
 // listing of every error in `listing`.
-std::unique_ptr<Effect> compileEffect(Context& context, const std::string& source, const std::string& path,
+std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source, const std::string& path,
                                       std::string& listing);
 
 }  // namespace cgfx

@@ -12,7 +12,7 @@ using namespace cgfx;
 
 namespace {
 
-CGeffect createEffect(CGcontext context, const std::string& source, const std::string& path)
+CGeffect createEffect(CGcontext context, std::string_view source, const std::string& path)
 {
     Context* c = lookupContext(context);
     if (!c) return nullptr;

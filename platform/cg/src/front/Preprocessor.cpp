@@ -39,34 +39,25 @@ public:
     {
     }
 
-    std::vector<Token> run(const std::string& source, const std::string& sourcePath)
+    void run(std::string_view source, const std::string& sourcePath, TokenSink& sink)
     {
         _files.pushView(sourcePath, source, _diagnostics);
-        std::vector<Token> out;
-        // Untouched capacity costs no memory; a reallocation near the end
-        // would copy every token.
-        out.reserve(source.size() / 2 + 16);
-        adviseLargeBuffer(out.data(), out.capacity() * sizeof(Token));
-        for (;;) {
-            Token& token = out.emplace_back();
-            if (!_expander.next(*this, token)) {
-                out.pop_back();
-                break;
-            }
-            if (out.size() > _limits.maxOutputTokens) {
+        Token token;
+        std::size_t count = 0;
+        while (_expander.next(*this, token)) {
+            if (++count > _limits.maxOutputTokens) {
                 _diagnostics.error(token.location, Diagnostics::ExpansionTooLarge,
                                    "preprocessed source exceeds " +
                                        std::to_string(_limits.maxOutputTokens) + " tokens");
-                out.pop_back();
                 break;
             }
+            sink.take(token);
         }
         Token end;
         end.kind = TokenKind::EndOfInput;
         end.startOfLine = true;
         end.location = _endOfMain;
-        out.push_back(std::move(end));
-        return out;
+        sink.take(end);
     }
 
     void next(Token& token) override
@@ -478,10 +469,34 @@ Preprocessor::Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver,
 {
 }
 
-std::vector<Token> Preprocessor::run(const std::string& source, const std::string& sourcePath)
+void Preprocessor::run(std::string_view source, const std::string& sourcePath, TokenSink& sink)
 {
     PreprocessRun run(_diagnostics, _resolver, _limits, _texts);
-    return run.run(source, sourcePath);
+    run.run(source, sourcePath, sink);
+}
+
+namespace {
+
+class TokenCollector : public TokenSink {
+public:
+    explicit TokenCollector(std::size_t expected)
+    {
+        // Untouched capacity costs no memory; a reallocation near the end
+        // would copy every token.
+        tokens.reserve(expected);
+        adviseLargeBuffer(tokens.data(), tokens.capacity() * sizeof(Token));
+    }
+    void take(const Token& token) override { tokens.push_back(token); }
+    std::vector<Token> tokens;
+};
+
+}  // namespace
+
+std::vector<Token> Preprocessor::run(std::string_view source, const std::string& sourcePath)
+{
+    TokenCollector collector(source.size() / 2 + 16);
+    run(source, sourcePath, collector);
+    return std::move(collector.tokens);
 }
 
 }  // namespace cgfx

@@ -3,12 +3,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Diagnostics.h"
 #include "FrontExport.h"
 #include "TextStore.h"
 #include "Token.h"
+#include "TokenSink.h"
 
 namespace cgfx {
 
@@ -54,7 +56,9 @@ public:
                  PreprocessorLimits limits = {});
     // The tokens view `source` and texts that the preprocessor keeps (included
     // files, macro results): both must outlive them.
-    std::vector<Token> run(const std::string& source, const std::string& sourcePath = "");
+    std::vector<Token> run(std::string_view source, const std::string& sourcePath = "");
+    // The same tokens, handed to `sink` as they are made.
+    void run(std::string_view source, const std::string& sourcePath, TokenSink& sink);
 
 private:
     TextStore _texts;

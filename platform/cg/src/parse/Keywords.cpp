@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -144,6 +145,20 @@ Punct punctOf(std::string_view s)
     if (s == "<<=") return Punct::ShlAssign;
     if (s == ">>=") return Punct::ShrAssign;
     return Punct::Other;
+}
+
+std::string_view punctSpelling(Punct punct)
+{
+    // In the order of the enumeration.
+    static constexpr std::string_view kSpellings[] = {
+        "",   "{",  "}",  "(",  ")",  "[",  "]",  ";",  ",",  ":",  "::", ".",  "?",
+        "<",  ">",  "<=", ">=", "==", "!=", "+",  "-",  "*",  "/",  "%",  "++", "--",
+        "!",  "~",  "&",  "|",  "^",  "&&", "||", "<<", ">>", "=",  "+=", "-=", "*=",
+        "/=", "%=", "<<=", ">>=", "&=", "|=", "^=", "#", "##", "",
+    };
+    static_assert(std::size(kSpellings) == static_cast<std::size_t>(Punct::Other) + 1);
+    const auto index = static_cast<std::size_t>(punct);
+    return index < std::size(kSpellings) ? kSpellings[index] : std::string_view();
 }
 
 }  // namespace cgfx

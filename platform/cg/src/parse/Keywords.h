@@ -37,4 +37,7 @@ enum class Punct : std::uint8_t {
 
 Punct punctOf(std::string_view text);
 
+// The text of a punctuator; "" for None and Other (whose texts vary).
+std::string_view punctSpelling(Punct punct);
+
 }  // namespace cgfx

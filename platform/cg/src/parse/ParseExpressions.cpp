@@ -309,7 +309,7 @@ void Parser::parseArguments()
 
 double Parser::parseNumber(int token, bool& isFloat)
 {
-    const std::string_view text = _tokens.token(token).text;
+    const std::string_view text = _tokens.text(token);
     const char* first = text.data();
     const char* last = first + text.size();
     isFloat = _tokens.lex(token).kind == TokenKind::FloatLiteral;

@@ -53,31 +53,53 @@ bool sameText(std::string_view a, std::string_view b)
 
 }  // namespace
 
-TokenView::TokenView(const std::vector<Token>& tokens) : _tokens(&tokens)
+TokenView::TokenView(const std::vector<Token>& tokens)
 {
-    _lexemes.reserve(tokens.size());
+    reserve(tokens.size() + 1);
+    for (const Token& token : tokens) take(token);
+    finish();
+}
+
+void TokenView::reserve(std::size_t count)
+{
+    _lexemes.reserve(count);
     adviseLargeBuffer(_lexemes.data(), _lexemes.capacity() * sizeof(Lexeme));
-    _lexemes.resize(tokens.size());
-    // Effects repeat few names: a table sized by the token count would be
-    // mostly empty memory, touched (and faulted in) for nothing. It grows.
-    std::size_t capacity = 256;
-    while (capacity < tokens.size() / 16) capacity *= 2;
-    _slots.assign(capacity, Slot{});
-    int depth = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        Lexeme& l = _lexemes[i];
-        l.kind = t.kind;
-        if (t.kind == TokenKind::Identifier) {
-            l.name = intern(t.text);
-            l.keyword = _keywords[static_cast<std::size_t>(l.name)];
-        } else if (t.kind == TokenKind::Punctuator) {
-            l.punct = punctOfToken(t.text);
-            if (l.punct == Punct::RBrace && depth > 0) --depth;
-        }
-        l.depth = depth;
-        if (l.punct == Punct::LBrace) ++depth;
+}
+
+void TokenView::take(const Token& t)
+{
+    Lexeme& l = _lexemes.emplace_back();
+    l.kind = t.kind;
+    l.line = t.location.line;
+    // Past 65535 file names (only #line can make that many) the last one is
+    // reported for the rest.
+    l.file = static_cast<std::uint16_t>(t.location.file < 0xFFFF ? t.location.file : 0xFFFF);
+    if (t.kind == TokenKind::Identifier) {
+        l.name = intern(t.text);
+        l.keyword = _keywords[static_cast<std::size_t>(l.name)];
+    } else if (t.kind == TokenKind::Punctuator) {
+        l.punct = punctOfToken(t.text);
+        if (l.punct == Punct::Other) l.name = intern(t.text);
+        if (l.punct == Punct::RBrace && _openBraces > 0) --_openBraces;
+    } else if (t.kind != TokenKind::EndOfInput) {
+        l.name = intern(t.text);
     }
+    l.depth = static_cast<std::uint16_t>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth);
+    if (l.punct == Punct::LBrace) ++_openBraces;
+}
+
+void TokenView::finish()
+{
+    if (!_lexemes.empty() && _lexemes.back().kind == TokenKind::EndOfInput) return;
+    Token end;
+    if (!_lexemes.empty()) end.location = location(size() - 1);
+    take(end);
+}
+
+std::string_view TokenView::text(int i) const
+{
+    const Lexeme& l = lex(i);
+    return l.name >= 0 ? name(l.name) : punctSpelling(l.punct);
 }
 
 namespace {

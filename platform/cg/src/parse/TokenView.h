@@ -6,32 +6,54 @@
 
 #include "ast/Type.h"
 #include "front/Token.h"
+#include "front/TokenSink.h"
 #include "parse/Keywords.h"
 
 namespace cgfx {
 
-// What the parser needs of each token, computed once: its punctuator or
-// keyword, an interned name id for words, and its brace depth (used to
-// resynchronise after a syntax error).
+// One preprocessed token as the parser sees it, computed once: its kind, its
+// punctuator or keyword, the interned id of its text, where it came from and
+// its brace depth (used to resynchronise after a syntax error). Sixteen bytes
+// a token: an effect has a token every three bytes or so, and this list is
+// the largest memory of a compile after the syntax tree.
 struct Lexeme {
     TokenKind kind = TokenKind::EndOfInput;
     Punct punct = Punct::None;
     Keyword keyword = Keyword::None;
-    int name = -1;   // interned id of a word (identifier or keyword)
-    int depth = 0;   // number of open braces before this token
+    // Interned id of the text: words, literals and unusual punctuators (a
+    // word and a string literal with the same text share it); -1 for the
+    // punctuators that have a fixed spelling and for the end of input.
+    int name = -1;
+    int line = 1;
+    std::uint16_t file = 0;
+    std::uint16_t depth = 0;  // open braces before this token, at most kMaxDepth
+    static constexpr int kMaxDepth = 0xFFFF;
 };
+static_assert(sizeof(Lexeme) == 16);
 
-// The token list must end with an EndOfInput token.
-class TokenView {
+// The token list of one compile. Filled by the preprocessor through take();
+// the list always ends with an EndOfInput token once finish() has run. The
+// texts of the tokens must outlive the view.
+class TokenView : public TokenSink {
 public:
+    TokenView() = default;
     explicit TokenView(const std::vector<Token>& tokens);
 
+    // Room for `count` tokens (untouched room costs no memory).
+    void reserve(std::size_t count);
+    void take(const Token& token) override;
+    // Adds the EndOfInput token if the list does not end with one.
+    void finish();
+
     int size() const { return static_cast<int>(_lexemes.size()); }
-    const Token& token(int i) const { return (*_tokens)[static_cast<std::size_t>(clamp(i))]; }
     Lexeme& lex(int i) { return _lexemes[static_cast<std::size_t>(clamp(i))]; }
     const Lexeme& lex(int i) const { return _lexemes[static_cast<std::size_t>(clamp(i))]; }
-    std::string_view text(int i) const { return token(i).text; }
-    SourceLocation location(int i) const { return token(i).location; }
+    std::string_view text(int i) const;
+    SourceLocation location(int i) const
+    {
+        const Lexeme& l = lex(i);
+        return SourceLocation{l.file, l.line};
+    }
 
     int nameCount() const { return static_cast<int>(_names.size()); }
     std::string_view name(int id) const { return _names[static_cast<std::size_t>(id)]; }
@@ -45,8 +67,8 @@ public:
 private:
     int clamp(int i) const { return i < 0 ? 0 : (i >= size() ? size() - 1 : i); }
 
-    const std::vector<Token>* _tokens;
     std::vector<Lexeme> _lexemes;
+    int _openBraces = 0;
     std::vector<std::string_view> _names;
     std::vector<const TypeRef*> _builtinTypes;
     std::vector<Keyword> _keywords;
@@ -55,7 +77,8 @@ private:
         std::uint32_t hash = 0;
         int id = -1;
     };
-    std::vector<Slot> _slots;
+    // Effects repeat few names: the table starts small and grows.
+    std::vector<Slot> _slots = std::vector<Slot>(256);
     void grow();
     // A name met for the first time: kept out of line so that the lookup of
     // known names stays small.

@@ -226,11 +226,14 @@ std::string Reflector::joinTokens(int first, int end) const
     std::string out;
     for (int i = first; i < end; ++i) {
         if (!out.empty()) out += ' ';
-        const Token& t = _tokens.token(i);
-        if (t.kind == TokenKind::StringLiteral)
-            out += Lexer::spelling(t);
-        else
-            out += t.text;
+        if (_tokens.lex(i).kind == TokenKind::StringLiteral) {
+            Token literal;
+            literal.kind = TokenKind::StringLiteral;
+            literal.text = _tokens.text(i);
+            out += Lexer::spelling(literal);
+        } else {
+            out += _tokens.text(i);
+        }
     }
     return out;
 }
