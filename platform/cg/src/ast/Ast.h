@@ -56,14 +56,16 @@ struct Expr {
     int token = -1;               // main token (name, literal, operator, profile)
     int count = 0;                // kids; tokens of a StringLiteral; states of a SamplerState
     int aux = -1;                 // Compile: entry token; Scope: member token
-    int aux2 = -1;                // Compile: option string token or -1
     Expr** kids = nullptr;
     union {                       // by kind:
         double number = 0;        //   literals: the value
         const TypeSpec* type;     //   Construct, Cast
         StateAssignment* states;  //   SamplerState
+        int options;              //   Compile: option string token or -1
     };
 };
+// An effect makes about one expression node for every two tokens.
+static_assert(sizeof(Expr) <= 32);
 
 enum Qualifier : std::uint32_t {
     QualConst = 1u << 0,
@@ -196,15 +198,18 @@ enum class StmtKind : std::uint8_t {
 struct Stmt {
     StmtKind kind;
     int token = -1;
+    int count = 0;             // Block
     Expr* expr = nullptr;      // Expr, Return value, loop/if condition
-    Expr* step = nullptr;      // For
-    Stmt* init = nullptr;      // For
     Stmt* body = nullptr;      // If then, loops
-    Stmt* elseBody = nullptr;  // If
-    Stmt** list = nullptr;     // Block
-    int count = 0;
-    Decl* decl = nullptr;      // Decl: a local variable, typedef or struct
+    Stmt* init = nullptr;      // For
+    union {                    // by kind:
+        Stmt** list = nullptr; //   Block
+        Decl* decl;            //   Decl: a local variable, typedef or struct
+        Stmt* elseBody;        //   If
+        Expr* step;            //   For
+    };
 };
+static_assert(sizeof(Stmt) <= 48);
 
 // A struct, interface or uniform buffer block declared in the effect.
 struct UserTypeDecl {

@@ -411,7 +411,7 @@ Expr* Parser::parseCompile()
     parseArguments();
     Expr* e = makeNodeFromStack(ExprKind::Compile, Op::None, profile, mark);
     e->aux = entry;
-    e->aux2 = options;
+    e->options = options;
     return e;
 }
 

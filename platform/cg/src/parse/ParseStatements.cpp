@@ -5,7 +5,8 @@ namespace cgfx {
 
 Stmt* Parser::makeStmt(StmtKind kind, int token)
 {
-    Stmt* s = _arena.make<Stmt>(kind);
+    Stmt* s = _arena.make<Stmt>();
+    s->kind = kind;
     s->token = token;
     return s;
 }
@@ -106,6 +107,7 @@ Stmt* Parser::parseStatement()
     case Keyword::If: {
         advance();
         Stmt* s = makeStmt(StmtKind::If, start);
+        s->elseBody = nullptr;
         expect(Punct::LParen, "'('");
         s->expr = parseExpression();
         expect(Punct::RParen, "')'");
@@ -119,6 +121,7 @@ Stmt* Parser::parseStatement()
     case Keyword::For: {
         advance();
         Stmt* s = makeStmt(StmtKind::For, start);
+        s->step = nullptr;
         expect(Punct::LParen, "'('");
         pushTypeScope();
         struct Pop {
