@@ -56,16 +56,21 @@ struct Expr {
     int token = -1;               // main token (name, literal, operator, profile)
     int count = 0;                // kids; tokens of a StringLiteral; states of a SamplerState
     int aux = -1;                 // Compile: entry token; Scope: member token
-    Expr** kids = nullptr;
     union {                       // by kind:
         double number = 0;        //   literals: the value
         const TypeSpec* type;     //   Construct, Cast
         StateAssignment* states;  //   SamplerState
         int options;              //   Compile: option string token or -1
     };
+
+    // The `count` children are stored right after the node, in the same
+    // arena allocation (Parser::makeExpr): no pointer to them, no second
+    // allocation.
+    Expr** kids() { return reinterpret_cast<Expr**>(this + 1); }
+    Expr* const* kids() const { return reinterpret_cast<Expr* const*>(this + 1); }
 };
 // An effect makes about one expression node for every two tokens.
-static_assert(sizeof(Expr) <= 32);
+static_assert(sizeof(Expr) == 24 && sizeof(Expr) % alignof(Expr*) == 0);
 
 enum Qualifier : std::uint32_t {
     QualConst = 1u << 0,

@@ -427,7 +427,7 @@ void Checker::checkExpr(const Expr* e, ValueContext context)
         checkType(e->type);
         break;
     case ExprKind::Member:
-        checkExpr(e->kids[0], context);
+        checkExpr(e->kids()[0], context);
         return;
     case ExprKind::SamplerState:
         checkStates(e->states, e->count, ValueContext::SamplerState);
@@ -438,7 +438,7 @@ void Checker::checkExpr(const Expr* e, ValueContext context)
     default:
         break;
     }
-    for (int i = 0; i < e->count; ++i) checkExpr(e->kids[i], context);
+    for (int i = 0; i < e->count; ++i) checkExpr(e->kids()[i], context);
 }
 
 void Checker::checkName(const Expr* e, ValueContext context)
@@ -459,11 +459,11 @@ void Checker::checkName(const Expr* e, ValueContext context)
 
 void Checker::checkCall(const Expr* e, ValueContext context)
 {
-    const Expr* callee = e->kids[0];
+    const Expr* callee = e->kids()[0];
     const int argCount = e->count - 1;
-    for (int i = 1; i < e->count; ++i) checkExpr(e->kids[i], context);
+    for (int i = 1; i < e->count; ++i) checkExpr(e->kids()[i], context);
     if (callee->kind == ExprKind::Member) {
-        checkExpr(callee->kids[0], context);  // method call: the object must exist
+        checkExpr(callee->kids()[0], context);  // method call: the object must exist
         return;
     }
     if (callee->kind != ExprKind::Name) return;
@@ -505,7 +505,7 @@ void Checker::checkCompile(const Expr* e)
 {
     if (!findProfile(_tokens.text(e->token)))
         error(e->token, Diagnostics::UnknownProfile, "unknown profile '" + text(e->token) + "'");
-    for (int i = 0; i < e->count; ++i) checkExpr(e->kids[i]);
+    for (int i = 0; i < e->count; ++i) checkExpr(e->kids()[i]);
     const int name = _tokens.lex(e->aux).name;
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind != SymbolKind::Function || b.level != 0) {

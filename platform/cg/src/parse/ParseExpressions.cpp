@@ -107,11 +107,13 @@ bool isStatementWord(Keyword k)
 
 }  // namespace
 
-Expr* Parser::makeExpr(ExprKind kind, int token)
+Expr* Parser::makeExpr(ExprKind kind, int token, std::size_t kidCount)
 {
-    Expr* e = _arena.make<Expr>();
+    void* memory = _arena.allocate(sizeof(Expr) + kidCount * sizeof(Expr*), alignof(Expr));
+    Expr* e = new (memory) Expr{};
     e->kind = kind;
     e->token = token;
+    e->count = static_cast<int>(kidCount);
     return e;
 }
 
@@ -119,7 +121,7 @@ void Parser::setDepth(Expr* e)
 {
     int height = 0;
     for (int i = 0; i < e->count; ++i)
-        if (e->kids[i] && e->kids[i]->depth > height) height = e->kids[i]->depth;
+        if (e->kids()[i] && e->kids()[i]->depth > height) height = e->kids()[i]->depth;
     if (height + 1 > kMaxTreeHeight) {
         _diagnostics.error(_tokens.location(e->token), Diagnostics::TooDeep,
                            "expression too complex (nested more than " + std::to_string(kMaxTreeHeight) +
@@ -131,26 +133,20 @@ void Parser::setDepth(Expr* e)
 
 Expr* Parser::makeNode(ExprKind kind, Op op, int token, std::initializer_list<Expr*> kids)
 {
-    Expr* e = makeExpr(kind, token);
+    Expr* e = makeExpr(kind, token, kids.size());
     e->op = op;
-    e->count = static_cast<int>(kids.size());
-    e->kids = static_cast<Expr**>(_arena.allocate(sizeof(Expr*) * kids.size(), alignof(Expr*)));
     int i = 0;
-    for (Expr* k : kids) e->kids[i++] = k;
+    for (Expr* k : kids) e->kids()[i++] = k;
     setDepth(e);
     return e;
 }
 
 Expr* Parser::makeNodeFromStack(ExprKind kind, Op op, int token, std::size_t mark)
 {
-    Expr* e = makeExpr(kind, token);
-    e->op = op;
     const std::size_t n = _exprStack.size() - mark;
-    e->count = static_cast<int>(n);
-    if (n > 0) {
-        e->kids = static_cast<Expr**>(_arena.allocate(sizeof(Expr*) * n, alignof(Expr*)));
-        for (std::size_t i = 0; i < n; ++i) e->kids[i] = _exprStack[mark + i];
-    }
+    Expr* e = makeExpr(kind, token, n);
+    e->op = op;
+    for (std::size_t i = 0; i < n; ++i) e->kids()[i] = _exprStack[mark + i];
     _exprStack.resize(mark);
     setDepth(e);
     return e;

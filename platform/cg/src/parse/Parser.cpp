@@ -281,10 +281,24 @@ const TypeSpec* Parser::parseType()
     default:
         syntaxError("a type");
     }
-    TypeSpec* spec = _arena.make<TypeSpec>();
-    spec->type = t;
-    spec->token = start;
-    return spec;
+    return builtinSpec(t, start);
+}
+
+const TypeSpec* Parser::builtinSpec(const TypeRef& type, int token)
+{
+    // A built-in type is the same wherever it is written: one node per type
+    // serves every use (its token only ever names unresolved types).
+    const std::uint64_t key = static_cast<std::uint64_t>(type.base) | (std::uint64_t{type.rows} << 8) |
+                              (std::uint64_t{type.cols} << 16) |
+                              (std::uint64_t{static_cast<std::uint32_t>(type.user)} << 32);
+    auto [found, added] = _builtinSpecs.try_emplace(key, nullptr);
+    if (added) {
+        TypeSpec* spec = _arena.make<TypeSpec>();
+        spec->type = type;
+        spec->token = token;
+        found->second = spec;
+    }
+    return found->second;
 }
 
 // ---------------------------------------------------------- declarations

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "ast/Arena.h"
@@ -127,10 +128,12 @@ private:
         _exprStack.resize(m.exprs);
         _stmtStack.resize(m.stmts);
     }
-    Expr* makeExpr(ExprKind kind, int token);
+    // A node with room for `kidCount` children after it (count is set).
+    Expr* makeExpr(ExprKind kind, int token, std::size_t kidCount = 0);
     Expr* makeNode(ExprKind kind, Op op, int token, std::initializer_list<Expr*> kids);
     void setDepth(Expr* e);
     double parseNumber(int token, bool& isFloat);
+    const TypeSpec* builtinSpec(const TypeRef& type, int token);
 
     TokenView& _tokens;
     Arena& _arena;
@@ -152,6 +155,7 @@ private:
     std::vector<Expr*> _exprStack;
     std::vector<Stmt*> _stmtStack;
 
+    std::unordered_map<std::uint64_t, const TypeSpec*> _builtinSpecs;
     std::vector<UserTypeDecl> _userTypes;
     int _currentUser = -1;  // user type whose body is being parsed
 };

@@ -123,7 +123,7 @@ bool ConstantEvaluator::evaluateNode(const Expr* e, ConstValue& out)
     case ExprKind::Name:
         return evaluateName(e, out);
     case ExprKind::Unary: {
-        if (!evaluate(e->kids[0], out)) return false;
+        if (!evaluate(e->kids()[0], out)) return false;
         for (int i = 0; i < out.count; ++i) {
             switch (e->op) {
             case Op::Neg: out.c[i] = -out.c[i]; break;
@@ -141,24 +141,24 @@ bool ConstantEvaluator::evaluateNode(const Expr* e, ConstValue& out)
         return evaluateBinary(e, out);
     case ExprKind::Ternary: {
         ConstValue condition;
-        if (!evaluate(e->kids[0], condition) || condition.count < 1) return false;
-        return evaluate(condition.c[0] != 0 ? e->kids[1] : e->kids[2], out);
+        if (!evaluate(e->kids()[0], condition) || condition.count < 1) return false;
+        return evaluate(condition.c[0] != 0 ? e->kids()[1] : e->kids()[2], out);
     }
     case ExprKind::Construct: {
         std::vector<double> parts;
         for (int i = 0; i < e->count; ++i)
-            if (!flatten(e->kids[i], parts)) return false;
+            if (!flatten(e->kids()[i], parts)) return false;
         if (parts.empty() || parts.size() > 16) return false;
         out.count = static_cast<int>(parts.size());
         for (int i = 0; i < out.count; ++i) out.c[i] = parts[static_cast<std::size_t>(i)];
         return convert(out, e->type->type, true);
     }
     case ExprKind::Cast:
-        if (!evaluate(e->kids[0], out)) return false;
+        if (!evaluate(e->kids()[0], out)) return false;
         return convert(out, e->type->type, true);
     case ExprKind::Member: {
         ConstValue v;
-        if (!evaluate(e->kids[0], v)) return false;
+        if (!evaluate(e->kids()[0], v)) return false;
         const std::string_view s = _tokens.text(e->token);
         std::vector<int> picks;
         if (!s.empty() && s[0] == '_') {
@@ -181,7 +181,7 @@ bool ConstantEvaluator::evaluateNode(const Expr* e, ConstValue& out)
     }
     case ExprKind::Index: {
         ConstValue v, index;
-        if (!evaluate(e->kids[0], v) || !evaluate(e->kids[1], index) || index.count != 1) return false;
+        if (!evaluate(e->kids()[0], v) || !evaluate(e->kids()[1], index) || index.count != 1) return false;
         const long long i = toLong(index.c[0]);
         if (i < 0 || i >= v.count) return false;
         out.kind = v.kind;
@@ -207,7 +207,7 @@ bool ConstantEvaluator::evaluateNode(const Expr* e, ConstValue& out)
 bool ConstantEvaluator::evaluateBinary(const Expr* e, ConstValue& out)
 {
     ConstValue a, b;
-    if (!evaluate(e->kids[0], a) || !evaluate(e->kids[1], b)) return false;
+    if (!evaluate(e->kids()[0], a) || !evaluate(e->kids()[1], b)) return false;
     // Smear a scalar over the other side.
     if (a.count == 1 && b.count > 1) {
         for (int i = 1; i < b.count; ++i) a.c[i] = a.c[0];
@@ -305,13 +305,13 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
 
 bool ConstantEvaluator::evaluateCall(const Expr* e, ConstValue& out)
 {
-    const Expr* callee = e->kids[0];
+    const Expr* callee = e->kids()[0];
     if (callee->kind != ExprKind::Name || e->count < 2 || e->count > 4) return false;
     const std::string_view f = _tokens.text(callee->token);
     ConstValue args[3];
     const int n = e->count - 1;
     for (int i = 0; i < n; ++i)
-        if (!evaluate(e->kids[i + 1], args[i])) return false;
+        if (!evaluate(e->kids()[i + 1], args[i])) return false;
     out = args[0];
     out.kind = ConstValue::Kind::Float;
     auto each = [&](auto fn) {
@@ -353,7 +353,7 @@ bool ConstantEvaluator::flatten(const Expr* e, std::vector<double>& out)
     if (!e) return false;
     if (e->kind == ExprKind::InitList) {
         for (int i = 0; i < e->count; ++i)
-            if (!flatten(e->kids[i], out)) return false;
+            if (!flatten(e->kids()[i], out)) return false;
         return true;
     }
     ConstValue v;
