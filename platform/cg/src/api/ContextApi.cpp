@@ -121,7 +121,7 @@ CG_API CGstate cgCreateSamplerState(CGcontext context, const char* name, CGtype)
 CG_API const char* cgGetStateName(CGstate state)
 {
     auto* s = lookup<StateRegistry::State>(state, HandleKind::State, CG_INVALID_STATE_HANDLE_ERROR);
-    return s ? s->name.c_str() : nullptr;
+    return s ? s->name.data() : nullptr;
 }
 
 }  // extern "C"
