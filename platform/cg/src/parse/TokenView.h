@@ -65,7 +65,14 @@ public:
     int intern(std::string_view text);
 
 private:
-    int clamp(int i) const { return i < 0 ? 0 : (i >= size() ? size() - 1 : i); }
+    // Out-of-range positions read the first or the last token (the end of
+    // input); the common in-range case costs one unsigned comparison.
+    int clamp(int i) const
+    {
+        const int last = size() - 1;
+        if (static_cast<unsigned>(i) <= static_cast<unsigned>(last)) return i;
+        return i < 0 ? 0 : last;
+    }
 
     std::vector<Lexeme> _lexemes;
     int _openBraces = 0;
