@@ -248,7 +248,7 @@ void Lexer::lexIdentifier(Token& token)
     const std::size_t start = _pos;
     while (!atEnd() && isIdentChar(_text[_pos])) ++_pos;
     token.kind = TokenKind::Identifier;
-    token.text = _text.substr(start, _pos - start);
+    token.text = slice(start, _pos);
 }
 
 void Lexer::lexNumber(Token& token)
@@ -265,7 +265,7 @@ void Lexer::lexNumber(Token& token)
         }
         if (_pos - digits > 8) reportOverflow(_text.substr(digits, _pos - digits), 16, token.location.line);
         for (int n = 0; n < 2 && isIntSuffix(at(0)); ++n) ++_pos;
-        token.text = _text.substr(start, _pos - start);
+        token.text = slice(start, _pos);
         return;
     }
     while (isDigit(at(0))) ++_pos;
@@ -298,7 +298,7 @@ void Lexer::lexNumber(Token& token)
     }
     if (token.kind == TokenKind::IntLiteral && digitsEnd - start > 9)
         reportOverflow(_text.substr(start, digitsEnd - start), 10, token.location.line);
-    token.text = _text.substr(start, _pos - start);
+    token.text = slice(start, _pos);
 }
 
 void Lexer::reportOverflow(std::string_view digits, int base, int line)
@@ -405,7 +405,7 @@ bool Lexer::lexPunctuator(Token& token)
         return false;
     }
     token.kind = TokenKind::Punctuator;
-    token.text = _text.substr(_pos, length);
+    token.text = slice(_pos, _pos + length);
     _pos += length;
     return true;
 }

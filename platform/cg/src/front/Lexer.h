@@ -79,6 +79,11 @@ private:
         return _pos + offset < _text.size() ? _text[_pos + offset] : '\0';
     }
     bool atEnd() const { return _pos >= _text.size(); }
+    // The text in [begin, end), both within the text (no checks, unlike substr).
+    std::string_view slice(std::size_t begin, std::size_t end) const
+    {
+        return std::string_view(_text.data() + begin, end - begin);
+    }
 
     TextStore _ownTexts;
     TextStore* _texts;

@@ -1,77 +1,77 @@
 #include "parse/Keywords.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <iterator>
 #include <string>
-#include <unordered_map>
 
 namespace cgfx {
 namespace {
 
-struct KeywordTables {
-    std::unordered_map<std::string_view, Keyword> exact;
-    std::unordered_map<std::string_view, Keyword> anyCase;  // keys in lower case
-
-    KeywordTables()
-    {
-        const std::pair<std::string_view, Keyword> exactWords[] = {
-            {"bool", Keyword::Bool}, {"char", Keyword::Char}, {"double", Keyword::Double},
-            {"fixed", Keyword::Fixed}, {"half", Keyword::Half}, {"int", Keyword::Int},
-            {"long", Keyword::Long}, {"short", Keyword::Short}, {"signed", Keyword::Signed},
-            {"unsigned", Keyword::Unsigned}, {"void", Keyword::Void},
-            {"sampler", Keyword::Sampler}, {"sampler1D", Keyword::Sampler1D},
-            {"sampler2D", Keyword::Sampler2D}, {"sampler3D", Keyword::Sampler3D},
-            {"samplerCUBE", Keyword::SamplerCUBE}, {"samplerRECT", Keyword::SamplerRECT},
-            {"texture1D", Keyword::Texture1D}, {"texture2D", Keyword::Texture2D},
-            {"texture3D", Keyword::Texture3D}, {"textureCUBE", Keyword::TextureCUBE},
-            {"textureRECT", Keyword::TextureRECT},
-            {"const", Keyword::Const}, {"extern", Keyword::Extern}, {"in", Keyword::In},
-            {"inout", Keyword::Inout}, {"out", Keyword::Out}, {"inline", Keyword::Inline},
-            {"packed", Keyword::Packed}, {"row_major", Keyword::RowMajor},
-            {"column_major", Keyword::ColumnMajor}, {"shared", Keyword::Shared},
-            {"static", Keyword::Static}, {"uniform", Keyword::Uniform},
-            {"volatile", Keyword::Volatile}, {"register", Keyword::Register},
-            {"varying", Keyword::Varying}, {"struct", Keyword::Struct},
-            {"interface", Keyword::Interface}, {"typedef", Keyword::Typedef},
-            {"break", Keyword::Break}, {"continue", Keyword::Continue},
-            {"discard", Keyword::Discard}, {"do", Keyword::Do}, {"else", Keyword::Else},
-            {"for", Keyword::For}, {"if", Keyword::If}, {"return", Keyword::Return},
-            {"while", Keyword::While}, {"true", Keyword::True}, {"false", Keyword::False},
-            {"TRUE", Keyword::True}, {"FALSE", Keyword::False},
-            {"compile", Keyword::Compile}, {"sampler_state", Keyword::SamplerStateKw},
-        };
-        for (const auto& [word, keyword] : exactWords) exact.emplace(word, keyword);
-        const std::pair<std::string_view, Keyword> anyCaseWords[] = {
-            {"float", Keyword::Float}, {"string", Keyword::String},
-            {"matrix", Keyword::Matrix}, {"vector", Keyword::Vector},
-            {"texture", Keyword::Texture}, {"technique", Keyword::Technique},
-            {"pass", Keyword::Pass}, {"pixelshader", Keyword::PixelShader},
-            {"vertexshader", Keyword::VertexShader},
-        };
-        for (const auto& [word, keyword] : anyCaseWords) anyCase.emplace(word, keyword);
-    }
+struct NamedKeyword {
+    std::string_view word;
+    Keyword keyword;
 };
 
-const KeywordTables& tables()
+template <std::size_t N>
+constexpr std::array<NamedKeyword, N> sortedWords(std::array<NamedKeyword, N> words)
 {
-    static const KeywordTables instance;
-    return instance;
+    std::sort(words.begin(), words.end(), [](const NamedKeyword& a, const NamedKeyword& b) { return a.word < b.word; });
+    return words;
 }
+
+template <std::size_t N>
+Keyword find(const std::array<NamedKeyword, N>& table, std::string_view word)
+{
+    auto it = std::lower_bound(table.begin(), table.end(), word,
+                               [](const NamedKeyword& entry, std::string_view w) { return entry.word < w; });
+    return it != table.end() && it->word == word ? it->keyword : Keyword::None;
+}
+
+// Sorted at compile time: nothing is built on the first lookup.
+constexpr auto kExactWords = sortedWords(std::array<NamedKeyword, 55>{{
+    {"bool", Keyword::Bool}, {"char", Keyword::Char}, {"double", Keyword::Double},
+    {"fixed", Keyword::Fixed}, {"half", Keyword::Half}, {"int", Keyword::Int},
+    {"long", Keyword::Long}, {"short", Keyword::Short}, {"signed", Keyword::Signed},
+    {"unsigned", Keyword::Unsigned}, {"void", Keyword::Void}, {"sampler", Keyword::Sampler},
+    {"sampler1D", Keyword::Sampler1D}, {"sampler2D", Keyword::Sampler2D},
+    {"sampler3D", Keyword::Sampler3D}, {"samplerCUBE", Keyword::SamplerCUBE},
+    {"samplerRECT", Keyword::SamplerRECT}, {"texture1D", Keyword::Texture1D},
+    {"texture2D", Keyword::Texture2D}, {"texture3D", Keyword::Texture3D},
+    {"textureCUBE", Keyword::TextureCUBE}, {"textureRECT", Keyword::TextureRECT},
+    {"const", Keyword::Const}, {"extern", Keyword::Extern}, {"in", Keyword::In},
+    {"inout", Keyword::Inout}, {"out", Keyword::Out}, {"inline", Keyword::Inline},
+    {"packed", Keyword::Packed}, {"row_major", Keyword::RowMajor},
+    {"column_major", Keyword::ColumnMajor}, {"shared", Keyword::Shared},
+    {"static", Keyword::Static}, {"uniform", Keyword::Uniform}, {"volatile", Keyword::Volatile},
+    {"register", Keyword::Register}, {"varying", Keyword::Varying}, {"struct", Keyword::Struct},
+    {"interface", Keyword::Interface}, {"typedef", Keyword::Typedef}, {"break", Keyword::Break},
+    {"continue", Keyword::Continue}, {"discard", Keyword::Discard}, {"do", Keyword::Do},
+    {"else", Keyword::Else}, {"for", Keyword::For}, {"if", Keyword::If},
+    {"return", Keyword::Return}, {"while", Keyword::While}, {"true", Keyword::True},
+    {"false", Keyword::False}, {"TRUE", Keyword::True}, {"FALSE", Keyword::False},
+    {"compile", Keyword::Compile}, {"sampler_state", Keyword::SamplerStateKw},
+}});
+
+// Recognised in any letter case; in lower case here.
+constexpr auto kAnyCaseWords = sortedWords(std::array<NamedKeyword, 9>{{
+    {"float", Keyword::Float}, {"string", Keyword::String}, {"matrix", Keyword::Matrix},
+    {"vector", Keyword::Vector}, {"texture", Keyword::Texture}, {"technique", Keyword::Technique},
+    {"pass", Keyword::Pass}, {"pixelshader", Keyword::PixelShader},
+    {"vertexshader", Keyword::VertexShader},
+}});
 
 }  // namespace
 
 Keyword keywordOf(std::string_view word)
 {
-    const KeywordTables& t = tables();
-    if (auto it = t.exact.find(word); it != t.exact.end()) return it->second;
+    if (const Keyword k = find(kExactWords, word); k != Keyword::None) return k;
     if (word.size() < 4 || word.size() > 12) return Keyword::None;
     std::array<char, 16> lower{};
     for (std::size_t i = 0; i < word.size(); ++i)
         lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
-    if (auto it = t.anyCase.find(std::string_view(lower.data(), word.size())); it != t.anyCase.end())
-        return it->second;
-    return Keyword::None;
+    return find(kAnyCaseWords, std::string_view(lower.data(), word.size()));
 }
 
 Punct punctOf(std::string_view s)
