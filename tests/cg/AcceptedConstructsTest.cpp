@@ -75,6 +75,9 @@ const Accepted kAccepted[] = {
      "uniform float a;\nextern float b;\nshared float c;\nconst float d = 1;\nstatic const float e = 2;\nvolatile float g;\n"
      "float4 r : register(c0);\npacked float4 p;\nrow_major float4x4 m;\n"},
     {"functions used before their definition", "float g() { return later(1); }\nfloat later(float x) { return x; }\n"},
+    {"overloads by parameter type",
+     "float f(float a) { return a; }\nfloat f(float2 a) { return a.x; }\nfloat f(float3 a) { return a.y; }\n"
+     "float f(float4 a, float b) { return b; }\n"},
     {"overloads of a library function", "float3 saturate(float3 v, float k) { return v * k; }\nfloat3 f(float3 v) { return saturate(v, 2) + saturate(v); }\n"},
     {"names beginning with two underscores", "bool ____________________________ = false;\nfloat __x;\n"},
     {"struct declared ahead of its definition",

@@ -46,6 +46,8 @@ const WrongEffect kWrongEffects[] = {
     {"local redefined in one scope", "float f()\n{\n  float a = 1;\n  float a = 2;\n  return a;\n}\n", 4, 1203},
     {"parameter redefined by a local", "float f(float a)\n{\n  float a = 2;\n  return a;\n}\n", 3, 1203},
     {"function defined twice", "float f(float a) { return a; }\nfloat f(float b) { return b; }\n", 2, 1203},
+    {"third definition repeating the first",
+     "float f(float a) { return a; }\nfloat f(float2 a) { return a.x; }\nfloat f(float c) { return c; }\n", 3, 1203},
     {"variable and function of one name", "float f;\nfloat f() { return 1; }\n", 2, 1203},
     {"struct declared twice", "struct S { float a; };\nstruct S { float b; };\n", 2, 1203},
     {"struct member declared twice", "struct S {\n  float a;\n  float a;\n};\n", 3, 1203},

@@ -120,6 +120,24 @@ std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
 
 }  // namespace
 
+void Checker::checkRedefinition(const FunctionDecl* f, Overloads& o)
+{
+    if (!o.firstBody) {
+        o.firstBody = f;
+        return;
+    }
+    if (!o.firstSignatureKept) {
+        // The second definition of this name: the first one's signature
+        // joins the set now.
+        const std::string first = signatureOf(_tokens, o.firstBody);
+        if (!first.empty()) _signatures.insert(first);
+        o.firstSignatureKept = true;
+    }
+    const std::string key = signatureOf(_tokens, f);
+    if (!key.empty() && !_signatures.insert(key).second)
+        error(f->name, Diagnostics::Redefinition, "function '" + text(f->name) + "' is already defined");
+}
+
 void Checker::declareFunction(const FunctionDecl* f)
 {
     const int name = _tokens.lex(f->name).name;
@@ -128,12 +146,8 @@ void Checker::declareFunction(const FunctionDecl* f)
         error(f->name, Diagnostics::Redefinition, "redefinition of '" + text(f->name) + "'");
         return;
     }
-    if (f->body) {
-        const std::string key = signatureOf(_tokens, f);
-        if (!key.empty() && !_signatures.insert(key).second)
-            error(f->name, Diagnostics::Redefinition, "function '" + text(f->name) + "' is already defined");
-    }
     Overloads& o = _overloads[static_cast<std::size_t>(name)];
+    if (f->body) checkRedefinition(f, o);
     int required = 0, uniforms = 0;
     for (int i = 0; i < f->paramCount; ++i) {
         if (!f->params[i].declarator.init) required = i + 1;

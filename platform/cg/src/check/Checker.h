@@ -88,9 +88,14 @@ private:
         std::uint64_t arities = 0;  // bit n: some overload takes n arguments (n < 63)
         int manyFrom = -1;          // some overload takes this many or more (>= 63)
         int mostUniforms = 0;       // uniform parameters of the widest overload
+        // The first definition with a body; its signature is only worked out
+        // once a second definition of the name comes (overloads are rare).
+        const FunctionDecl* firstBody = nullptr;
+        bool firstSignatureKept = false;
     };
     std::vector<Overloads> _overloads;            // per name id
-    std::unordered_set<std::string> _signatures;  // of defined functions
+    std::unordered_set<std::string> _signatures;  // of defined functions whose name has overloads
+    void checkRedefinition(const FunctionDecl* f, Overloads& o);
     // Member names (fields, methods, inherited methods) per user type
     std::vector<std::unordered_set<int>> _memberNames;
     int _currentType = -1;
