@@ -130,26 +130,39 @@ void Lexer::skipBlockComment()
     }
 }
 
+// The hot loops below keep the text and the position in locals: a store to a
+// member could alias the characters read, which would make the compiler
+// reload everything on each character.
 bool Lexer::skipBlanks()
 {
     bool crossedLine = false;
-    while (!atEnd()) {
-        const char c = _text[_pos];
+    const char* const text = _text.data();
+    const std::size_t size = _text.size();
+    std::size_t pos = _pos;
+    int newlines = 0;
+    while (pos < size) {
+        const char c = text[pos];
         if (classOf(c) == Blank) {
-            ++_pos;
+            ++pos;
         } else if (c == '\n') {
-            ++_pos;
-            ++_newlines;
+            ++pos;
+            ++newlines;
             crossedLine = true;
-        } else if (c == '/' && at(1) == '/') {
-            const std::size_t nl = _text.find('\n', _pos);
-            _pos = nl == std::string_view::npos ? _text.size() : nl;
-        } else if (c == '/' && at(1) == '*') {
+        } else if (c == '/' && pos + 1 < size && text[pos + 1] == '/') {
+            const std::size_t nl = _text.find('\n', pos);
+            pos = nl == std::string_view::npos ? size : nl;
+        } else if (c == '/' && pos + 1 < size && text[pos + 1] == '*') {
+            _pos = pos;
+            _newlines += newlines;
+            newlines = 0;
             skipBlockComment();
+            pos = _pos;
         } else {
             break;
         }
     }
+    _pos = pos;
+    _newlines += newlines;
     return crossedLine;
 }
 
@@ -245,10 +258,23 @@ void Lexer::reportStrayBytes()
 
 void Lexer::lexIdentifier(Token& token)
 {
+    const char* const text = _text.data();
+    const std::size_t size = _text.size();
     const std::size_t start = _pos;
-    while (!atEnd() && isIdentChar(_text[_pos])) ++_pos;
+    std::size_t pos = start + 1;  // the caller saw the first character
+    while (pos < size && isIdentChar(text[pos])) ++pos;
+    _pos = pos;
     token.kind = TokenKind::Identifier;
-    token.text = slice(start, _pos);
+    token.text = slice(start, pos);
+}
+
+void Lexer::skipDigits()
+{
+    const char* const text = _text.data();
+    const std::size_t size = _text.size();
+    std::size_t pos = _pos;
+    while (pos < size && isDigit(text[pos])) ++pos;
+    _pos = pos;
 }
 
 void Lexer::lexNumber(Token& token)
@@ -268,11 +294,11 @@ void Lexer::lexNumber(Token& token)
         token.text = slice(start, _pos);
         return;
     }
-    while (isDigit(at(0))) ++_pos;
+    skipDigits();
     if (at(0) == '.') {
         token.kind = TokenKind::FloatLiteral;
         ++_pos;
-        while (isDigit(at(0))) ++_pos;
+        skipDigits();
     }
     if (at(0) == 'e' || at(0) == 'E') {
         std::size_t digits = 1;
@@ -280,7 +306,7 @@ void Lexer::lexNumber(Token& token)
         if (isDigit(at(digits))) {
             token.kind = TokenKind::FloatLiteral;
             _pos += digits;
-            while (isDigit(at(0))) ++_pos;
+            skipDigits();
         } else if (digits == 2 || !isIdentChar(at(1))) {
             report(Diagnostics::MalformedNumber, token.location.line,
                    "exponent without digits in a floating-point constant");
@@ -359,37 +385,14 @@ std::string_view Lexer::decodeEscapes(std::string_view raw)
 
 bool Lexer::lexPunctuator(Token& token)
 {
-    const char c = at(0), d = at(1), e = at(2);
+    // Called with at least one character left; the following ones are read
+    // only by the punctuators that can be longer.
+    const char* const p = _text.data() + _pos;
+    const std::size_t left = _text.size() - _pos;
+    auto following = [&](std::size_t k) { return k < left ? p[k] : '\0'; };
+    const char c = p[0];
     std::size_t length = 1;
     switch (c) {
-    case '<':
-    case '>':
-        if (d == c) length = e == '=' ? 3 : 2;
-        else if (d == '=') length = 2;
-        break;
-    case '.':
-        if (d == '.' && e == '.') length = 3;
-        break;
-    case '=':
-    case '!':
-    case '*':
-    case '/':
-    case '%':
-    case '^':
-        if (d == '=') length = 2;
-        break;
-    case '&':
-    case '|':
-    case '+':
-        if (d == c || d == '=') length = 2;
-        break;
-    case '-':
-        if (d == '-' || d == '=' || d == '>') length = 2;
-        break;
-    case '#':
-    case ':':
-        if (d == c) length = 2;
-        break;
     case '{':
     case '}':
     case '(':
@@ -401,11 +404,45 @@ bool Lexer::lexPunctuator(Token& token)
     case '?':
     case '~':
         break;
+    case '<':
+    case '>': {
+        const char d = following(1);
+        if (d == c) length = following(2) == '=' ? 3 : 2;
+        else if (d == '=') length = 2;
+        break;
+    }
+    case '.':
+        if (following(1) == '.' && following(2) == '.') length = 3;
+        break;
+    case '=':
+    case '!':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+        if (following(1) == '=') length = 2;
+        break;
+    case '&':
+    case '|':
+    case '+': {
+        const char d = following(1);
+        if (d == c || d == '=') length = 2;
+        break;
+    }
+    case '-': {
+        const char d = following(1);
+        if (d == '-' || d == '=' || d == '>') length = 2;
+        break;
+    }
+    case '#':
+    case ':':
+        if (following(1) == c) length = 2;
+        break;
     default:
         return false;
     }
     token.kind = TokenKind::Punctuator;
-    token.text = slice(_pos, _pos + length);
+    token.text = std::string_view(p, length);
     _pos += length;
     return true;
 }

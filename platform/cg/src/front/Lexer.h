@@ -67,6 +67,7 @@ private:
     CGFX_FRONT_HIDDEN void skipBlockComment();
     CGFX_FRONT_HIDDEN void lexIdentifier(Token& token);
     CGFX_FRONT_HIDDEN void lexNumber(Token& token);
+    CGFX_FRONT_HIDDEN void skipDigits();
     CGFX_FRONT_HIDDEN void lexString(Token& token);
     CGFX_FRONT_HIDDEN std::string_view decodeEscapes(std::string_view raw);
     CGFX_FRONT_HIDDEN void reportOverflow(std::string_view digits, int base, int line);
