@@ -86,6 +86,7 @@ void TokenView::take(const Token& t)
     }
     l.depth = static_cast<std::uint16_t>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth);
     if (l.punct == Punct::LBrace) ++_openBraces;
+    ++_last;
 }
 
 void TokenView::finish()

@@ -45,7 +45,7 @@ public:
     // Adds the EndOfInput token if the list does not end with one.
     void finish();
 
-    int size() const { return static_cast<int>(_lexemes.size()); }
+    int size() const { return _last + 1; }
     Lexeme& lex(int i) { return _lexemes[static_cast<std::size_t>(clamp(i))]; }
     const Lexeme& lex(int i) const { return _lexemes[static_cast<std::size_t>(clamp(i))]; }
     std::string_view text(int i) const;
@@ -69,12 +69,12 @@ private:
     // input); the common in-range case costs one unsigned comparison.
     int clamp(int i) const
     {
-        const int last = size() - 1;
-        if (static_cast<unsigned>(i) <= static_cast<unsigned>(last)) return i;
-        return i < 0 ? 0 : last;
+        if (static_cast<unsigned>(i) <= static_cast<unsigned>(_last)) return i;
+        return i < 0 ? 0 : _last;
     }
 
     std::vector<Lexeme> _lexemes;
+    int _last = -1;  // index of the last token, kept for the parser's many reads
     int _openBraces = 0;
     std::vector<std::string_view> _names;
     std::vector<const TypeRef*> _builtinTypes;
