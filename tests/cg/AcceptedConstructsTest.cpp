@@ -75,6 +75,8 @@ const Accepted kAccepted[] = {
      "uniform float a;\nextern float b;\nshared float c;\nconst float d = 1;\nstatic const float e = 2;\nvolatile float g;\n"
      "float4 r : register(c0);\npacked float4 p;\nrow_major float4x4 m;\n"},
     {"functions used before their definition", "float g() { return later(1); }\nfloat later(float x) { return x; }\n"},
+    {"macros that expand to more tokens than the source has bytes",
+     "#define T4(x) x x x x\n#define M T4(T4(T4(+1)))\nfloat a = 0 M M M M;\n"},
     {"overloads by parameter type",
      "float f(float a) { return a; }\nfloat f(float2 a) { return a.x; }\nfloat f(float3 a) { return a.y; }\n"
      "float f(float4 a, float b) { return b; }\n"},

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "front/MemoryAdvice.h"
+#include "front/BlockCache.h"
 
 namespace cgfx {
 
@@ -20,7 +20,7 @@ public:
     Arena& operator=(const Arena&) = delete;
     ~Arena()
     {
-        for (void* block : _blocks) std::free(block);
+        for (const Block& block : _blocks) BlockCache::release(block.data, block.size);
     }
 
     // The common case stays small enough to be inlined into every node
@@ -54,15 +54,14 @@ public:
 private:
     [[gnu::noinline]] void* allocateInNewBlock(std::size_t size, std::size_t align)
     {
-        const std::size_t capacity = size + align > _nextBlockSize ? size + align : _nextBlockSize;
-        void* block = std::malloc(capacity);
-        if (block == nullptr) throw std::bad_alloc();
+        std::size_t capacity = size + align > _nextBlockSize ? size + align : _nextBlockSize;
         // A big effect makes hundreds of megabytes of nodes: blocks grow so
         // that they can be backed by huge pages; a small one keeps to the
         // first small block.
-        adviseLargeBuffer(block, capacity);
         if (_nextBlockSize < kLargestBlockSize) _nextBlockSize *= 2;
-        _blocks.push_back(block);
+        _blocks.reserve(_blocks.size() + 1);
+        void* block = BlockCache::acquire(capacity);
+        _blocks.push_back(Block{block, capacity});
         _current = static_cast<char*>(block);
         _capacity = capacity;
         _used = size;
@@ -72,7 +71,11 @@ private:
     static constexpr std::size_t kFirstBlockSize = 64 * 1024;
     static constexpr std::size_t kLargestBlockSize = 16 * 1024 * 1024;
     std::size_t _nextBlockSize = kFirstBlockSize;
-    std::vector<void*> _blocks;
+    struct Block {
+        void* data;
+        std::size_t size;
+    };
+    std::vector<Block> _blocks;
     char* _current = nullptr;
     std::size_t _capacity = 0;
     std::size_t _used = 0;

@@ -1,9 +1,11 @@
 #include "parse/TokenView.h"
 
 #include <array>
+#include <cstring>
+#include <limits>
+#include <new>
 
 #include "check/Catalogue.h"
-#include "front/MemoryAdvice.h"
 
 namespace cgfx {
 
@@ -60,15 +62,29 @@ TokenView::TokenView(const std::vector<Token>& tokens)
     finish();
 }
 
+TokenView::~TokenView() { BlockCache::release(_lexemes, _capacity * sizeof(Lexeme)); }
+
 void TokenView::reserve(std::size_t count)
 {
-    _lexemes.reserve(count);
-    adviseLargeBuffer(_lexemes.data(), _lexemes.capacity() * sizeof(Lexeme));
+    if (count > _capacity) growTo(count);
+}
+
+void TokenView::growTo(std::size_t count)
+{
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(Lexeme)) throw std::bad_alloc();
+    std::size_t bytes = count * sizeof(Lexeme);
+    auto* grown = static_cast<Lexeme*>(BlockCache::acquire(bytes));
+    if (_last >= 0) std::memcpy(static_cast<void*>(grown), _lexemes, static_cast<std::size_t>(_last + 1) * sizeof(Lexeme));
+    BlockCache::release(_lexemes, _capacity * sizeof(Lexeme));
+    _lexemes = grown;
+    _capacity = bytes / sizeof(Lexeme);
 }
 
 void TokenView::take(const Token& t)
 {
-    Lexeme& l = _lexemes.emplace_back();
+    const std::size_t index = static_cast<std::size_t>(_last + 1);
+    if (index == _capacity) growTo(_capacity < 256 ? 256 : _capacity * 2);
+    Lexeme& l = *new (&_lexemes[index]) Lexeme();
     l.kind = t.kind;
     l.line = t.location.line;
     // Past 65535 file names (only #line can make that many) the last one is
@@ -91,9 +107,9 @@ void TokenView::take(const Token& t)
 
 void TokenView::finish()
 {
-    if (!_lexemes.empty() && _lexemes.back().kind == TokenKind::EndOfInput) return;
+    if (_last >= 0 && _lexemes[_last].kind == TokenKind::EndOfInput) return;
     Token end;
-    if (!_lexemes.empty()) end.location = location(size() - 1);
+    if (_last >= 0) end.location = location(_last);
     take(end);
 }
 

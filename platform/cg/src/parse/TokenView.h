@@ -7,6 +7,7 @@
 #include "ast/Type.h"
 #include "front/Token.h"
 #include "front/TokenSink.h"
+#include "front/BlockCache.h"
 #include "parse/Keywords.h"
 
 namespace cgfx {
@@ -38,6 +39,9 @@ class TokenView : public TokenSink {
 public:
     TokenView() = default;
     explicit TokenView(const std::vector<Token>& tokens);
+    ~TokenView();
+    TokenView(const TokenView&) = delete;
+    TokenView& operator=(const TokenView&) = delete;
 
     // Room for `count` tokens (untouched room costs no memory).
     void reserve(std::size_t count);
@@ -46,8 +50,8 @@ public:
     void finish();
 
     int size() const { return _last + 1; }
-    Lexeme& lex(int i) { return _lexemes[static_cast<std::size_t>(clamp(i))]; }
-    const Lexeme& lex(int i) const { return _lexemes[static_cast<std::size_t>(clamp(i))]; }
+    Lexeme& lex(int i) { return _lexemes[clamp(i)]; }
+    const Lexeme& lex(int i) const { return _lexemes[clamp(i)]; }
     std::string_view text(int i) const;
     SourceLocation location(int i) const
     {
@@ -73,8 +77,11 @@ private:
         return i < 0 ? 0 : _last;
     }
 
-    std::vector<Lexeme> _lexemes;
-    int _last = -1;  // index of the last token, kept for the parser's many reads
+    // The tokens, in a block of the compile-memory cache.
+    Lexeme* _lexemes = nullptr;
+    std::size_t _capacity = 0;  // in tokens
+    int _last = -1;             // index of the last token
+    void growTo(std::size_t count);
     int _openBraces = 0;
     std::vector<std::string_view> _names;
     std::vector<const TypeRef*> _builtinTypes;

@@ -1,0 +1,93 @@
+#include "BlockCache.h"
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "MemoryAdvice.h"
+
+namespace cgfx {
+
+namespace {
+
+// Under AddressSanitizer every block goes back to the allocator, so that a
+// read of a dead compile's memory is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+struct CachedBlock {
+    void* data;
+    std::size_t size;
+};
+
+struct ThreadBlocks {
+    std::vector<CachedBlock> blocks;
+    std::size_t bytes = 0;
+    ~ThreadBlocks()
+    {
+        for (const CachedBlock& b : blocks) std::free(b.data);
+    }
+};
+
+ThreadBlocks& threadBlocks()
+{
+    thread_local ThreadBlocks blocks;
+    return blocks;
+}
+
+}  // namespace
+
+void* BlockCache::acquire(std::size_t& size)
+{
+    ThreadBlocks& cache = threadBlocks();
+    // The smallest kept block that is large enough: a compile asks for
+    // growing blocks, and a big one given for a small request is wasted.
+    std::size_t best = cache.blocks.size();
+    for (std::size_t i = 0; i < cache.blocks.size(); ++i) {
+        const std::size_t s = cache.blocks[i].size;
+        if (s >= size && (best == cache.blocks.size() || s < cache.blocks[best].size)) best = i;
+    }
+    if (best != cache.blocks.size()) {
+        const CachedBlock found = cache.blocks[best];
+        cache.blocks[best] = cache.blocks.back();
+        cache.blocks.pop_back();
+        cache.bytes -= found.size;
+        size = found.size;
+        return found.data;
+    }
+    void* block = std::malloc(size);
+    if (block == nullptr) throw std::bad_alloc();
+    adviseLargeBuffer(block, size);
+    return block;
+}
+
+void BlockCache::release(void* block, std::size_t size) noexcept
+{
+    if (block == nullptr) return;
+    ThreadBlocks& cache = threadBlocks();
+    if (kKeepBlocks && cache.bytes + size <= kLimit) {
+        try {
+            cache.blocks.push_back(CachedBlock{block, size});
+            cache.bytes += size;
+            return;
+        } catch (const std::bad_alloc&) {
+            // no room to remember it: free it below
+        }
+    }
+    std::free(block);
+}
+
+std::size_t BlockCache::cachedBytes() noexcept { return threadBlocks().bytes; }
+
+bool BlockCache::keepsBlocks() noexcept { return kKeepBlocks; }
+
+}  // namespace cgfx
