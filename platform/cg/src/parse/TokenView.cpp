@@ -1,5 +1,6 @@
 #include "parse/TokenView.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,11 @@
 namespace cgfx {
 
 namespace {
+
+std::uint64_t packedLocation(const SourceLocation& where)
+{
+    return (std::uint64_t{static_cast<std::uint32_t>(where.file)} << 32) | static_cast<std::uint32_t>(where.line);
+}
 
 // Most punctuators are one character: their kinds by byte, made at compile
 // time (None for bytes that need punctOf).
@@ -84,12 +90,13 @@ void TokenView::take(const Token& t)
 {
     const std::size_t index = static_cast<std::size_t>(_last + 1);
     if (index == _capacity) growTo(_capacity < 256 ? 256 : _capacity * 2);
+    const std::uint64_t where = packedLocation(t.location);
+    if (where != _lastLocation) {
+        _lines.push_back(LineStart{static_cast<int>(index), t.location});
+        _lastLocation = where;
+    }
     Lexeme& l = *new (&_lexemes[index]) Lexeme();
     l.kind = t.kind;
-    l.line = t.location.line;
-    // Past 65535 file names (only #line can make that many) the last one is
-    // reported for the rest.
-    l.file = static_cast<std::uint16_t>(t.location.file < 0xFFFF ? t.location.file : 0xFFFF);
     if (t.kind == TokenKind::Identifier) {
         l.name = intern(t.text);
         l.keyword = _keywords[static_cast<std::size_t>(l.name)];
@@ -100,7 +107,7 @@ void TokenView::take(const Token& t)
     } else if (t.kind != TokenKind::EndOfInput) {
         l.name = intern(t.text);
     }
-    l.depth = static_cast<std::uint16_t>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth);
+    l.depth = static_cast<std::uint8_t>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth);
     if (l.punct == Punct::LBrace) ++_openBraces;
     ++_last;
 }
@@ -111,6 +118,15 @@ void TokenView::finish()
     Token end;
     if (_last >= 0) end.location = location(_last);
     take(end);
+}
+
+SourceLocation TokenView::location(int i) const
+{
+    if (_lines.empty()) return SourceLocation{};
+    const int token = clamp(i);
+    auto after = std::upper_bound(_lines.begin(), _lines.end(), token,
+                                  [](int t, const LineStart& start) { return t < start.token; });
+    return (after == _lines.begin() ? after : after - 1)->location;
 }
 
 std::string_view TokenView::text(int i) const

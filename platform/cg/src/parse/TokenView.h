@@ -13,24 +13,25 @@
 namespace cgfx {
 
 // One preprocessed token as the parser sees it, computed once: its kind, its
-// punctuator or keyword, the interned id of its text, where it came from and
-// its brace depth (used to resynchronise after a syntax error). Sixteen bytes
-// a token: an effect has a token every three bytes or so, and this list is
-// the largest memory of a compile after the syntax tree.
+// punctuator or keyword, the interned id of its text and its brace depth
+// (used to resynchronise after a syntax error). Eight bytes a token: an
+// effect has a token every three bytes or so. Where a token came from is
+// kept apart, once per source line (TokenView::location).
 struct Lexeme {
     TokenKind kind = TokenKind::EndOfInput;
     Punct punct = Punct::None;
     Keyword keyword = Keyword::None;
+    // Open braces before this token, at most kMaxDepth: deeper than that the
+    // parser has stopped on its nesting limit, and only error recovery
+    // compares depths.
+    std::uint8_t depth = 0;
     // Interned id of the text: words, literals and unusual punctuators (a
     // word and a string literal with the same text share it); -1 for the
     // punctuators that have a fixed spelling and for the end of input.
     int name = -1;
-    int line = 1;
-    std::uint16_t file = 0;
-    std::uint16_t depth = 0;  // open braces before this token, at most kMaxDepth
-    static constexpr int kMaxDepth = 0xFFFF;
+    static constexpr int kMaxDepth = 0xFF;
 };
-static_assert(sizeof(Lexeme) == 16);
+static_assert(sizeof(Lexeme) == 8);
 
 // The token list of one compile. Filled by the preprocessor through take();
 // the list always ends with an EndOfInput token once finish() has run. The
@@ -53,11 +54,8 @@ public:
     Lexeme& lex(int i) { return _lexemes[clamp(i)]; }
     const Lexeme& lex(int i) const { return _lexemes[clamp(i)]; }
     std::string_view text(int i) const;
-    SourceLocation location(int i) const
-    {
-        const Lexeme& l = lex(i);
-        return SourceLocation{l.file, l.line};
-    }
+    // Where token i came from (a search: for messages).
+    SourceLocation location(int i) const;
 
     int nameCount() const { return static_cast<int>(_names.size()); }
     std::string_view name(int id) const { return _names[static_cast<std::size_t>(id)]; }
@@ -81,6 +79,13 @@ private:
     Lexeme* _lexemes = nullptr;
     std::size_t _capacity = 0;  // in tokens
     int _last = -1;             // index of the last token
+    // The location of each run of tokens that share file and line.
+    struct LineStart {
+        int token;
+        SourceLocation location;
+    };
+    std::vector<LineStart> _lines;
+    std::uint64_t _lastLocation = ~std::uint64_t{0};  // of the last token, packed
     void growTo(std::size_t count);
     int _openBraces = 0;
     std::vector<std::string_view> _names;
