@@ -3,25 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "check/NameTable.h"
+
 namespace cgfx {
 namespace {
-
-// The tables are sorted at compile time and searched by halves: nothing is
-// built when the first effect is compiled.
-template <typename T, std::size_t N>
-constexpr std::array<T, N> sortedByName(std::array<T, N> items)
-{
-    std::sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.name < b.name; });
-    return items;
-}
-
-template <typename T, std::size_t N>
-constexpr const T* findByName(const std::array<T, N>& table, std::string_view name)
-{
-    auto it = std::lower_bound(table.begin(), table.end(), name,
-                               [](const T& entry, std::string_view n) { return entry.name < n; });
-    return it != table.end() && it->name == name ? &*it : nullptr;
-}
 
 struct NamedType {
     std::string_view name;
@@ -173,16 +158,12 @@ constexpr auto kProfiles = sortedByName(std::array<NamedProfile, 54>{{
     {"gp5tep", D::TessEval}, {"ds_5_0", D::TessEval}, {"latest", D::Any}, {"generic", D::Any},
 }});
 
-constexpr auto kModifiers = [] {
-    std::array<std::string_view, 23> names{
-        "POINT", "LINE", "LINE_ADJ", "TRIANGLE", "TRIANGLE_ADJ", "POINT_OUT", "LINE_OUT",
-        "TRIANGLE_OUT", "QUADS", "TRIANGLES", "ISOLINES", "ORDER_CW", "ORDER_CCW", "SPACING_EQUAL",
-        "SPACING_FRACTIONAL_EVEN", "SPACING_FRACTIONAL_ODD", "POINT_MODE", "vs", "ps", "vs_1",
-        "vs_2", "ps_1", "ps_2",
-    };
-    std::sort(names.begin(), names.end());
-    return names;
-}();
+constexpr auto kModifiers = sortedByName(std::array<std::string_view, 23>{
+    "POINT", "LINE", "LINE_ADJ", "TRIANGLE", "TRIANGLE_ADJ", "POINT_OUT", "LINE_OUT",
+    "TRIANGLE_OUT", "QUADS", "TRIANGLES", "ISOLINES", "ORDER_CW", "ORDER_CCW", "SPACING_EQUAL",
+    "SPACING_FRACTIONAL_EVEN", "SPACING_FRACTIONAL_ODD", "POINT_MODE", "vs", "ps", "vs_1",
+    "vs_2", "ps_1", "ps_2",
+});
 
 }  // namespace
 
@@ -215,7 +196,7 @@ bool findProfile(std::string_view name, ProgramDomain* domain)
 
 bool isFunctionModifier(std::string_view name)
 {
-    if (std::binary_search(kModifiers.begin(), kModifiers.end(), name)) return true;
+    if (findByName(kModifiers, name)) return true;
     // PATCH_1 .. PATCH_32 (tessellation control points)
     if (name.size() > 6 && name.substr(0, 6) == "PATCH_") {
         for (char c : name.substr(6))

@@ -3,8 +3,9 @@
 // at compile time, so registering them costs nothing at run time.
 #include "check/OpenGLStates.h"
 
-#include <algorithm>
 #include <array>
+
+#include "check/NameTable.h"
 
 namespace cgfx {
 
@@ -12,18 +13,7 @@ namespace {
 
 constexpr int kLights = 8, kClipPlanes = 6, kTextureUnits = 32, kProgramParameters = 256;
 
-template <typename T, std::size_t N, typename Key>
-constexpr std::array<T, N> sortedBy(std::array<T, N> items, Key key)
-{
-    std::sort(items.begin(), items.end(),
-              [&](const T& a, const T& b) { return compareIgnoringCase(key(a), key(b)) < 0; });
-    return items;
-}
-
-constexpr auto stateName = [](const StateRegistry::State& s) { return s.name; };
-constexpr auto itself = [](std::string_view s) { return s; };
-
-constexpr std::array kPassStates = sortedBy(std::array<StateRegistry::State, 238>{{
+constexpr auto kPassStates = sortedByName<CaseBlindOrder>(std::array<StateRegistry::State, 238>{{
         {"VertexProgram", 0}, {"FragmentProgram", 0}, {"GeometryProgram", 0},
         {"TessellationControlProgram", 0}, {"TessellationEvaluationProgram", 0}, {"VertexShader", 0},
         {"PixelShader", 0}, {"GeometryShader", 0}, {"TessellationControlShader", 0},
@@ -100,17 +90,17 @@ constexpr std::array kPassStates = sortedBy(std::array<StateRegistry::State, 238
         {"Wrap3", 0}, {"Wrap4", 0}, {"Wrap5", 0}, {"Wrap6", 0}, {"Wrap7", 0}, {"Wrap8", 0},
         {"Wrap9", 0}, {"Wrap10", 0}, {"Wrap11", 0}, {"Wrap12", 0}, {"Wrap13", 0}, {"Wrap14", 0},
         {"Wrap15", 0},
-}}, stateName);
+}});
 
-constexpr std::array kSamplerStates = sortedBy(std::array<StateRegistry::State, 21>{{
+constexpr auto kSamplerStates = sortedByName<CaseBlindOrder>(std::array<StateRegistry::State, 21>{{
         {"WrapS", 0}, {"AddressU", 0}, {"WrapT", 0}, {"AddressV", 0}, {"WrapR", 0}, {"AddressW", 0},
         {"MinFilter", 0}, {"MagFilter", 0}, {"MipFilter", 0}, {"GenerateMipmap", 0}, {"BorderColor", 0},
         {"MipMapLodBias", 0}, {"LODBias", 0}, {"MaxAnisotropy", 0}, {"MaxMipLevel", 0},
         {"MinMipLevel", 0}, {"CompareMode", 0}, {"CompareFunc", 0}, {"DepthMode", 0},
         {"SRGBTexture", 0}, {"Texture", 0},
-}}, stateName);
+}});
 
-constexpr std::array kEnumerants = sortedBy(std::array<std::string_view, 186>{
+constexpr auto kEnumerants = sortedByName<CaseBlindOrder>(std::array<std::string_view, 186>{
         "Never", "Less", "LEqual", "LessEqual", "Equal", "Greater", "NotEqual", "GEqual",
         "GreaterEqual", "Always", "Zero", "One", "DestColor", "OneMinusDestColor", "InvDestColor",
         "SrcAlpha", "OneMinusSrcAlpha", "InvSrcAlpha", "DstAlpha", "DestAlpha", "OneMinusDstAlpha",
@@ -139,29 +129,20 @@ constexpr std::array kEnumerants = sortedBy(std::array<std::string_view, 186>{
         "ModulateAlpha_AddColor", "ModulateColor_AddAlpha", "ModulateInvAlpha_AddColor",
         "ModulateInvColor_AddAlpha", "BlendTextureAlphaPM", "Tweening", "BothSrcAlpha",
         "BothInvSrcAlpha", "Red", "Green", "Blue", "Spot", "Directional",
-}, itself);
-
-template <typename Table, typename Key>
-auto* findIn(const Table& table, std::string_view name, Key key)
-{
-    auto it = std::lower_bound(table.begin(), table.end(), name, [&](const auto& entry, std::string_view n) {
-        return compareIgnoringCase(key(entry), n) < 0;
-    });
-    return it != table.end() && compareIgnoringCase(key(*it), name) == 0 ? &*it : nullptr;
-}
+});
 
 }  // namespace
 
 const StateRegistry::State* findOpenGLPassState(std::string_view name)
 {
-    return findIn(kPassStates, name, stateName);
+    return findByName<CaseBlindOrder>(kPassStates, name);
 }
 
 const StateRegistry::State* findOpenGLSamplerState(std::string_view name)
 {
-    return findIn(kSamplerStates, name, stateName);
+    return findByName<CaseBlindOrder>(kSamplerStates, name);
 }
 
-bool isOpenGLEnumerant(std::string_view name) { return findIn(kEnumerants, name, itself) != nullptr; }
+bool isOpenGLEnumerant(std::string_view name) { return findByName<CaseBlindOrder>(kEnumerants, name) != nullptr; }
 
 }  // namespace cgfx

@@ -8,19 +8,6 @@
 
 namespace cgfx {
 
-// ASCII comparison without regard to letter case, as state names are matched.
-constexpr int compareIgnoringCase(std::string_view a, std::string_view b)
-{
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // The states a context knows, looked up without regard to letter case: pass
 // states and sampler states, each with its element count (0 for a state that
 // takes no index), plus the enumerant names their values may use.

@@ -1,5 +1,7 @@
 #include "parse/Keywords.h"
 
+#include "check/NameTable.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,27 +12,17 @@ namespace cgfx {
 namespace {
 
 struct NamedKeyword {
-    std::string_view word;
+    std::string_view name;
     Keyword keyword;
 };
 
-template <std::size_t N>
-constexpr std::array<NamedKeyword, N> sortedWords(std::array<NamedKeyword, N> words)
+Keyword find(const auto& table, std::string_view word)
 {
-    std::sort(words.begin(), words.end(), [](const NamedKeyword& a, const NamedKeyword& b) { return a.word < b.word; });
-    return words;
+    const NamedKeyword* found = findByName(table, word);
+    return found ? found->keyword : Keyword::None;
 }
 
-template <std::size_t N>
-Keyword find(const std::array<NamedKeyword, N>& table, std::string_view word)
-{
-    auto it = std::lower_bound(table.begin(), table.end(), word,
-                               [](const NamedKeyword& entry, std::string_view w) { return entry.word < w; });
-    return it != table.end() && it->word == word ? it->keyword : Keyword::None;
-}
-
-// Sorted at compile time: nothing is built on the first lookup.
-constexpr auto kExactWords = sortedWords(std::array<NamedKeyword, 55>{{
+constexpr auto kExactWords = sortedByName(std::array<NamedKeyword, 55>{{
     {"bool", Keyword::Bool}, {"char", Keyword::Char}, {"double", Keyword::Double},
     {"fixed", Keyword::Fixed}, {"half", Keyword::Half}, {"int", Keyword::Int},
     {"long", Keyword::Long}, {"short", Keyword::Short}, {"signed", Keyword::Signed},
@@ -55,7 +47,7 @@ constexpr auto kExactWords = sortedWords(std::array<NamedKeyword, 55>{{
 }});
 
 // Recognised in any letter case; in lower case here.
-constexpr auto kAnyCaseWords = sortedWords(std::array<NamedKeyword, 9>{{
+constexpr auto kAnyCaseWords = sortedByName(std::array<NamedKeyword, 9>{{
     {"float", Keyword::Float}, {"string", Keyword::String}, {"matrix", Keyword::Matrix},
     {"vector", Keyword::Vector}, {"texture", Keyword::Texture}, {"technique", Keyword::Technique},
     {"pass", Keyword::Pass}, {"pixelshader", Keyword::PixelShader},
