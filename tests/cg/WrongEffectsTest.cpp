@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "CgTestSupport.h"
+#include "ScratchDir.h"
 
 namespace {
 
@@ -124,17 +125,13 @@ TEST_F(ListingTest, ListsEveryIndependentErrorOnItsOwnLine)
 
 TEST_F(ListingTest, ErrorInAnIncludedFileCarriesItsName)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "cg_listing_test";
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "helper.cgh") << "float helper()\n{\n  return undefinedThing;\n}\n";
-        std::ofstream(dir / "main.cgfx") << "#include \"helper.cgh\"\nfloat a;\n";
-    }
-    EXPECT_EQ(cgCreateEffectFromFile(context, (dir / "main.cgfx").string().c_str(), nullptr), nullptr);
+    const ScratchDir dir;
+    dir.write("helper.cgh", "float helper()\n{\n  return undefinedThing;\n}\n");
+    dir.write("main.cgfx", "#include \"helper.cgh\"\nfloat a;\n");
+    EXPECT_EQ(cgCreateEffectFromFile(context, dir.file("main.cgfx").c_str(), nullptr), nullptr);
     const std::string text = listing();
     EXPECT_NE(text.find("helper.cgh(3) : error C1200: undeclared identifier 'undefinedThing'"), std::string::npos)
         << text;
-    std::filesystem::remove_all(dir);
 }
 
 // The library's handler reads every pending error inside the callback; the

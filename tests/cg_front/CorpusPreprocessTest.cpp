@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "FrontTestSupport.h"
+#include "ScratchDir.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -112,27 +113,9 @@ TEST(CorpusPreprocess, CrlfAndLfCopiesGiveTheSameTokens)
         ASSERT_EQ(lf.tokens[i].location.line, crlf.tokens[i].location.line) << i;
 }
 
-class ScratchDirectory {
-public:
-    ScratchDirectory() : _path(fs::path(TEQ_BINARY_DIR) / "cg_front_scratch")
-    {
-        fs::remove_all(_path);
-        fs::create_directories(_path / "lib" / "sub");
-    }
-    ~ScratchDirectory() { fs::remove_all(_path); }
-    const fs::path& path() const { return _path; }
-    void write(const fs::path& relative, const std::string& text) const
-    {
-        std::ofstream(_path / relative, std::ios::binary) << text;
-    }
-
-private:
-    fs::path _path;
-};
-
 TEST(IncludeFromDisk, RelativeToTheIncludingFileThenTheCurrentDirectory)
 {
-    ScratchDirectory scratch;
+    const ScratchDir scratch;
     scratch.write("lib/common.cgh", "common");
     scratch.write("lib/sub/inner.cgh", "#include \"../common.cgh\"\ninner");
     scratch.write("lib/sub/effect.cgfx", "#include <inner.cgh>\n#include \"cwd.cgh\"\neffect");
@@ -149,8 +132,9 @@ TEST(IncludeFromDisk, RelativeToTheIncludingFileThenTheCurrentDirectory)
 
 TEST(IncludeFromDisk, SourceGivenAsTextUsesTheCurrentDirectory)
 {
-    ScratchDirectory scratch;
+    const ScratchDir scratch;
     scratch.write("here.cgh", "here");
+    fs::create_directories(scratch.path() / "lib" / "sub");
     const fs::path previous = fs::current_path();
     fs::current_path(scratch.path());
     const PreprocessResult found =
