@@ -183,6 +183,41 @@ void BM_First50KBCompileInProcess(benchmark::State& state)
 }
 BENCHMARK(BM_First50KBCompileInProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One first compile is one sample of a noisy quantity: the same measure is
+// also taken in fresh processes (this program run again with
+// kFirstCompileFlag, which prints its first compile's seconds and exits).
+constexpr const char* kFirstCompileFlag = "--first-compile-only";
+constexpr int kFreshProcesses = 21;
+std::vector<double> g_freshFirstCompiles;  // sorted, in seconds
+
+double timeFirstCompile()
+{
+    const std::string& source = generatedCgfx(50 * 1024);
+    const auto start = Clock::now();
+    std::string listing;
+    const bool ok = compileOnce(source, &listing);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!ok) std::fprintf(stderr, "the generated 50 KB effect does not compile:\n%s", listing.c_str());
+    return ok ? seconds : -1;
+}
+
+void measureFreshFirstCompiles()
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return;
+    self[length] = '\0';
+    const std::string command = std::string("'") + self + "' " + kFirstCompileFlag;
+    for (int i = 0; i < kFreshProcesses; ++i) {
+        FILE* child = popen(command.c_str(), "r");
+        if (!child) return;
+        double seconds = -1;
+        if (std::fscanf(child, "%lf", &seconds) != 1) seconds = -1;
+        if (pclose(child) == 0 && seconds > 0) g_freshFirstCompiles.push_back(seconds);
+    }
+    std::sort(g_freshFirstCompiles.begin(), g_freshFirstCompiles.end());
+}
+
 std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -322,7 +357,13 @@ void printSummary()
         std::printf("  10 MB / 1 MB time: %.2f (goal <= 12)\n", ten->secondsPerRun / one->secondsPerRun);
     const Record* first = find("cg/50KB first in process");
     const Record* warm = find("cg/50KB");
-    if (first) std::printf("  50 KB, first compile in the process: %.3f ms (goal < 2 ms)\n", first->secondsPerRun * 1e3);
+    if (first) std::printf("  50 KB, first compile in this process: %.3f ms\n", first->secondsPerRun * 1e3);
+    if (!g_freshFirstCompiles.empty()) {
+        const auto& t = g_freshFirstCompiles;
+        std::printf("  50 KB, first compile in %zu fresh processes: median %.3f ms, fastest %.3f, slowest %.3f "
+                    "(goal < 2 ms)\n",
+                    t.size(), t[t.size() / 2] * 1e3, t.front() * 1e3, t.back() * 1e3);
+    }
     if (warm) std::printf("  50 KB, later compiles: %.3f ms\n", warm->secondsPerRun * 1e3);
 }
 
@@ -330,14 +371,13 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    {
-        const std::string source = generatedCgfx(50 * 1024);
-        const auto start = Clock::now();
-        std::string listing;
-        const bool ok = compileOnce(source, &listing);
-        g_firstCompileSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!ok) std::fprintf(stderr, "the generated 50 KB effect does not compile:\n%s", listing.c_str());
+    if (argc == 2 && std::string(argv[1]) == kFirstCompileFlag) {
+        std::printf("%.9f\n", timeFirstCompile());
+        return 0;
     }
+    // Timed before anything else runs, so that it pays the one-time set-up.
+    g_firstCompileSeconds = timeFirstCompile();
+    measureFreshFirstCompiles();
     registerCorpus();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

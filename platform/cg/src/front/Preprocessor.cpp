@@ -44,8 +44,9 @@ public:
         _files.pushView(sourcePath, source, _diagnostics);
         Token token;
         std::size_t count = 0;
+        const std::size_t maxTokens = _limits.maxOutputTokens;
         while (_expander.next(*this, token)) {
-            if (++count > _limits.maxOutputTokens) {
+            if (++count > maxTokens) {
                 _diagnostics.error(token.location, Diagnostics::ExpansionTooLarge,
                                    "preprocessed source exceeds " +
                                        std::to_string(_limits.maxOutputTokens) + " tokens");

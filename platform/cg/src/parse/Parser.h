@@ -36,7 +36,8 @@ private:
     struct StopParsing {};  // too deep or too many errors: give up
 
     // Token access
-    const Lexeme& lx(int offset = 0) const { return _tokens.lex(_pos + offset); }
+    // _pos never passes the end of input, and lookahead is at most two.
+    const Lexeme& lx(int offset = 0) const { return _tokens.ahead(_pos + offset); }
     bool atPunct(Punct p, int offset = 0) const { return lx(offset).punct == p; }
     bool atKeyword(Keyword k, int offset = 0) const { return lx(offset).keyword == k; }
     bool atWord(int offset = 0) const { return lx(offset).kind == TokenKind::Identifier; }

@@ -114,10 +114,14 @@ void TokenView::take(const Token& t)
 
 void TokenView::finish()
 {
-    if (_last >= 0 && _lexemes[_last].kind == TokenKind::EndOfInput) return;
-    Token end;
-    if (_last >= 0) end.location = location(_last);
-    take(end);
+    if (_last < 0 || _lexemes[_last].kind != TokenKind::EndOfInput) {
+        Token end;
+        if (_last >= 0) end.location = location(_last);
+        take(end);
+    }
+    const std::size_t needed = static_cast<std::size_t>(_last + 1 + kLookahead);
+    if (needed > _capacity) growTo(needed);
+    for (int i = 1; i <= kLookahead; ++i) _lexemes[_last + i] = _lexemes[_last];
 }
 
 SourceLocation TokenView::location(int i) const

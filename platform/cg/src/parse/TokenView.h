@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,15 @@ public:
     int size() const { return _last + 1; }
     Lexeme& lex(int i) { return _lexemes[clamp(i)]; }
     const Lexeme& lex(int i) const { return _lexemes[clamp(i)]; }
+    // The parser's lookahead, without the range check of lex(): after
+    // finish(), positions up to kLookahead past the last token read copies
+    // of the end of input.
+    static constexpr int kLookahead = 4;
+    const Lexeme& ahead(int i) const
+    {
+        assert(i >= 0 && i <= _last + kLookahead);
+        return _lexemes[i];
+    }
     std::string_view text(int i) const;
     // Where token i came from (a search: for messages).
     SourceLocation location(int i) const;
