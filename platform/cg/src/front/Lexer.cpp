@@ -201,41 +201,45 @@ Token Lexer::next()
 
 void Lexer::next(Token& token)
 {
-    token.kind = TokenKind::EndOfInput;
-    token.startOfLine = false;
-    token.noExpand = false;
-    token.text = {};
-    token.spaceBefore = _pendingSpace;
+    // The text and the position are kept in locals between the stores to
+    // `token`: the compiler cannot tell that those stores leave the lexer's
+    // own fields alone, and would read them again after each one.
+    const char* const text = _text.data();
+    const std::size_t size = _text.size();
+    bool space = _pendingSpace;
     _pendingSpace = false;
+    token.noExpand = false;
     for (;;) {
+        std::size_t pos = _pos;
         // Most tokens follow another token or a single blank directly.
-        if (!atEnd() && classOf(_text[_pos]) == Blank) {
-            ++_pos;
-            token.spaceBefore = true;
+        if (pos < size && classOf(text[pos]) == Blank) {
+            ++pos;
+            space = true;
         }
-        if (!atEnd() && startsWithoutBlank(_text[_pos])) {
-            // nothing to skip
-        } else {
-            const std::size_t before = _pos;
+        _pos = pos;
+        if (pos >= size || !startsWithoutBlank(text[pos])) {
             if (skipBlanks()) _lineStart = true;
-            if (_pos != before) token.spaceBefore = true;
+            if (_pos != pos) space = true;
+            pos = _pos;
         }
         token.location = SourceLocation{_file, currentLine()};
-        if (atEnd()) {
+        token.spaceBefore = space;
+        if (pos >= size) {
             token.kind = TokenKind::EndOfInput;
+            token.text = {};
             token.startOfLine = true;
             return;
         }
-        const char c = _text[_pos];
+        const char c = text[pos];
         if (classOf(c) == IdentStart) {
             lexIdentifier(token);
-        } else if (isDigit(c) || (c == '.' && isDigit(at(1)))) {
+        } else if (isDigit(c) || (c == '.' && pos + 1 < size && isDigit(text[pos + 1]))) {
             lexNumber(token);
         } else if (c == '"') {
             lexString(token);
         } else if (!lexPunctuator(token)) {
             reportStrayBytes();
-            token.spaceBefore = true;
+            space = true;
             continue;
         }
         token.startOfLine = _lineStart;
