@@ -288,17 +288,15 @@ const TypeSpec* Parser::builtinSpec(const TypeRef& type, int token)
 {
     // A built-in type is the same wherever it is written: one node per type
     // serves every use (its token only ever names unresolved types).
-    const std::uint64_t key = static_cast<std::uint64_t>(type.base) | (std::uint64_t{type.rows} << 8) |
-                              (std::uint64_t{type.cols} << 16) |
-                              (std::uint64_t{static_cast<std::uint32_t>(type.user)} << 32);
-    auto [found, added] = _builtinSpecs.try_emplace(key, nullptr);
-    if (added) {
-        TypeSpec* spec = _arena.make<TypeSpec>();
-        spec->type = type;
-        spec->token = token;
-        found->second = spec;
-    }
-    return found->second;
+    const auto base = static_cast<std::size_t>(type.base);
+    const bool shared = type.user < 0 && base < kBuiltinBases && type.rows <= 4 && type.cols <= 4;
+    const std::size_t slot = (base * 5 + type.rows) * 5 + type.cols;
+    if (shared && _builtinSpecs[slot]) return _builtinSpecs[slot];
+    TypeSpec* spec = _arena.make<TypeSpec>();
+    spec->type = type;
+    spec->token = token;
+    if (shared) _builtinSpecs[slot] = spec;
+    return spec;
 }
 
 // ---------------------------------------------------------- declarations

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "ast/Arena.h"
@@ -156,7 +156,9 @@ private:
     std::vector<Expr*> _exprStack;
     std::vector<Stmt*> _stmtStack;
 
-    std::unordered_map<std::uint64_t, const TypeSpec*> _builtinSpecs;
+    // The shared node of each built-in type, by base, rows and columns.
+    static constexpr std::size_t kBuiltinBases = 32;
+    std::array<const TypeSpec*, kBuiltinBases * 5 * 5> _builtinSpecs{};
     std::vector<UserTypeDecl> _userTypes;
     int _currentUser = -1;  // user type whose body is being parsed
 };
