@@ -3,8 +3,9 @@
 // effects and on generated effects of many functions (1 MB and 10 MB), and,
 // in the same run, two peers on generated sources of the same size:
 // glslangValidator on GLSL and `luac5.4 -p` on Lua (skipped when absent).
-// At the end a summary gives bytes per second, the ratios to the peers and
-// the scaling from 1 MB to 10 MB.
+// At the end a summary gives bytes per second, the ratios to the peers, the
+// scaling from 1 MB to 10 MB and the first compile of a 50 KB effect in a
+// process (this one and fresh ones).
 #include <benchmark/benchmark.h>
 
 #include <Cg/cg.h>

@@ -4,7 +4,8 @@
 # effects through cgCreateEffect, and times glslangValidator (GLSL) and
 # `luac5.4 -p` (Lua) on generated sources of the same sizes. The summary at
 # the end gives MB/s, the ratios to the peers, the 10 MB / 1 MB scaling and the
-# first 50 KB compile of the process.
+# first 50 KB compile of a process (once in this one, and the median of 21
+# fresh processes, which is the steadier figure).
 #
 # usage: bench/run_cg_peers.sh [build directory] [extra benchmark arguments]
 # The build directory defaults to build/release; it must hold a build of the
