@@ -166,6 +166,22 @@ Expr* Parser::parseExpression()
 Expr* Parser::parseAssignment()
 {
     NestingGuard guard(*this);
+    // A lone word or number before ',', ';', ')', ']' or '}' (arguments,
+    // initializers, returns): no operator can follow it, and the levels of
+    // precedence below would only hand back what parsePrimary makes.
+    const TokenKind kind = lx().kind;
+    if (kind == TokenKind::Identifier || kind == TokenKind::IntLiteral || kind == TokenKind::FloatLiteral) {
+        switch (lx(1).punct) {
+        case Punct::Comma:
+        case Punct::Semi:
+        case Punct::RParen:
+        case Punct::RBracket:
+        case Punct::RBrace:
+            return parsePrimary();
+        default:
+            break;
+        }
+    }
     Expr* left = parseConditional();
     const Op op = assignmentOf(lx().punct);
     if (op == Op::None) return left;
