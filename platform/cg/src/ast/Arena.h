@@ -55,7 +55,7 @@ private:
     [[gnu::noinline]] void* allocateInNewBlock(std::size_t size, std::size_t align)
     {
         std::size_t capacity = size + align > _nextBlockSize ? size + align : _nextBlockSize;
-        // A big effect makes hundreds of megabytes of nodes: blocks grow so
+        // A big effect makes tens of megabytes of nodes: blocks grow so
         // that they can be backed by huge pages; a small one keeps to the
         // first small block.
         if (_nextBlockSize < kLargestBlockSize) _nextBlockSize *= 2;
