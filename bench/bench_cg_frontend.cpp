@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ScopedWorkingDirectory.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -241,10 +242,8 @@ void registerCorpus()
     for (const fs::path& path : effects) {
         const std::string name = fs::relative(path, root).string();
         benchmark::RegisterBenchmark(("BM_Corpus/" + name).c_str(), [path, name](benchmark::State& state) {
-            const fs::path previous = fs::current_path();
-            fs::current_path(path.parent_path());
+            const ScopedWorkingDirectory inEffectDirectory(path.parent_path());
             runCompile(state, "corpus/" + name, readFile(path));
-            fs::current_path(previous);
         })->Unit(benchmark::kMicrosecond);
     }
 }

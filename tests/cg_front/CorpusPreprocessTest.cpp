@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "FrontTestSupport.h"
+#include "ScopedWorkingDirectory.h"
 #include "ScratchDir.h"
 #include "TestPaths.h"
 
@@ -121,10 +122,10 @@ TEST(IncludeFromDisk, RelativeToTheIncludingFileThenTheCurrentDirectory)
     scratch.write("lib/sub/effect.cgfx", "#include <inner.cgh>\n#include \"cwd.cgh\"\neffect");
     scratch.write("cwd.cgh", "from_cwd");
 
-    const fs::path previous = fs::current_path();
-    fs::current_path(scratch.path());
-    const DiskResult result = preprocessFile(scratch.path() / "lib/sub/effect.cgfx");
-    fs::current_path(previous);
+    const DiskResult result = [&] {
+        const ScopedWorkingDirectory inScratch(scratch.path());
+        return preprocessFile(scratch.path() / "lib/sub/effect.cgfx");
+    }();
 
     EXPECT_EQ(result.listing, "");
     EXPECT_EQ(joinSpellings(result.tokens), "common inner from_cwd effect");
@@ -135,11 +136,11 @@ TEST(IncludeFromDisk, SourceGivenAsTextUsesTheCurrentDirectory)
     const ScratchDir scratch;
     scratch.write("here.cgh", "here");
     fs::create_directories(scratch.path() / "lib" / "sub");
-    const fs::path previous = fs::current_path();
-    fs::current_path(scratch.path());
-    const PreprocessResult found =
-        preprocessWith(cgfx::resolveIncludeFromDisk, "#include \"here.cgh\"\n#include \"lib\"\n#include \"lib\\\\sub\\\\..\\\\..\\\\here.cgh\"");
-    fs::current_path(previous);
+    const PreprocessResult found = [&] {
+        const ScopedWorkingDirectory inScratch(scratch.path());
+        return preprocessWith(cgfx::resolveIncludeFromDisk,
+                              "#include \"here.cgh\"\n#include \"lib\"\n#include \"lib\\\\sub\\\\..\\\\..\\\\here.cgh\"");
+    }();
     EXPECT_EQ(found.text, "here here");
     // A directory is not an include file.
     EXPECT_EQ(found.listing, "(2) : error C1011: cannot open include file \"lib\"\n");

@@ -13,6 +13,7 @@
 
 #include "ReadFile.h"
 #include "ScopedEnv.h"
+#include "ScopedWorkingDirectory.h"
 #include "ScratchDir.h"
 #include "TEQVisShader.h"
 
@@ -32,25 +33,7 @@ public:
 
 namespace gentest {
 
-// Runs in another working directory for the life of the object.
-class ScopedWorkingDirectory {
-public:
-    explicit ScopedWorkingDirectory(const std::filesystem::path& directory)
-        : _old(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(directory);
-    }
-    ~ScopedWorkingDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(_old, ignored);
-    }
-    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-
-private:
-    std::filesystem::path _old;
-};
+using ::ScopedWorkingDirectory;
 
 // One unnamed effect, released at the end; the texture records its set
 // held are then destroyed as the renderer would destroy them.

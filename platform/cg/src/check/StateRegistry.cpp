@@ -31,8 +31,6 @@ void StateRegistry::addPassState(std::string_view name, int elements) { add(_pas
 
 void StateRegistry::addSamplerState(std::string_view name, int elements) { add(_sampler, name, elements); }
 
-void StateRegistry::addEnumerant(std::string_view name) { _enumerants.insert(lower(name)); }
-
 const StateRegistry::State* StateRegistry::findPassState(std::string_view name) const
 {
     if (const State* s = find(_pass, name)) return s;
@@ -45,11 +43,7 @@ const StateRegistry::State* StateRegistry::findSamplerState(std::string_view nam
     return _openGL ? findOpenGLSamplerState(name) : nullptr;
 }
 
-bool StateRegistry::isEnumerant(std::string_view name) const
-{
-    if (!_enumerants.empty() && _enumerants.count(lower(name)) != 0) return true;
-    return _openGL && isOpenGLEnumerant(name);
-}
+bool StateRegistry::isEnumerant(std::string_view name) const { return _openGL && isOpenGLEnumerant(name); }
 
 void StateRegistry::registerOpenGL()
 {

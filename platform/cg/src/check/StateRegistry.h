@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace cgfx {
 
 // The states a context knows, looked up without regard to letter case: pass
 // states and sampler states, each with its element count (0 for a state that
-// takes no index), plus the enumerant names their values may use.
+// takes no index), plus the enumerant names their values may use (those of
+// the OpenGL catalogue).
 class StateRegistry {
 public:
     struct State {
@@ -28,7 +28,6 @@ public:
 
     void addPassState(std::string_view name, int elements = 0);
     void addSamplerState(std::string_view name, int elements = 0);
-    void addEnumerant(std::string_view name);
 
     const State* findPassState(std::string_view name) const;
     const State* findSamplerState(std::string_view name) const;
@@ -54,7 +53,6 @@ private:
     bool _openGL = false;
     StateMap _pass;
     StateMap _sampler;
-    std::unordered_set<std::string> _enumerants;
 };
 
 }  // namespace cgfx

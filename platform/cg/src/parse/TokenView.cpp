@@ -7,6 +7,7 @@
 #include <new>
 
 #include "check/Catalogue.h"
+#include "front/BlockCache.h"
 
 namespace cgfx {
 
@@ -63,7 +64,7 @@ bool sameText(std::string_view a, std::string_view b)
 
 TokenView::TokenView(const std::vector<Token>& tokens)
 {
-    reserve(tokens.size() + 1);
+    reserve(tokens.size() + 1 + kLookahead);
     for (const Token& token : tokens) take(token);
     finish();
 }

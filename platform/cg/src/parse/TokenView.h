@@ -8,7 +8,6 @@
 #include "ast/Type.h"
 #include "front/Token.h"
 #include "front/TokenSink.h"
-#include "front/BlockCache.h"
 #include "parse/Keywords.h"
 
 namespace cgfx {
@@ -96,7 +95,6 @@ private:
     };
     std::vector<LineStart> _lines;
     std::uint64_t _lastLocation = ~std::uint64_t{0};  // of the last token, packed
-    void growTo(std::size_t count);
     int _openBraces = 0;
     std::vector<std::string_view> _names;
     std::vector<const TypeRef*> _builtinTypes;
@@ -109,6 +107,7 @@ private:
     // Effects repeat few names: the table starts small and grows.
     std::vector<Slot> _slots = std::vector<Slot>(256);
     void grow();
+    void growTo(std::size_t count);  // room for `count` tokens
     // A name met for the first time: kept out of line so that the lookup of
     // known names stays small.
     [[gnu::noinline]] int addName(std::string_view text, std::uint32_t hash, std::size_t slot);
