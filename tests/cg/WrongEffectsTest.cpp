@@ -123,6 +123,38 @@ TEST_F(ListingTest, ListsEveryIndependentErrorOnItsOwnLine)
     EXPECT_NE(text.find("(11) : error C1205: unknown state 'ZMWriteEnable'\n"), std::string::npos) << text;
 }
 
+// Function bodies are checked as soon as they are parsed, before the
+// globals after them are known: names and calls that wait for those globals
+// must come out where a walk over the whole effect puts them, after the
+// syntax errors and in source order.
+TEST_F(ListingTest, BodiesSeeLaterGlobalsAndErrorsKeepTheirOrder)
+{
+    const char* source =
+        "float first(float a)\n"
+        "{\n"
+        "    float x = a;\n"
+        "    float x = a;\n"
+        "    x(1);\n"
+        "    return later(a) + later(a, a, a) + laterGlobal + missing;\n"
+        "}\n"
+        "float broken = ;\n"
+        "float later(float a) { return a; }\n"
+        "float later(float a, float b) { typedef float F; F f = b; return a + f + nope; }\n"
+        "float laterGlobal = 2;\n"
+        "float last() { return first(1, 2) + lerp(0, 1, 0.5) + undeclaredCall(); }\n"
+        "technique T { pass P { VertexProgram = compile arbvp1 last(); } }\n";
+    EXPECT_EQ(compile(source), nullptr);
+    EXPECT_EQ(listing(),
+              "(8) : error C1100: syntax error at token ';', expected an expression\n"
+              "(4) : error C1203: redefinition of 'x'\n"
+              "(5) : error C1202: 'x' is not a function\n"
+              "(6) : error C1202: no overload of 'later' takes 3 arguments\n"
+              "(6) : error C1200: undeclared identifier 'missing'\n"
+              "(10) : error C1200: undeclared identifier 'nope'\n"
+              "(12) : error C1202: no overload of 'first' takes 2 arguments\n"
+              "(12) : error C1202: undeclared function 'undeclaredCall'\n");
+}
+
 TEST_F(ListingTest, ErrorInAnIncludedFileCarriesItsName)
 {
     const ScratchDir dir;

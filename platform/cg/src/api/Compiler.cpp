@@ -22,10 +22,11 @@ std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source,
     preprocessor.run(source, path, view);
     view.finish();
     Arena arena;
+    Checker checker(view, &context.states, diagnostics);
     Parser parser(view, arena, diagnostics);
+    parser.setBodyListener(&checker);
     const ParseResult parsed = parser.parse();
-    Checker checker(view, parsed, &context.states, diagnostics);
-    checker.run();
+    checker.run(parsed);
     std::unique_ptr<Effect> effect;
     if (!diagnostics.hasErrors()) {
         effect = std::make_unique<Effect>();

@@ -142,7 +142,9 @@ struct FunctionDecl {
     ParamDecl* params = nullptr;
     int paramCount = 0;
     SemanticSpec semantic;
-    Stmt* body = nullptr;        // null for a prototype
+    // Null for a prototype; an empty block once a FunctionBodyListener has
+    // taken the statements.
+    Stmt* body = nullptr;
     int owner = -1;              // user type index for a member function
 };
 

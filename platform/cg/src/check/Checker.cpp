@@ -8,17 +8,21 @@
 
 namespace cgfx {
 
-Checker::Checker(const TokenView& tokens, const ParseResult& parsed, const StateRegistry* states,
-                 Diagnostics& diagnostics)
-    : _tokens(tokens), _parsed(parsed), _states(states), _diagnostics(diagnostics)
+Checker::Checker(const TokenView& tokens, const StateRegistry* states, Diagnostics& diagnostics)
+    : _tokens(tokens), _states(states), _diagnostics(diagnostics)
 {
     _bindings.resize(static_cast<std::size_t>(_tokens.nameCount()));
     _overloads.resize(static_cast<std::size_t>(_tokens.nameCount()));
-    _memberNames.resize(_parsed.userTypes.size());
 }
 
 void Checker::error(int token, int code, const std::string& message)
 {
+    if (_recording) {
+        record(EventKind::Error, token, code);
+        _events.back().message = static_cast<int>(_eventMessages.size());
+        _eventMessages.push_back(message);
+        return;
+    }
     _diagnostics.error(_tokens.location(token), code, message);
 }
 
@@ -26,12 +30,69 @@ std::string Checker::text(int token) const { return std::string(_tokens.text(tok
 
 Checker::Binding& Checker::binding(int name) { return _bindings[static_cast<std::size_t>(name)]; }
 
-void Checker::run()
+void Checker::run(const ParseResult& parsed)
 {
+    _parsed = &parsed;
+    _memberNames.resize(parsed.userTypes.size());
     checkUserTypes();
     collectGlobals();
-    const Program& p = _parsed.program;
+    const Program& p = parsed.program;
     for (int i = 0; i < p.declCount; ++i) checkDecl(p.decls[i], true);
+}
+
+// ------------------------------------------------------ bodies ahead of time
+
+bool Checker::bodyParsed(const FunctionDecl& function)
+{
+    const std::size_t begin = _events.size();
+    const std::size_t messages = _eventMessages.size();
+    _recording = true;
+    _recordingFailed = false;
+    struct Stop {
+        bool& recording;
+        ~Stop() { recording = false; }
+    } stop{_recording};
+    checkFunction(&function);
+    _recording = false;
+    if (_recordingFailed) {
+        _events.resize(begin);
+        _eventMessages.resize(messages);
+        return false;
+    }
+    _recordedBodies.push_back(RecordedBody{function.name, &function, begin, _events.size()});
+    return true;
+}
+
+void Checker::record(EventKind kind, int token, int value, ValueContext context)
+{
+    _events.push_back(Event{kind, context, token, value});
+}
+
+const Checker::RecordedBody* Checker::recordedBody(const FunctionDecl* f) const
+{
+    auto it = std::lower_bound(_recordedBodies.begin(), _recordedBodies.end(), f->name,
+                               [](const RecordedBody& r, int token) { return r.nameToken < token; });
+    if (it == _recordedBodies.end() || it->function != f) return nullptr;
+    return &*it;
+}
+
+void Checker::replay(const RecordedBody& body)
+{
+    for (std::size_t i = body.begin; i < body.end; ++i) {
+        const Event& event = _events[i];
+        switch (event.kind) {
+        case EventKind::Error:
+            _diagnostics.error(_tokens.location(event.token), event.value,
+                               _eventMessages[static_cast<std::size_t>(event.message)]);
+            break;
+        case EventKind::Name:
+            resolveName(event.token, event.context);
+            break;
+        case EventKind::Call:
+            resolveCall(event.token, event.value);
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- globals
@@ -40,8 +101,8 @@ void Checker::checkUserTypes()
 {
     std::unordered_map<int, std::size_t> declared;    // type name id -> user index
     std::unordered_map<int, std::size_t> interfaces;  // interface name id -> user index
-    for (std::size_t i = 0; i < _parsed.userTypes.size(); ++i) {
-        const UserTypeDecl& u = _parsed.userTypes[i];
+    for (std::size_t i = 0; i < _parsed->userTypes.size(); ++i) {
+        const UserTypeDecl& u = _parsed->userTypes[i];
         const StructDecl* s = u.decl;
         auto& names = _memberNames[i];
         for (int m = 0; m < s->memberCount; ++m) {
@@ -168,7 +229,7 @@ void Checker::declareFunction(const FunctionDecl* f)
 
 void Checker::collectGlobals()
 {
-    const Program& p = _parsed.program;
+    const Program& p = _parsed->program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
         if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
@@ -232,12 +293,20 @@ void Checker::checkType(const TypeSpec* type)
 
 void Checker::checkDecl(const Decl* d, bool global)
 {
+    if (_recording && (d->kind == DeclKind::Struct || d->kind == DeclKind::Typedef)) {
+        // A local type: its members need the whole tree.
+        _recordingFailed = true;
+        return;
+    }
     switch (d->kind) {
     case DeclKind::Var:
         checkVarDecl(d->var, global);
         break;
     case DeclKind::Function:
-        checkFunction(d->function);
+        if (const RecordedBody* recorded = global ? recordedBody(d->function) : nullptr)
+            replay(*recorded);
+        else
+            checkFunction(d->function);
         break;
     case DeclKind::Struct:
         checkStruct(d->structure);
@@ -457,18 +526,30 @@ void Checker::checkExpr(const Expr* e, ValueContext context)
 
 void Checker::checkName(const Expr* e, ValueContext context)
 {
-    const int name = _tokens.lex(e->token).name;
+    if (_recording) {
+        // Only locals are known yet: any other name waits for the globals.
+        const int name = _tokens.lex(e->token).name;
+        if (name >= 0 && _bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None)
+            record(EventKind::Name, e->token, 0, context);
+        return;
+    }
+    resolveName(e->token, context);
+}
+
+void Checker::resolveName(int token, ValueContext context)
+{
+    const int name = _tokens.lex(token).name;
     if (name < 0) return;
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind != SymbolKind::None) return;
     if (isMemberOfCurrentType(name)) return;
-    if (_currentType >= 0 && _tokens.text(e->token) == "this") return;
+    if (_currentType >= 0 && _tokens.text(token) == "this") return;
     if (context != ValueContext::Code) {
         // Enumerants of state values (LEqual, SrcAlpha, NULL ...). Without a
         // registered catalogue any name is taken as an enumerant.
-        if (!_states || !_states->enabled() || _states->isEnumerant(_tokens.text(e->token))) return;
+        if (!_states || !_states->enabled() || _states->isEnumerant(_tokens.text(token))) return;
     }
-    error(e->token, Diagnostics::UndeclaredIdentifier, "undeclared identifier '" + text(e->token) + "'");
+    error(token, Diagnostics::UndeclaredIdentifier, "undeclared identifier '" + text(token) + "'");
 }
 
 void Checker::checkCall(const Expr* e, ValueContext context)
@@ -481,14 +562,24 @@ void Checker::checkCall(const Expr* e, ValueContext context)
         return;
     }
     if (callee->kind != ExprKind::Name) return;
-    const int name = _tokens.lex(callee->token).name;
+    if (_recording && binding(_tokens.lex(callee->token).name).kind == SymbolKind::None) {
+        // Not a local: what it calls is known once the globals are.
+        record(EventKind::Call, callee->token, argCount);
+        return;
+    }
+    resolveCall(callee->token, argCount);
+}
+
+void Checker::resolveCall(int token, int argCount)
+{
+    const int name = _tokens.lex(token).name;
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind == SymbolKind::Variable || b.kind == SymbolKind::Parameter) {
-        error(callee->token, Diagnostics::UndeclaredFunction, "'" + text(callee->token) + "' is not a function");
+        error(token, Diagnostics::UndeclaredFunction, "'" + text(token) + "' is not a function");
         return;
     }
     if (isMemberOfCurrentType(name)) return;
-    const IntrinsicInfo* intrinsic = intrinsicOf(name, callee->token);
+    const IntrinsicInfo* intrinsic = intrinsicOf(name, token);
     bool arityOk = intrinsic && argCount >= intrinsic->minArgs &&
                    (intrinsic->maxArgs == 255 || argCount <= intrinsic->maxArgs);
     if (b.kind == SymbolKind::Function) {
@@ -496,12 +587,12 @@ void Checker::checkCall(const Expr* e, ValueContext context)
         if (argCount < 63 ? (o.arities >> argCount) & 1 : (o.manyFrom >= 0 && argCount >= o.manyFrom))
             arityOk = true;
     } else if (!intrinsic) {
-        error(callee->token, Diagnostics::UndeclaredFunction, "undeclared function '" + text(callee->token) + "'");
+        error(token, Diagnostics::UndeclaredFunction, "undeclared function '" + text(token) + "'");
         return;
     }
     if (!arityOk)
-        error(callee->token, Diagnostics::UndeclaredFunction,
-              "no overload of '" + text(callee->token) + "' takes " + std::to_string(argCount) +
+        error(token, Diagnostics::UndeclaredFunction,
+              "no overload of '" + text(token) + "' takes " + std::to_string(argCount) +
                   (argCount == 1 ? " argument" : " arguments"));
 }
 
@@ -517,6 +608,11 @@ const IntrinsicInfo* Checker::intrinsicOf(int name, int token)
 
 void Checker::checkCompile(const Expr* e)
 {
+    if (_recording) {
+        // The entry function is a global.
+        _recordingFailed = true;
+        return;
+    }
     if (!findProfile(_tokens.text(e->token)))
         error(e->token, Diagnostics::UnknownProfile, "unknown profile '" + text(e->token) + "'");
     for (int i = 0; i < e->count; ++i) checkExpr(e->kids()[i]);

@@ -21,11 +21,18 @@ namespace cgfx {
 // the state names of passes and sampler_state blocks and the enumerants in
 // their values. Globals and functions may be used before their declaration
 // (real effects do); locals follow C scoping.
-class Checker {
+//
+// As the parser's body listener, the checker walks each global function's
+// body as soon as it is parsed, while the globals are not all known yet. The
+// walk settles everything local and records, in order, its errors and the
+// names and calls that are left to the globals; run() replays the record
+// where the function comes, so the listing is the same as that of a walk over
+// the whole tree, and the parser can drop the body.
+class Checker : public FunctionBodyListener {
 public:
-    Checker(const TokenView& tokens, const ParseResult& parsed, const StateRegistry* states,
-            Diagnostics& diagnostics);
-    void run();
+    Checker(const TokenView& tokens, const StateRegistry* states, Diagnostics& diagnostics);
+    bool bodyParsed(const FunctionDecl& function) override;
+    void run(const ParseResult& parsed);
 
 private:
     enum class SymbolKind : std::uint8_t { None, Variable, Function, Parameter };
@@ -68,8 +75,33 @@ private:
     void error(int token, int code, const std::string& message);
     std::string text(int token) const;
 
+    // Body walks ahead of the globals
+    enum class EventKind : std::uint8_t { Error, Name, Call };
+    struct Event {
+        EventKind kind;
+        ValueContext context = ValueContext::Code;
+        int token;
+        int value;         // Error: code; Call: argument count
+        int message = -1;  // Error: index in _eventMessages
+    };
+    struct RecordedBody {
+        int nameToken;  // of the function: increases in parse order
+        const FunctionDecl* function;
+        std::size_t begin, end;  // its events
+    };
+    void record(EventKind kind, int token, int value, ValueContext context = ValueContext::Code);
+    void replay(const RecordedBody& body);
+    const RecordedBody* recordedBody(const FunctionDecl* f) const;
+    void resolveName(int token, ValueContext context);
+    void resolveCall(int token, int argCount);
+    bool _recording = false;
+    bool _recordingFailed = false;  // the body needs the whole tree: it is walked again in run()
+    std::vector<Event> _events;
+    std::vector<std::string> _eventMessages;  // of the Error events, in order
+    std::vector<RecordedBody> _recordedBodies;
+
     const TokenView& _tokens;
-    const ParseResult& _parsed;
+    const ParseResult* _parsed = nullptr;
     const StateRegistry* _states;
     Diagnostics& _diagnostics;
 

@@ -295,7 +295,10 @@ const TypeSpec* Parser::builtinSpec(const TypeRef& type, int token)
     TypeSpec* spec = _arena.make<TypeSpec>();
     spec->type = type;
     spec->token = token;
-    if (shared) _builtinSpecs[slot] = spec;
+    if (shared) {
+        _builtinSpecs[slot] = spec;
+        ++_sharedSpecsMade;
+    }
     return spec;
 }
 
@@ -548,8 +551,30 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
     d->function = f;
     if (accept(Punct::Semi)) return d;
     if (!atPunct(Punct::LBrace)) syntaxError("'{' or ';'");
-    f->body = parseBlock();
+    parseFunctionBody(f);
     return d;
+}
+
+void Parser::parseFunctionBody(FunctionDecl* f)
+{
+    const Arena::Mark mark = _arena.mark();
+    const std::size_t specsBefore = _sharedSpecsMade;
+    const std::size_t typesBefore = _userTypes.size();
+    const int bodyToken = _pos;
+    ++_openBodies;
+    struct Close {
+        int& open;
+        ~Close() { --open; }
+    } close{_openBodies};
+    f->body = parseBlock();
+    // Only a global function's body can go, and only when it made nothing
+    // that outlives it (a shared type node, a local struct).
+    const bool global = _openBodies == 1 && _currentUser < 0;
+    if (!_bodyListener || !global || _sharedSpecsMade != specsBefore || _userTypes.size() != typesBefore)
+        return;
+    if (!_bodyListener->bodyParsed(*f)) return;
+    _arena.rewind(mark);
+    f->body = makeStmt(StmtKind::Block, bodyToken);
 }
 
 const TypeSpec* Parser::forwardDeclared(const StructDecl* s) const

@@ -20,6 +20,17 @@ struct ParseResult {
     std::vector<UserTypeDecl> userTypes;  // structs, interfaces, buffer blocks in order
 };
 
+// Told of each global function's body as soon as it is parsed. When it
+// returns true, the body's nodes are not needed any more: the parser gives
+// their memory back for the rest of the parse, and the function keeps an
+// empty block for a body. An effect is mostly function bodies, and nothing
+// after the checks reads them.
+class FunctionBodyListener {
+public:
+    virtual ~FunctionBodyListener() = default;
+    virtual bool bodyParsed(const FunctionDecl& function) = 0;
+};
+
 // Recursive-descent parser for effects: declarations, functions, structs,
 // interfaces, buffer blocks, typedefs, techniques and passes. It knows type
 // names as it goes (a name is a type once declared as one), which is what
@@ -30,6 +41,7 @@ class Parser {
 public:
     Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, ParserLimits limits = {});
     ParseResult parse();
+    void setBodyListener(FunctionBodyListener* listener) { _bodyListener = listener; }
 
 private:
     struct Abort {};        // unwinds out of a construct after a syntax error
@@ -83,6 +95,7 @@ private:
     std::uint32_t parseQualifiers(std::vector<int>* modifiers);
     Decl* parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
                             const std::vector<int>& modifiers);
+    void parseFunctionBody(FunctionDecl* f);
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);
@@ -159,8 +172,11 @@ private:
     // The shared node of each built-in type, by base, rows and columns.
     static constexpr std::size_t kBuiltinBases = 32;
     std::array<const TypeSpec*, kBuiltinBases * 5 * 5> _builtinSpecs{};
+    std::size_t _sharedSpecsMade = 0;
     std::vector<UserTypeDecl> _userTypes;
     int _currentUser = -1;  // user type whose body is being parsed
+    FunctionBodyListener* _bodyListener = nullptr;
+    int _openBodies = 0;    // function bodies being parsed
 };
 
 }  // namespace cgfx
