@@ -50,14 +50,27 @@ Punct punctOfToken(std::string_view text)
     return punctOf(text);
 }
 
-// Names are short: a loop beats a call to memcmp.
+std::uint32_t load32(const char* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Names are short: up to eight bytes are compared as two words that may
+// overlap, never reading outside either text.
 bool sameText(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 4) {
+        if (n > 8) return std::memcmp(p, q, n) == 0;
+        return load32(p) == load32(q) && load32(p + n - 4) == load32(q + n - 4);
     }
-    return true;
+    if (n == 0) return true;
+    return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
 }
 
 }  // namespace
@@ -74,6 +87,8 @@ TokenView::~TokenView() { BlockCache::release(_lexemes, _capacity * sizeof(Lexem
 void TokenView::reserve(std::size_t count)
 {
     if (count > _capacity) growTo(count);
+    // Lines hold a dozen tokens or so; room that is never used costs no memory.
+    _lines.reserve(count / 8);
 }
 
 void TokenView::growTo(std::size_t count)
@@ -142,11 +157,24 @@ std::string_view TokenView::text(int i) const
 
 namespace {
 
+// Four bytes at a time, the last word overlapping the one before it when the
+// length is no multiple of four; the length is part of the hash, so texts
+// that share their words still differ.
 std::uint32_t hashOf(std::string_view text)
 {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t h = (n + 1) * kMultiplier;
+    if (n >= 4) {
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) h = (h ^ load32(p + i)) * kMultiplier;
+        if (i < n) h = (h ^ load32(p + n - 4)) * kMultiplier;
+    } else if (n > 0) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])); };
+        h = (h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) * kMultiplier;
+    }
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 }  // namespace
