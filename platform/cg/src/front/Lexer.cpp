@@ -56,6 +56,16 @@ inline bool startsToken(char c)
     return std::strchr("{}()[];,:.?<>+-*/%!~&|^=#\"\n", c) != nullptr && c != '\0';
 }
 
+inline bool isSingleCharPunctuator(char c)
+{
+    switch (c) {
+    case '(': case ')': case '[': case ']': case '{': case '}': case ';': case ',': case '?': case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A byte that cannot begin white space or a comment.
 inline bool startsWithoutBlank(char c) { return classOf(c) != Blank && c != '\n' && c != '/'; }
 
@@ -106,7 +116,9 @@ void Lexer::cleanLineEnds(std::string_view text)
 
 int Lexer::currentLine()
 {
-    while (_spliceIndex < _splices.size() && _splices[_spliceIndex] <= _pos) ++_spliceIndex;
+    if (!_splices.empty()) {
+        while (_spliceIndex < _splices.size() && _splices[_spliceIndex] <= _pos) ++_spliceIndex;
+    }
     return 1 + _newlines + static_cast<int>(_spliceIndex);
 }
 
@@ -235,6 +247,11 @@ void Lexer::next(Token& token)
             lexIdentifier(token);
         } else if (isDigit(c) || (c == '.' && pos + 1 < size && isDigit(text[pos + 1]))) {
             lexNumber(token);
+        } else if (isSingleCharPunctuator(c)) {
+            // ( ) [ ] { } ; , ? ~ are never the start of a longer punctuator.
+            token.kind = TokenKind::Punctuator;
+            token.text = std::string_view(text + pos, 1);
+            _pos = pos + 1;
         } else if (c == '"') {
             lexString(token);
         } else if (!lexPunctuator(token)) {

@@ -346,6 +346,22 @@ double Parser::parseNumber(int token, bool& isFloat)
     return static_cast<double>(std::strtoull(std::string(text).c_str(), nullptr, 0));
 }
 
+double Parser::numberOf(int token, bool& isFloat)
+{
+    // Literals are interned: effects repeat the same few (0, 1.0, 0.5), and
+    // each text is converted once.
+    const auto id = static_cast<std::size_t>(_tokens.lex(token).name);
+    if (id >= _numbers.size()) _numbers.resize(id + 1);
+    KnownNumber& known = _numbers[id];
+    if (known.state == KnownNumber::Unknown) {
+        bool parsedFloat = false;
+        known.value = parseNumber(token, parsedFloat);
+        known.state = parsedFloat ? KnownNumber::Float : KnownNumber::Int;
+    }
+    isFloat = known.state == KnownNumber::Float;
+    return known.value;
+}
+
 Expr* Parser::parsePrimary()
 {
     const Lexeme& l = lx();
@@ -353,7 +369,7 @@ Expr* Parser::parsePrimary()
     case TokenKind::IntLiteral:
     case TokenKind::FloatLiteral: {
         bool isFloat = false;
-        const double value = parseNumber(_pos, isFloat);
+        const double value = numberOf(_pos, isFloat);
         Expr* e = makeExpr(isFloat ? ExprKind::FloatLiteral : ExprKind::IntLiteral, advance());
         e->number = value;
         return e;

@@ -147,6 +147,7 @@ private:
     Expr* makeNode(ExprKind kind, Op op, int token, std::initializer_list<Expr*> kids);
     void setDepth(Expr* e);
     double parseNumber(int token, bool& isFloat);
+    double numberOf(int token, bool& isFloat);  // parseNumber, once per literal text
     const TypeSpec* builtinSpec(const TypeRef& type, int token);
 
     TokenView& _tokens;
@@ -172,6 +173,11 @@ private:
     // The shared node of each built-in type, by base, rows and columns.
     static constexpr std::size_t kBuiltinBases = 32;
     std::array<const TypeSpec*, kBuiltinBases * 5 * 5> _builtinSpecs{};
+    struct KnownNumber {
+        double value = 0;
+        enum : std::uint8_t { Unknown, Int, Float } state = Unknown;
+    };
+    std::vector<KnownNumber> _numbers;  // per name id of a literal
     std::size_t _sharedSpecsMade = 0;
     std::vector<UserTypeDecl> _userTypes;
     int _currentUser = -1;  // user type whose body is being parsed

@@ -73,6 +73,26 @@ bool sameText(std::string_view a, std::string_view b)
     return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
 }
 
+// Four bytes at a time, the last word overlapping the one before it when the
+// length is no multiple of four; the length is part of the hash, so texts
+// that share their words still differ.
+std::uint32_t hashOf(std::string_view text)
+{
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t h = (n + 1) * kMultiplier;
+    if (n >= 4) {
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) h = (h ^ load32(p + i)) * kMultiplier;
+        if (i < n) h = (h ^ load32(p + n - 4)) * kMultiplier;
+    } else if (n > 0) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])); };
+        h = (h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) * kMultiplier;
+    }
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
 }  // namespace
 
 TokenView::TokenView(const std::vector<Token>& tokens)
@@ -102,6 +122,21 @@ void TokenView::growTo(std::size_t count)
     _capacity = bytes / sizeof(Lexeme);
 }
 
+// Inlined into take(), which runs for every token; a new name is added out of
+// line.
+inline int TokenView::internInline(std::string_view text)
+{
+    const std::uint32_t h = hashOf(text);
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+        const Slot& slot = _slots[i];
+        if (slot.id < 0) break;
+        if (slot.hash == h && sameText(_names[static_cast<std::size_t>(slot.id)], text)) return slot.id;
+    }
+    return addName(text, h, i);
+}
+
 void TokenView::take(const Token& t)
 {
     const std::size_t index = static_cast<std::size_t>(_last + 1);
@@ -114,14 +149,14 @@ void TokenView::take(const Token& t)
     Lexeme& l = *new (&_lexemes[index]) Lexeme();
     l.kind = t.kind;
     if (t.kind == TokenKind::Identifier) {
-        l.name = intern(t.text);
+        l.name = internInline(t.text);
         l.keyword = _keywords[static_cast<std::size_t>(l.name)];
     } else if (t.kind == TokenKind::Punctuator) {
         l.punct = punctOfToken(t.text);
-        if (l.punct == Punct::Other) l.name = intern(t.text);
+        if (l.punct == Punct::Other) l.name = internInline(t.text);
         if (l.punct == Punct::RBrace && _openBraces > 0) --_openBraces;
     } else if (t.kind != TokenKind::EndOfInput) {
-        l.name = intern(t.text);
+        l.name = internInline(t.text);
     }
     l.depth = static_cast<std::uint8_t>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth);
     if (l.punct == Punct::LBrace) ++_openBraces;
@@ -155,29 +190,6 @@ std::string_view TokenView::text(int i) const
     return l.name >= 0 ? name(l.name) : punctSpelling(l.punct);
 }
 
-namespace {
-
-// Four bytes at a time, the last word overlapping the one before it when the
-// length is no multiple of four; the length is part of the hash, so texts
-// that share their words still differ.
-std::uint32_t hashOf(std::string_view text)
-{
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::uint64_t h = (n + 1) * kMultiplier;
-    if (n >= 4) {
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) h = (h ^ load32(p + i)) * kMultiplier;
-        if (i < n) h = (h ^ load32(p + n - 4)) * kMultiplier;
-    } else if (n > 0) {
-        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])); };
-        h = (h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) * kMultiplier;
-    }
-    return static_cast<std::uint32_t>(h >> 32);
-}
-
-}  // namespace
 
 int TokenView::find(std::string_view text) const
 {
@@ -204,18 +216,7 @@ void TokenView::grow()
     }
 }
 
-int TokenView::intern(std::string_view text)
-{
-    const std::uint32_t h = hashOf(text);
-    const std::size_t mask = _slots.size() - 1;
-    std::size_t i = h & mask;
-    for (;; i = (i + 1) & mask) {
-        const Slot& slot = _slots[i];
-        if (slot.id < 0) break;
-        if (slot.hash == h && sameText(_names[static_cast<std::size_t>(slot.id)], text)) return slot.id;
-    }
-    return addName(text, h, i);
-}
+int TokenView::intern(std::string_view text) { return internInline(text); }
 
 int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t slot)
 {

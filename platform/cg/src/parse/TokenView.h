@@ -107,6 +107,7 @@ private:
     // Effects repeat few names: the table starts small and grows.
     std::vector<Slot> _slots = std::vector<Slot>(256);
     void grow();
+    int internInline(std::string_view text);
     void growTo(std::size_t count);  // room for `count` tokens
     // A name met for the first time: kept out of line so that the lookup of
     // known names stays small.
