@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <iterator>
 #include <string>
 
@@ -61,8 +60,10 @@ Keyword keywordOf(std::string_view word)
     if (const Keyword k = find(kExactWords, word); k != Keyword::None) return k;
     if (word.size() < 4 || word.size() > 12) return Keyword::None;
     std::array<char, 16> lower{};
-    for (std::size_t i = 0; i < word.size(); ++i)
-        lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
     return find(kAnyCaseWords, std::string_view(lower.data(), word.size()));
 }
 
