@@ -53,7 +53,6 @@ bool Checker::bodyParsed(const FunctionDecl& function)
         ~Stop() { recording = false; }
     } stop{_recording};
     checkFunction(&function);
-    _recording = false;
     if (_recordingFailed) {
         _events.resize(begin);
         _eventMessages.resize(messages);

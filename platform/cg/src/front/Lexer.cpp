@@ -407,24 +407,14 @@ std::string_view Lexer::decodeEscapes(std::string_view raw)
 bool Lexer::lexPunctuator(Token& token)
 {
     // Called with at least one character left; the following ones are read
-    // only by the punctuators that can be longer.
+    // only by the punctuators that can be longer. The one-character ones
+    // (isSingleCharPunctuator) are lexed by next() before it comes here.
     const char* const p = _text.data() + _pos;
     const std::size_t left = _text.size() - _pos;
     auto following = [&](std::size_t k) { return k < left ? p[k] : '\0'; };
     const char c = p[0];
     std::size_t length = 1;
     switch (c) {
-    case '{':
-    case '}':
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case ';':
-    case ',':
-    case '?':
-    case '~':
-        break;
     case '<':
     case '>': {
         const char d = following(1);
