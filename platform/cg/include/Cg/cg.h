@@ -3,7 +3,8 @@
 
 /* Our stand-in for the CgFX runtime: a complete effect front end
    (preprocessor, parser, checks) that builds the reflection the library
-   reads. It compiles no GPU code. Handles are opaque and checked on every
+   reads, and a back end that translates each program of a pass to GLSL
+   (cgGL.h runs it on OpenGL). Handles are opaque and checked on every
    call: a null, foreign or destroyed handle yields null or 0 and raises an
    error through the error callback. */
 
@@ -25,6 +26,7 @@ typedef struct _CGparameter* CGparameter;
 typedef struct _CGannotation* CGannotation;
 typedef struct _CGstateassignment* CGstateassignment;
 typedef struct _CGstate* CGstate;
+typedef struct _CGprogram* CGprogram;
 typedef int CGbool;
 
 #define CG_FALSE 0
@@ -203,8 +205,69 @@ typedef enum {
     CG_UNKNOWN = 4096,
     CG_COMPILE_MANUAL = 4114,
     CG_COMPILE_IMMEDIATE = 4115,
-    CG_COMPILE_LAZY = 4116
+    CG_COMPILE_LAZY = 4116,
+    /* cgGetProgramString */
+    CG_PROGRAM_SOURCE = 4106,   /* the effect's Cg source */
+    CG_PROGRAM_ENTRY = 4107,    /* the entry function's name */
+    CG_COMPILED_PROGRAM = 4108, /* the GLSL the program was translated to */
+    CG_PROGRAM_PROFILE = 4109   /* the profile's name */
 } CGenum;
+
+/* Profiles. Every GL profile translates to the GLSL stage of its domain;
+   Direct3D profiles are known by name but never run. */
+typedef enum {
+    CG_PROFILE_UNKNOWN = 6145,
+    CG_PROFILE_VP20 = 6146,
+    CG_PROFILE_FP20 = 6147,
+    CG_PROFILE_VP30 = 6148,
+    CG_PROFILE_FP30 = 6149,
+    CG_PROFILE_ARBVP1 = 6150,
+    CG_PROFILE_ARBFP1 = 6151,
+    CG_PROFILE_VP40 = 6152,
+    CG_PROFILE_FP40 = 6153,
+    CG_PROFILE_GLSLV = 6154,
+    CG_PROFILE_GLSLF = 6155,
+    CG_PROFILE_GLSLG = 6156,
+    CG_PROFILE_GPU_VP = 6157, /* gp4vp */
+    CG_PROFILE_GPU_FP = 6158, /* gp4fp */
+    CG_PROFILE_GPU_GP = 6159, /* gp4gp */
+    CG_PROFILE_GP5VP = 6160,
+    CG_PROFILE_GP5FP = 6161,
+    CG_PROFILE_GP5GP = 6162,
+    CG_PROFILE_GP5TCP = 6163,
+    CG_PROFILE_GP5TEP = 6164,
+    CG_PROFILE_GLSLC = 6165, /* glslv/glslf for the latest GLSL */
+    /* Direct3D */
+    CG_PROFILE_VS_1_1 = 6200,
+    CG_PROFILE_VS_2_0 = 6201,
+    CG_PROFILE_VS_2_X = 6202,
+    CG_PROFILE_VS_3_0 = 6203,
+    CG_PROFILE_VS_4_0 = 6204,
+    CG_PROFILE_VS_5_0 = 6205,
+    CG_PROFILE_PS_1_1 = 6210,
+    CG_PROFILE_PS_1_2 = 6211,
+    CG_PROFILE_PS_1_3 = 6212,
+    CG_PROFILE_PS_2_0 = 6213,
+    CG_PROFILE_PS_2_X = 6214,
+    CG_PROFILE_PS_3_0 = 6215,
+    CG_PROFILE_PS_4_0 = 6216,
+    CG_PROFILE_PS_5_0 = 6217,
+    CG_PROFILE_GS_4_0 = 6220,
+    CG_PROFILE_GS_5_0 = 6221,
+    CG_PROFILE_HS_5_0 = 6222,
+    CG_PROFILE_DS_5_0 = 6223
+} CGprofile;
+
+/* The stage a program runs in. */
+typedef enum {
+    CG_UNKNOWN_DOMAIN = 0,
+    CG_FIRST_DOMAIN = 1,
+    CG_VERTEX_DOMAIN = 1,
+    CG_FRAGMENT_DOMAIN = 2,
+    CG_GEOMETRY_DOMAIN = 3,
+    CG_TESSELLATION_CONTROL_DOMAIN = 4,
+    CG_TESSELLATION_EVALUATION_DOMAIN = 5
+} CGdomain;
 
 typedef enum {
     CG_NO_ERROR = 0,
@@ -229,7 +292,14 @@ typedef enum {
     CG_BIND_CREATES_CYCLE_ERROR = 19,
     CG_NOT_ROOT_PARAMETER_ERROR = 20,
     CG_NON_NUMERIC_PARAMETER_ERROR = 21,
-    CG_INVALID_STATE_HANDLE_ERROR = 22
+    CG_INVALID_STATE_HANDLE_ERROR = 22,
+    CG_INVALID_PROGRAM_HANDLE_ERROR = 23,
+    CG_INVALID_PROFILE_ERROR = 24,
+    CG_PROGRAM_LOAD_ERROR = 25,         /* OpenGL refused a translated program */
+    CG_PROGRAM_NOT_COMPILED_ERROR = 26, /* the program could not be translated */
+    CG_NO_CURRENT_GL_CONTEXT_ERROR = 27,/* a cgGL call with no current OpenGL context */
+    CG_INVALID_TEXTURE_ERROR = 28,      /* a texture parameter without a GL texture */
+    CG_INTERNAL_ERROR = 29              /* a fault of the runtime's own */
 } CGerror;
 
 typedef void (*CGerrorCallbackFunc)(void);
@@ -331,6 +401,81 @@ CG_API const char* cgGetStringAnnotationValue(CGannotation annotation);
 CG_API const float* cgGetFloatAnnotationValues(CGannotation annotation, int* count);
 CG_API const int* cgGetIntAnnotationValues(CGannotation annotation, int* count);
 CG_API const int* cgGetBoolAnnotationValues(CGannotation annotation, int* count);
+
+/* Values. Setters change a parameter's current value (readers such as
+   cgGetParameterValuefr and cgGLGetParameterNf see it). Components are
+   given row by row unless the name ends in c (column by column). A setter
+   that gives fewer components than the parameter has leaves the rest as
+   they were; a non-numeric parameter or a null pointer raise an error and
+   change nothing. Int and bool parameters store the value converted. */
+CG_API void cgSetParameter1f(CGparameter parameter, float x);
+CG_API void cgSetParameter1d(CGparameter parameter, double x);
+CG_API void cgSetParameter1i(CGparameter parameter, int x);
+CG_API void cgSetParameter2f(CGparameter parameter, float x, float y);
+CG_API void cgSetParameter2d(CGparameter parameter, double x, double y);
+CG_API void cgSetParameter2i(CGparameter parameter, int x, int y);
+CG_API void cgSetParameter3f(CGparameter parameter, float x, float y, float z);
+CG_API void cgSetParameter3d(CGparameter parameter, double x, double y, double z);
+CG_API void cgSetParameter3i(CGparameter parameter, int x, int y, int z);
+CG_API void cgSetParameter4f(CGparameter parameter, float x, float y, float z, float w);
+CG_API void cgSetParameter4d(CGparameter parameter, double x, double y, double z, double w);
+CG_API void cgSetParameter4i(CGparameter parameter, int x, int y, int z, int w);
+CG_API void cgSetParameter1fv(CGparameter parameter, const float* v);
+CG_API void cgSetParameter2fv(CGparameter parameter, const float* v);
+CG_API void cgSetParameter3fv(CGparameter parameter, const float* v);
+CG_API void cgSetParameter4fv(CGparameter parameter, const float* v);
+CG_API void cgSetParameter1dv(CGparameter parameter, const double* v);
+CG_API void cgSetParameter2dv(CGparameter parameter, const double* v);
+CG_API void cgSetParameter3dv(CGparameter parameter, const double* v);
+CG_API void cgSetParameter4dv(CGparameter parameter, const double* v);
+CG_API void cgSetParameter1iv(CGparameter parameter, const int* v);
+CG_API void cgSetParameter2iv(CGparameter parameter, const int* v);
+CG_API void cgSetParameter3iv(CGparameter parameter, const int* v);
+CG_API void cgSetParameter4iv(CGparameter parameter, const int* v);
+/* Every component of a numeric parameter, array or struct (n values). */
+CG_API void cgSetParameterValuefr(CGparameter parameter, int n, const float* values);
+CG_API void cgSetParameterValuefc(CGparameter parameter, int n, const float* values);
+CG_API void cgSetParameterValuedr(CGparameter parameter, int n, const double* values);
+CG_API void cgSetParameterValuedc(CGparameter parameter, int n, const double* values);
+CG_API void cgSetParameterValueir(CGparameter parameter, int n, const int* values);
+CG_API void cgSetParameterValueic(CGparameter parameter, int n, const int* values);
+/* Current values; return the number written, at most n. */
+CG_API int cgGetParameterValuefc(CGparameter parameter, int n, float* values);
+CG_API int cgGetParameterValuedr(CGparameter parameter, int n, double* values);
+CG_API int cgGetParameterValuedc(CGparameter parameter, int n, double* values);
+CG_API int cgGetParameterValueir(CGparameter parameter, int n, int* values);
+CG_API int cgGetParameterValueic(CGparameter parameter, int n, int* values);
+CG_API void cgSetMatrixParameterfr(CGparameter parameter, const float* matrix);
+CG_API void cgSetMatrixParameterfc(CGparameter parameter, const float* matrix);
+CG_API void cgSetMatrixParameterdr(CGparameter parameter, const double* matrix);
+CG_API void cgSetMatrixParameterdc(CGparameter parameter, const double* matrix);
+CG_API void cgSetStringParameterValue(CGparameter parameter, const char* value);
+/* Sizes an unsized array parameter (an effect's `T a[]` or a created one). */
+CG_API void cgSetArraySize(CGparameter parameter, int size);
+
+/* Programs: the `compile` expressions of a pass, one per domain. */
+CG_API CGprogram cgGetPassProgram(CGpass pass, CGdomain domain);
+CG_API void cgCompileProgram(CGprogram program);
+CG_API CGbool cgIsProgramCompiled(CGprogram program);
+CG_API CGbool cgIsProgram(CGprogram program);
+CG_API const char* cgGetProgramString(CGprogram program, CGenum which);
+CG_API CGprofile cgGetProgramProfile(CGprogram program);
+CG_API CGdomain cgGetProgramDomain(CGprogram program);
+CG_API const char* cgGetProfileString(CGprofile profile);
+CG_API CGprofile cgGetProfile(const char* name);
+CG_API CGdomain cgGetProfileDomain(CGprofile profile);
+
+/* Techniques and passes. cgValidateTechnique translates and links every
+   program of the technique on the current OpenGL context; on failure the
+   context's listing (cgGetLastListing) says why. cgSetPassState binds the
+   pass's programs, uploads the current values and applies its states;
+   cgResetPassState puts back what the pass changed. */
+CG_API CGbool cgValidateTechnique(CGtechnique technique);
+CG_API CGbool cgIsTechniqueValidated(CGtechnique technique);
+CG_API CGeffect cgGetTechniqueEffect(CGtechnique technique);
+CG_API CGtechnique cgGetPassTechnique(CGpass pass);
+CG_API void cgSetPassState(CGpass pass);
+CG_API void cgResetPassState(CGpass pass);
 
 #ifdef __cplusplus
 }

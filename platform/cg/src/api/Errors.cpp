@@ -49,6 +49,15 @@ const char* errorString(CGerror error)
     case CG_NOT_ROOT_PARAMETER_ERROR: return "CG_NOT_ROOT_PARAMETER_ERROR: the parameter is not a root parameter.";
     case CG_NON_NUMERIC_PARAMETER_ERROR: return "CG_NON_NUMERIC_PARAMETER_ERROR: the parameter is not numeric.";
     case CG_INVALID_STATE_HANDLE_ERROR: return "CG_INVALID_STATE_HANDLE_ERROR: invalid state.";
+    case CG_INVALID_PROGRAM_HANDLE_ERROR: return "CG_INVALID_PROGRAM_HANDLE_ERROR: invalid program handle.";
+    case CG_INVALID_PROFILE_ERROR: return "CG_INVALID_PROFILE_ERROR: the profile is not supported.";
+    case CG_PROGRAM_LOAD_ERROR: return "CG_PROGRAM_LOAD_ERROR: OpenGL did not accept the program.";
+    case CG_PROGRAM_NOT_COMPILED_ERROR:
+        return "CG_PROGRAM_NOT_COMPILED_ERROR: the program could not be translated.";
+    case CG_NO_CURRENT_GL_CONTEXT_ERROR:
+        return "CG_NO_CURRENT_GL_CONTEXT_ERROR: no OpenGL context is current on this thread.";
+    case CG_INVALID_TEXTURE_ERROR: return "CG_INVALID_TEXTURE_ERROR: the texture parameter has no texture.";
+    case CG_INTERNAL_ERROR: return "CG_INTERNAL_ERROR: an internal fault of the runtime.";
     }
     return "unknown error";
 }

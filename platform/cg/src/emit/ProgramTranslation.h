@@ -1,0 +1,100 @@
+#pragma once
+
+// What the back end gives the GL layer for one program of a pass, and what
+// it needs to make it. The back end re-reads the effect with every function
+// body kept, types the code the program reaches, and writes one GLSL shader.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ast/Type.h"
+
+namespace cgfx {
+
+class StateRegistry;
+
+enum class ShaderStage : std::uint8_t { Vertex, Fragment, Geometry, TessControl, TessEvaluation };
+
+// The GLSL dialect written: desktop 4.50 compatibility, or ES 3.00.
+struct GlslDialect {
+    int version = 450;
+    bool es = false;
+};
+
+// One uniform the shader reads, always a leaf: a number, vector, matrix or
+// sampler, or an array of one of those. `glslName` is what
+// glGetUniformLocation takes; `parameter` is the path of the effect
+// parameter that feeds it, as cgGetNamedEffectParameter takes it
+// ("gColor", "lights[2].color", "rows[1]"); empty when nothing feeds it
+// (an entry parameter without a compile argument), which reads as zeros.
+//
+// Matrices: a Cg floatRxC is written as the GLSL matRxC holding its
+// transpose, so the Cg row-major component list is uploaded as it is
+// (glUniformMatrix*fv with transpose GL_FALSE).
+struct UniformSlot {
+    std::string glslName;
+    std::string parameter;
+    TypeRef type;              // base Float for half/fixed/double too
+    int arraySize = 0;         // 0: not an array
+    int samplerUnit = -1;      // samplers: the texture unit the shader uses
+};
+
+// A vertex input, from the generic attribute of its semantic.
+struct AttributeSlot {
+    std::string glslName;
+    std::string semantic;  // as written, upper-cased: "POSITION", "TEXCOORD0", "ATTR3"
+    int location = 0;
+};
+
+struct TranslatedProgram {
+    bool ok = false;
+    ShaderStage stage = ShaderStage::Vertex;
+    std::string glsl;
+    std::string entry;      // the entry function
+    std::string profile;    // as written in the compile expression
+    std::string listing;    // errors, with the Cg file and line where known
+    std::vector<UniformSlot> uniforms;
+    std::vector<AttributeSlot> attributes;  // vertex stage only
+    int drawBuffers = 0;                    // fragment stage: colour outputs written (1..4)
+};
+
+// Which program: the program state assignment `state` (an index into the
+// pass's state assignments, in source order) of pass `pass` of technique
+// `technique` (indices in source order, as the reflection lists them).
+struct ProgramSite {
+    int technique = 0;
+    int pass = 0;
+    int state = 0;
+};
+
+// Shapes the program takes from the parameters at run time: interface
+// parameters specialised by the struct connected to them, unsized arrays
+// sized by cgSetArraySize or by a connected array.
+struct Specialisation {
+    std::vector<std::pair<std::string, std::string>> interfaces;  // "lights[2]" -> "SLightSpot"
+    std::vector<std::pair<std::string, int>> arraySizes;          // "lights" -> 4
+    bool operator==(const Specialisation&) const = default;
+};
+
+struct TranslationRequest {
+    std::string_view source;     // the effect text as it was compiled
+    std::string path;            // its file name, "" for a buffer
+    std::vector<std::string> includeDirectories;
+    const StateRegistry* states = nullptr;  // the context's, as for the compile
+    ProgramSite site;
+    Specialisation specialisation;
+    GlslDialect dialect;
+};
+
+TranslatedProgram translateProgram(const TranslationRequest& request);
+
+// The generic attribute location of a vertex input semantic (POSITION 0,
+// BLENDWEIGHT 1, NORMAL 2, COLOR0 3, COLOR1 4, FOGCOORD 5, PSIZE 6,
+// BLENDINDICES 7, TEXCOORD0-7 8-15, TANGENT 14, BINORMAL 15, ATTRn n);
+// -1 for anything else.
+int attributeLocation(std::string_view semantic);
+
+}  // namespace cgfx
