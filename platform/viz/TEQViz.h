@@ -92,7 +92,8 @@ public:
     TEQFileStreamer& operator=(const TEQFileStreamer&) = delete;
 
     bool IsOpen() const { return _file != nullptr; }
-    // Flushes and closes; false when a write failed.
+    // Flushes and closes; false when a write or the flush failed. Failed()
+    // turns true as soon as either does.
     bool Close();
     std::size_t Remaining() const override;
 
@@ -101,8 +102,11 @@ protected:
     bool readBytes(void* bytes, std::size_t size) override;
 
 private:
+    void noteWriteFailure();
+
     std::FILE* _file = nullptr;
     std::size_t _size = 0;
     std::size_t _position = 0;
+    bool _writing = false;
     bool _writeFailed = false;
 };
