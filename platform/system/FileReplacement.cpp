@@ -84,6 +84,9 @@ int TEQReplaceFile(const char* path, const void* bytes, std::size_t size)
     std::string made;
     int fd = createBeside(target, made);
     if (fd < 0) return -1;
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     bool written = writeAll(fd, static_cast<const unsigned char*>(bytes), size);
     int error = errno;
     if (::close(fd) != 0 && written) {

@@ -45,6 +45,9 @@ public:
     // Hands over storage that free() releases; null for a null text or after
     // a failure.
     void ReadString(char*& text);
+    // The same, with the number of bytes read into length (0 for a null
+    // text): a text that holds a zero byte is longer than strlen tells.
+    void ReadString(char*& text, std::size_t& length);
 
     bool Failed() const { return _failed; }
     // Bytes left to read, as far as the streamer knows.

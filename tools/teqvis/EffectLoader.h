@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "EffectLocation.h"
 #include "ToolFailure.h"
 
 class TEQShader;
@@ -14,7 +15,8 @@ class TEQShader;
 // Throws UserError when the file is found nowhere or cannot be read, and
 // CompileFailure when it does not compile; the effect then still holds the
 // completed source that was handed to the compiler.
-void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel);
+// Returns where the effect file was found.
+EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel);
 
 // Whether the shader's effect is compiled.
 bool isCompiled(const TEQShader& shader);
