@@ -51,14 +51,19 @@ void setOutputs(int* dimension, int* width, int* height, int* channels, int d, i
 }
 
 // The four row buffers of one image row, with the decoder's slack. When the
-// image has no alpha channel, the fourth holds opaque samples.
+// image has no alpha channel, the fourth holds opaque samples. Rows of
+// small images live on the stack: a decode then touches no memory but the
+// result's and the file's.
 class ChannelRows {
 public:
     explicit ChannelRows(std::size_t width) : _stride(width + SGIImageReader::kRowSlack)
     {
-        _block = static_cast<unsigned char*>(teqAllocate(4 * _stride));
+        _block = 4 * _stride <= sizeof _small ? _small : static_cast<unsigned char*>(teqAllocate(4 * _stride));
     }
-    ~ChannelRows() { teqFree(_block); }
+    ~ChannelRows()
+    {
+        if (_block != _small) teqFree(_block);
+    }
     ChannelRows(const ChannelRows&) = delete;
     ChannelRows& operator=(const ChannelRows&) = delete;
 
@@ -66,8 +71,10 @@ public:
     unsigned char* row(unsigned channel) { return _block + channel * _stride; }
 
 private:
+    static constexpr std::size_t kSmallWidth = 512;
     std::size_t _stride;
     unsigned char* _block;
+    unsigned char _small[4 * (kSmallWidth + SGIImageReader::kRowSlack)];
 };
 
 // Fills the pixels row by row, straight from the decoded channel rows:

@@ -135,6 +135,11 @@ struct Case {
     TEQTextureReadStatus expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 constexpr unsigned long long kNoLimit = 65535ull * 65535ull;
 
 const Case kCases[] = {

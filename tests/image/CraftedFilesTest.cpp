@@ -352,11 +352,11 @@ TEST(ReadTexture, MissingFileGivesNullAndZeroOutputs)
     EXPECT_EQ(decoded.channels, 0);
 }
 
-// Images larger than the reader's file windows, verbatim and encoded, with
-// widths that are not a multiple of the interleaving block: both storages
-// decode to the same pixels. Encoded rows come planar, interleaved, or
-// backwards through the file, which defeats reading ahead and makes the
-// reader fall back to one read per row.
+// Images whose files are large enough to be mapped rather than read,
+// verbatim and encoded, with widths that are not a multiple of the
+// interleaving block: both storages decode to the same pixels. Encoded rows
+// come planar, interleaved, or backwards through the file (which the check
+// of the bytes that rows use must sort).
 TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
 {
     struct Size {
