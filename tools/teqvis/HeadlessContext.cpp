@@ -18,7 +18,6 @@ struct EGLCalls {
     decltype(&::eglGetProcAddress) getProcAddress = nullptr;
     decltype(&::eglGetError) getError = nullptr;
     decltype(&::eglInitialize) initialize = nullptr;
-    decltype(&::eglTerminate) terminate = nullptr;
     decltype(&::eglBindAPI) bindAPI = nullptr;
     decltype(&::eglChooseConfig) chooseConfig = nullptr;
     decltype(&::eglCreateContext) createContext = nullptr;
@@ -73,12 +72,11 @@ void HeadlessContext::release()
         egl.destroyContext(_display, _context);
         _context = nullptr;
     }
-    if (_display) {
-        egl.terminate(_display);
-        _display = nullptr;
-    }
+    // The display is not terminated and libEGL stays loaded: terminating
+    // unloads Mesa's driver, whose exit handlers and allocations then have
+    // no module to belong to. The process ends soon after.
+    _display = nullptr;
     gl = GLCalls{};
-    // The library stays loaded: Mesa's drivers may still run exit handlers.
     _library = nullptr;
 }
 
@@ -91,7 +89,6 @@ void HeadlessContext::openLibrary()
     take(_library, "eglGetProcAddress", egl.getProcAddress);
     take(_library, "eglGetError", egl.getError);
     take(_library, "eglInitialize", egl.initialize);
-    take(_library, "eglTerminate", egl.terminate);
     take(_library, "eglBindAPI", egl.bindAPI);
     take(_library, "eglChooseConfig", egl.chooseConfig);
     take(_library, "eglCreateContext", egl.createContext);

@@ -55,6 +55,16 @@ void fitIntoUnitSphere(Mesh& mesh)
         mesh.positions[i] = (mesh.positions[i] - centre[i % 3]) * scale;
 }
 
+// OBJ files may carry normals of any length.
+void normaliseNormals(Mesh& mesh)
+{
+    for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
+        float* n = &mesh.normals[3 * v];
+        float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0) for (int k = 0; k < 3; ++k) n[k] /= length;
+    }
+}
+
 }  // namespace
 
 Mesh loadObjMesh(const std::string& path)
@@ -95,6 +105,7 @@ Mesh loadObjMesh(const std::string& path)
     }
     if (mesh.indices.empty()) throw UserError("--mesh: " + path + ": the OBJ file has no triangles");
     fitIntoUnitSphere(mesh);
+    normaliseNormals(mesh);
     mesh.computeTangents();
     return mesh;
 }
