@@ -62,9 +62,11 @@ SGIImageReader::OpenResult SGIImageReader::open(const char* name)
     // Every read is a large block or a table: the stream's own buffer would
     // only add a copy.
     std::setvbuf(_file, nullptr, _IONBF, 0);
-    if (!fileSizeOf(_file, _fileSize) || !readHeader() || !fitsFile()) return OpenResult::Corrupt;
+    if (!fileSizeOf(_file, _fileSize) || !readHeader()) return OpenResult::Corrupt;
+    if (bytesPerChannel() != 1 && bytesPerChannel() != 2) return OpenResult::Unsupported;
+    if (!fitsFile()) return OpenResult::Corrupt;
 
-    const std::size_t widest = isRunLengthEncoded() ? maxEncodedRowBytes(_xsize) : _xsize;
+    const std::size_t widest = widestRowBytes();
     const unsigned channels = std::clamp<unsigned>(_zsize, 1, kDecodedChannels);
     if (!_window.init(_file, _fileSize, std::max(kWindowBytes, widest), channels))
         return OpenResult::OutOfMemory;
@@ -108,7 +110,7 @@ bool SGIImageReader::readHeader()
 // What a file of this size can hold: the whole header; for an encoded file,
 // both tables (each channel row then has its entries, and decodes to at
 // most xsize samples); for a verbatim file, at least one stored byte per
-// pixel, that is the whole first channel plane. Later planes may be cut
+// pixel, that is the whole first channel plane (two bytes for 16-bit samples). Later planes may be cut
 // short; their missing bytes read as zeros.
 bool SGIImageReader::fitsFile() const
 {
@@ -120,9 +122,17 @@ bool SGIImageReader::fitsFile() const
         std::uint64_t entries = std::uint64_t{_ysize} * _zsize;
         if (!checkedMultiply(entries, 8, needed)) return false;
     } else {
-        needed = std::uint64_t{_xsize} * _ysize;
+        needed = std::uint64_t{_xsize} * _ysize * bytesPerChannel();
     }
     return needed <= stored && fitsSizeT(needed);
+}
+
+// The most bytes that one channel row occupies in the file.
+std::size_t SGIImageReader::widestRowBytes() const
+{
+    const bool wide = bytesPerChannel() == 2;
+    if (isRunLengthEncoded()) return wide ? maxEncodedWideRowBytes(_xsize) : maxEncodedRowBytes(_xsize);
+    return std::size_t{_xsize} * bytesPerChannel();
 }
 
 bool SGIImageReader::readTables()
@@ -146,21 +156,30 @@ const unsigned char* SGIImageReader::readEncodedRow(unsigned char* buffer, unsig
     const std::size_t entry = y + std::size_t{z} * _ysize;
     // Only the bytes that xsize samples can consume are looked at, however
     // long the length entry claims the row to be.
-    std::size_t length = std::min<std::size_t>(_rowLengths[entry], maxEncodedRowBytes(_xsize));
+    std::size_t length = std::min<std::size_t>(_rowLengths[entry], widestRowBytes());
     const unsigned char* encoded = _window.view(_rowStarts[entry], length);
-    std::size_t decoded = encoded ? decodeRunLengthRow(encoded, length, buffer, _xsize) : 0;
+    std::size_t decoded = 0;
+    if (encoded)
+        decoded = bytesPerChannel() == 2 ? decodeWideRunLengthRow(encoded, length, buffer, _xsize)
+                                         : decodeRunLengthRow(encoded, length, buffer, _xsize);
     std::memset(buffer + decoded, 0, _xsize - decoded);
     return buffer;
 }
 
 const unsigned char* SGIImageReader::readVerbatimRow(unsigned char* buffer, unsigned y, unsigned z)
 {
-    // At most (65535 + 65535 * 65535) * 65535 + 512: no overflow in 64 bits.
-    const std::uint64_t offset = kHeaderBytes + (y + std::uint64_t{z} * _ysize) * _xsize;
-    std::size_t length = _xsize;
+    // At most (65535 + 65535 * 65535) * 65535 * 2 + 512: no overflow in 64 bits.
+    const unsigned sampleBytes = bytesPerChannel();
+    const std::size_t rowBytes = std::size_t{_xsize} * sampleBytes;
+    const std::uint64_t offset = kHeaderBytes + (y + std::uint64_t{z} * _ysize) * rowBytes;
+    std::size_t length = rowBytes;
     const unsigned char* bytes = _window.view(offset, length);
-    if (bytes && length == _xsize) return bytes;
-    if (length) std::memcpy(buffer, bytes, length);
-    std::memset(buffer + length, 0, _xsize - length);
+    if (sampleBytes == 1 && bytes && length == _xsize) return bytes;
+    // Only whole samples count; a 16-bit sample keeps its high byte.
+    const std::size_t samples = length / sampleBytes;
+    if (sampleBytes == 1 && samples) std::memcpy(buffer, bytes, samples);
+    else
+        for (std::size_t i = 0; i < samples; ++i) buffer[i] = bytes[2 * i];
+    std::memset(buffer + samples, 0, _xsize - samples);
     return buffer;
 }

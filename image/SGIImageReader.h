@@ -8,7 +8,8 @@
 
 // Reads the channel rows of an SGI image file: a 512-byte big-endian header
 // (of which the first six 16-bit fields are used) followed by channel planes
-// stored row by row, verbatim or run-length encoded.
+// stored row by row, verbatim or run-length encoded, in samples of one byte
+// or of two (big-endian; the high byte is kept).
 //
 // Every read is bounded by the file's size; rows that the file does not hold,
 // or holds only in part, read as zeros. open() refuses a file whose header
@@ -20,6 +21,7 @@ public:
         CannotOpen,  // fopen failed
         Corrupt,     // opened, but the header or the tables do not fit the file
         OutOfMemory, // header read; its tables or buffers could not be allocated
+        Unsupported, // header read; samples are neither one nor two bytes wide
     };
 
     // Extra bytes that the row buffers given to readRow() must have past
@@ -39,6 +41,9 @@ public:
     unsigned ysize() const { return _ysize; }
     unsigned zsize() const { return _zsize; }
     bool isRunLengthEncoded() const { return (_storage >> 8) == 0x01; }
+    // 1, or 2 for big-endian 16-bit samples of which readRow() keeps the
+    // high byte; open() refuses any other value.
+    unsigned bytesPerChannel() const { return _storage & 0xff; }
 
     // The xsize bytes of row y of channel z (y < ysize; z < zsize, or 0 when
     // zsize is 0 in a verbatim file). They are either decoded into `buffer`
@@ -52,6 +57,7 @@ private:
     bool readTables();
     const unsigned char* readEncodedRow(unsigned char* buffer, unsigned y, unsigned z);
     const unsigned char* readVerbatimRow(unsigned char* buffer, unsigned y, unsigned z);
+    std::size_t widestRowBytes() const;
 
     bool _open = false;
     std::uint16_t _magic = 0;

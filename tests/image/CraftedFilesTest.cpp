@@ -46,6 +46,22 @@ Bytes concat(std::initializer_list<Bytes> parts)
     return all;
 }
 
+// Big-endian 16-bit words.
+Bytes words(std::initializer_list<std::uint16_t> values)
+{
+    Bytes bytes;
+    for (std::uint16_t value : values) bytes.insert(bytes.end(), {std::uint8_t(value >> 8), std::uint8_t(value)});
+    return bytes;
+}
+
+// A one-row, one-channel encoded file of 16-bit samples.
+Bytes wideRunLengthFile(unsigned xsize, const Bytes& row)
+{
+    Bytes file = runLengthFile(xsize, 1, 1, {row});
+    file[3] = 2; // bytes per channel
+    return file;
+}
+
 // A 4x4 one-channel encoded image whose rows are 1..4 repeated; row r is
 // the samples r+1.
 constexpr unsigned kSide = 4;
@@ -76,13 +92,35 @@ const Case kCases[] = {
      [] { return Outcome{2, 1, 2, 5, {1, 3, 5, 7, 2, 4, 6, 8}}; }},
     {"ZeroChannelsVerbatimReadsAsLuminance", [] { return verbatimFile(2, 2, 0, {1, 2, 3, 4}); },
      [] { return Outcome{2, 2, 2, 0, rgbaFromPlanes(2, 2, 1, {1, 2, 3, 4})}; }},
-    {"TwoBytesPerChannelReadAsOne",
-     [] {
-         Bytes file = sgiHeader(false, 4, 1, 1, 2);
-         file.insert(file.end(), {0x12, 0x34, 0x56, 0x78});
-         return file;
-     },
-     [] { return image(4, 1, 1, {0x12, 0x34, 0x56, 0x78}); }},
+    {"BytesPerChannelZeroIsRefused", [] { return verbatimFile(2, 1, 1, {1, 2}, 0); },
+     [] { return Outcome{1, 2, 1, 1, {}}; }},
+    {"BytesPerChannelThreeIsRefused", [] { return verbatimFile(2, 1, 1, Bytes(6, 1), 3); },
+     [] { return Outcome{1, 2, 1, 1, {}}; }},
+
+    // 16-bit samples: big-endian words, the high byte kept.
+    {"WideVerbatimKeepsHighBytes",
+     [] { return verbatimFile(4, 1, 1, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}, 2); },
+     [] { return image(4, 1, 1, {0x12, 0x56, 0x9A, 0xDE}); }},
+    {"WideVerbatimPlanesAreTwoBytesPerSample",
+     [] { return verbatimFile(2, 2, 2, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8}, 2); },
+     // The last sample is cut after its high byte: not a whole sample.
+     [] { return image(2, 2, 2, {1, 2, 3, 4, 5, 6, 7, 0}); }},
+    {"WideVerbatimFirstPlaneNeedsTwoBytesPerPixel", [] { return verbatimFile(4, 1, 1, {1, 2, 3, 4, 5, 6, 7}, 2); },
+     refused},
+    {"WideLiteralThenRepeat",
+     [] { return wideRunLengthFile(5, words({0x0083, 0x0A01, 0x0B02, 0x0C03, 0x0002, 0x07FF, 0x0000})); },
+     [] { return image(5, 1, 1, {0x0A, 0x0B, 0x0C, 0x07, 0x07}); }},
+    {"WideRunsBeyondTheRowAreCut", [] { return wideRunLengthFile(4, words({0x0003, 0x0100, 0x0085, 0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0})); },
+     [] { return image(4, 1, 1, {1, 1, 1, 2}); }},
+    {"WideLiteralCutByEndOfFileKeepsWholeSamples",
+     // The row's bytes end inside its third sample.
+     [] { return wideRunLengthFile(4, concat({words({0x0084, 0x0A00, 0x0B00}), {0x0C}})); },
+     [] { return image(4, 1, 1, {0x0A, 0x0B, 0, 0}); }},
+    {"WideRepeatWithoutItsValueWritesNothing", [] { return wideRunLengthFile(4, words({0x0002, 0x0700, 0x0002})); },
+     [] { return image(4, 1, 1, {7, 7, 0, 0}); }},
+    {"WideRowsEndAtAZeroCount", [] { return wideRunLengthFile(3, words({0x0001, 0x0900, 0x0000, 0x0002, 0x0800})); },
+     [] { return image(3, 1, 1, {9, 0, 0}); }},
+
     {"LiteralThenRepeat", [] { return runLengthFile(5, 1, 1, {{0x83, 0x0A, 0x0B, 0x0C, 0x02, 0x07, 0x00}}); },
      [] { return image(5, 1, 1, {0x0A, 0x0B, 0x0C, 0x07, 0x07}); }},
     {"EmptyImageIsNullWithHeaderOutputs", [] { return runLengthFile(0, 2, 1, {{0}, {0}}); },
