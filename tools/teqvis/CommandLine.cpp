@@ -34,7 +34,7 @@ void addAssignments(CLI::App& command, Options& options)
 
 bool isCommand(const std::string& word)
 {
-    for (const char* command : {"inspect", "source", "save", "load", "texture"})
+    for (const char* command : {"inspect", "source", "save", "load", "texture", "render"})
         if (word == command) return true;
     return false;
 }
@@ -81,10 +81,25 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     texture->add_flag("--info", options.info, "print dimension, width, height and channels");
     texture->add_flag("--json", options.json, "print the information as JSON");
 
+    auto* render = app.add_subcommand("render", "draw the effect on a mesh into a PNG (headless OpenGL)");
+    render->add_option("EFFECT", options.input, "effect file")->required();
+    render->add_option("-o,--output", options.output, "PNG file to write");
+    addLightOptions(*render, lights);
+    render->add_option("--technique", options.technique, "technique to draw, by name or index");
+    addAssignments(*render, options);
+    render->add_option("-I", options.render.includeDirectories, "directory searched by #include (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    render->add_option("--size", options.render.size, "image size WxH (default 256x256)");
+    render->add_option("--mesh", options.render.mesh, "sphere, plane, cube or a Wavefront .obj file");
+    render->add_option("--camera", options.render.camera, "orbit camera: yaw,pitch[,distance] (degrees)");
+    render->add_option("--background", options.render.background, "clear colour r,g,b[,a] in 0..1");
+    render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
+
     try {
         if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
             throw UserError(std::string("unknown command '") + argv[1] +
-                            "' (use inspect, source, save, load or texture)");
+                            "' (use inspect, source, save, load, texture or render)");
         app.parse(argc, argv);
         options.lightModel = lightModelOf(lights);
     } catch (const CLI::CallForHelp& help) {
@@ -103,6 +118,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     else if (*source) options.command = Options::Command::Source;
     else if (*save) options.command = Options::Command::Save;
     else if (*load) options.command = Options::Command::Load;
+    else if (*render) options.command = Options::Command::Render;
     else options.command = Options::Command::Texture;
     // Without -o the texture command tells what it read.
     if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;

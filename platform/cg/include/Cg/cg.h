@@ -210,7 +210,15 @@ typedef enum {
     CG_PROGRAM_SOURCE = 4106,   /* the effect's Cg source */
     CG_PROGRAM_ENTRY = 4107,    /* the entry function's name */
     CG_COMPILED_PROGRAM = 4108, /* the GLSL the program was translated to */
-    CG_PROGRAM_PROFILE = 4109   /* the profile's name */
+    CG_PROGRAM_PROFILE = 4109,  /* the profile's name */
+    CG_COMPILED_PROGRAM_ES = 4110, /* the program in GLSL ES 3.00 (for WebGL2) */
+    /* The uniforms the compiled program reads, one line each:
+       "glsl-name<TAB>parameter-path<TAB>type<TAB>array-size<TAB>sampler-unit\n"
+       (type as cgGetTypeString names it; path empty when no effect
+       parameter feeds it; unit -1 for non-samplers). */
+    CG_PROGRAM_UNIFORMS = 4111,
+    /* Its vertex inputs, one line each: "glsl-name<TAB>SEMANTIC<TAB>location\n". */
+    CG_PROGRAM_ATTRIBUTES = 4112
 } CGenum;
 
 /* Profiles. Every GL profile translates to the GLSL stage of its domain;
