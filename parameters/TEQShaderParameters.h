@@ -13,7 +13,8 @@ class TEQStreamer;
 // technique (name "Technique", float kind) and holds no value; parameters
 // proper are 1 to N in the order they were added.
 //
-// The static members are the texture registry shared by every set.
+// The static members are the texture registry shared by every set. It is
+// not locked: sets, and the registry, are used from one thread at a time.
 class TEQVIS_API TEQShaderParameters {
 public:
     TEQShaderParameters();
