@@ -133,11 +133,17 @@ void clearFrame(const HeadlessContext& context, const std::array<float, 4>& back
     gl.glDepthFunc(GL_LESS);
 }
 
+bool isTessellated(CGpass pass)
+{
+    return cgGetPassProgram(pass, CG_TESSELLATION_CONTROL_DOMAIN) ||
+           cgGetPassProgram(pass, CG_TESSELLATION_EVALUATION_DOMAIN);
+}
+
 void drawPasses(CGtechnique technique, const MeshBuffers& buffers)
 {
     for (CGpass pass : passesOf(technique)) {
         cgSetPassState(pass);
-        buffers.draw();
+        buffers.draw(isTessellated(pass));
         cgResetPassState(pass);
     }
 }
