@@ -111,6 +111,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     render->add_option("--mesh", options.render.mesh, "sphere, plane, cube or a Wavefront .obj file");
     render->add_option("--camera", options.render.camera, "orbit camera: yaw,pitch[,distance] (degrees)");
     render->add_option("--background", options.render.background, "clear colour r,g,b[,a] in 0..1");
+    render->add_option("--frames", options.render.frames, "draw N frames and print their times (benchmarks)");
     render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
 
     try {
