@@ -18,6 +18,7 @@ struct Options {
     std::vector<std::string> assignments;  // NAME=VALUE, in order
     bool json = false;
     bool info = false;
+    unsigned long long maxPixels = 0;      // texture --max-pixels; 0: the library's default
     RenderOptions render;
 };
 
