@@ -3,12 +3,14 @@
 # (scripts/run-example.sh and scripts/test.sh) and is not there yet: the
 # build tools, the libraries that the library, teqvis, the tests and the
 # benchmarks build with, Doxygen for the API documentation and pkg-config
-# for the install test. When everything is present it installs nothing and
+# for the install test, and Mesa's EGL and software OpenGL for teqvis
+# render and its tests. When everything is present it installs nothing and
 # needs no root; otherwise it runs apt-get as root (or through sudo).
 # The fuzzing tools are installed by scripts/fuzz.sh.
 set -eu
 packages="cmake ninja-build g++ pkg-config doxygen libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libcli11-dev nlohmann-json3-dev"
+  libpng-dev libcli11-dev nlohmann-json3-dev libtinyobjloader-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -46,7 +46,7 @@ void addVerbosity(CLI::App& command, Options& options)
 
 bool isCommand(const std::string& word)
 {
-    for (const char* command : {"inspect", "source", "save", "load", "texture"})
+    for (const char* command : {"inspect", "source", "save", "load", "texture", "render"})
         if (word == command) return true;
     return false;
 }
@@ -73,7 +73,7 @@ std::string unknownLeadingOption(int argc, char** argv)
 
 constexpr const char* exitStatusText =
     "Exit status: 0 success; 1 a usage mistake, or a file that cannot be found, read or "
-    "written; 2 an effect that does not compile.";
+    "written; 2 an effect that does not compile; 3 (render) a frame drawn with OpenGL or Cg errors.";
 
 unsigned int lightModelOf(const LightChoice& choice)
 {
@@ -120,6 +120,21 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     texture->add_flag("--info", options.info, "print dimension, width, height and channels");
     texture->add_flag("--json", options.json, "print the information as JSON (an array for several images)");
 
+    auto* render = app.add_subcommand("render", "draw the effect on a mesh into a PNG (headless OpenGL)");
+    render->add_option("EFFECT", options.input, "effect file")->required();
+    render->add_option("-o,--output", options.output, "PNG file to write");
+    addLightOptions(*render, lights);
+    render->add_option("--technique", options.technique, "technique to draw, by name or index");
+    addAssignments(*render, options);
+    render->add_option("-I", options.render.includeDirectories, "directory searched by #include (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    render->add_option("--size", options.render.size, "image size WxH (default 256x256)");
+    render->add_option("--mesh", options.render.mesh, "sphere, plane, cube or a Wavefront .obj file");
+    render->add_option("--camera", options.render.camera, "orbit camera: yaw,pitch[,distance] (degrees)");
+    render->add_option("--background", options.render.background, "clear colour r,g,b[,a] in 0..1");
+    render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
+
     for (CLI::App* command : app.get_subcommands({})) {
         addVerbosity(*command, options);
         command->footer(exitStatusText);
@@ -130,7 +145,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     try {
         if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
             throw UserError(std::string("unknown command '") + argv[1] +
-                            "' (use inspect, source, save, load or texture)");
+                            "' (use inspect, source, save, load, texture or render)");
         if (std::string option = unknownLeadingOption(argc, argv); !option.empty())
             throw UserError("unknown option '" + option + "' (see teqvis --help)");
         app.parse(argc, argv);
@@ -158,6 +173,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     else if (*source) options.command = Options::Command::Source;
     else if (*save) options.command = Options::Command::Save;
     else if (*load) options.command = Options::Command::Load;
+    else if (*render) options.command = Options::Command::Render;
     else options.command = Options::Command::Texture;
     // Without -o the texture command tells what it read.
     if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "RenderOptions.h"
+
 // What one run of teqvis is asked to do.
 struct Options {
-    enum class Command { Inspect, Source, Save, Load, Texture };
+    enum class Command { Inspect, Source, Save, Load, Texture, Render };
 
     // How much teqvis tells besides the command's output.
     enum class Verbosity { Quiet, Normal, Verbose };
@@ -21,6 +23,7 @@ struct Options {
     bool json = false;
     bool info = false;
     Verbosity verbosity = Verbosity::Normal;
+    RenderOptions render;
 };
 
 // Parses the arguments into options. Returns an exit status when the run is
