@@ -81,6 +81,21 @@ unsigned int lightModelOf(const LightChoice& choice)
     return light_model::fromList(choice.lights);
 }
 
+// --max-pixels: a count of pixels, or WxH.
+unsigned long long pixelCountOf(const std::string& text)
+{
+    const std::size_t x = text.find_first_of("xX");
+    auto number = [&](const std::string& digits) {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 12)
+            throw UserError("--max-pixels takes a number of pixels or WxH, not '" + text + "'");
+        return std::stoull(digits);
+    };
+    const unsigned long long pixels =
+        x == std::string::npos ? number(text) : number(text.substr(0, x)) * number(text.substr(x + 1));
+    if (pixels == 0) throw UserError("--max-pixels must be at least 1");
+    return pixels;
+}
+
 }  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
@@ -90,6 +105,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     app.set_version_flag("--version", versionText());
     app.footer(exitStatusText);
     LightChoice lights;
+    std::string maxPixels;
 
     auto* inspect = app.add_subcommand("inspect", "generate an effect and print its techniques, "
                                                   "parameters, bound handles and light slots");
@@ -119,6 +135,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     texture->add_option("-o,--output", options.output, "PNG file to write (one image), - for standard output");
     texture->add_flag("--info", options.info, "print dimension, width, height and channels");
     texture->add_flag("--json", options.json, "print the information as JSON (an array for several images)");
+    texture->add_option("--max-pixels", maxPixels, "decode images of at most N pixels, or WxH (default 8192x8192)");
 
     auto* render = app.add_subcommand("render", "draw the effect on a mesh into a PNG (headless OpenGL)");
     render->add_option("EFFECT", options.input, "effect file")->required();
@@ -133,6 +150,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     render->add_option("--mesh", options.render.mesh, "sphere, plane, cube or a Wavefront .obj file");
     render->add_option("--camera", options.render.camera, "orbit camera: yaw,pitch[,distance] (degrees)");
     render->add_option("--background", options.render.background, "clear colour r,g,b[,a] in 0..1");
+    render->add_option("--frames", options.render.frames, "draw N frames and print their times (benchmarks)");
     render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
 
     for (CLI::App* command : app.get_subcommands({})) {
@@ -150,6 +168,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
             throw UserError("unknown option '" + option + "' (see teqvis --help)");
         app.parse(argc, argv);
         options.lightModel = lightModelOf(lights);
+        if (!maxPixels.empty()) options.maxPixels = pixelCountOf(maxPixels);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::CallForVersion& version) {

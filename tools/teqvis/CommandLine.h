@@ -23,6 +23,7 @@ struct Options {
     bool json = false;
     bool info = false;
     Verbosity verbosity = Verbosity::Normal;
+    unsigned long long maxPixels = 0;      // texture --max-pixels; 0: the library's default
     RenderOptions render;
 };
 

@@ -47,9 +47,10 @@ void MeshBuffers::addStream(unsigned int location, const std::vector<float>& dat
     gl.glEnableVertexAttribArray(location);
 }
 
-void MeshBuffers::draw() const
+void MeshBuffers::draw(bool patches) const
 {
     gl.glBindVertexArray(_vertexArray);
-    gl.glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+    if (patches) gl.glPatchParameteri(GL_PATCH_VERTICES, 3);
+    gl.glDrawElements(patches ? GL_PATCHES : GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
     gl.glBindVertexArray(0);
 }

@@ -15,7 +15,9 @@ public:
     MeshBuffers(const MeshBuffers&) = delete;
     MeshBuffers& operator=(const MeshBuffers&) = delete;
 
-    void draw() const;
+    // Triangles, or patches of three vertices for a pass with tessellation
+    // programs.
+    void draw(bool patches = false) const;
 
 private:
     void addStream(unsigned int location, const std::vector<float>& data, int size);

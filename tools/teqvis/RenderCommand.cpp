@@ -3,6 +3,10 @@
 #include <TEQVisShader.h>
 #include <Cg/cgGL.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -129,11 +133,17 @@ void clearFrame(const HeadlessContext& context, const std::array<float, 4>& back
     gl.glDepthFunc(GL_LESS);
 }
 
+bool isTessellated(CGpass pass)
+{
+    return cgGetPassProgram(pass, CG_TESSELLATION_CONTROL_DOMAIN) ||
+           cgGetPassProgram(pass, CG_TESSELLATION_EVALUATION_DOMAIN);
+}
+
 void drawPasses(CGtechnique technique, const MeshBuffers& buffers)
 {
     for (CGpass pass : passesOf(technique)) {
         cgSetPassState(pass);
-        buffers.draw();
+        buffers.draw(isTessellated(pass));
         cgResetPassState(pass);
     }
 }
@@ -214,7 +224,22 @@ struct FrameResult {
     std::vector<unsigned int> pixels;
     std::vector<std::string> errors;
     std::size_t passes = 0;
+    std::vector<double> seconds;  // per frame: feed, clear, passes, glFinish
 };
+
+// --frames: the frame times, and the process's peak resident memory.
+void printTimings(std::ostream& out, const FrameResult& frame, const ImageSize& size)
+{
+    std::vector<double> sorted = frame.seconds;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double seconds : sorted) total += seconds;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "frames " << sorted.size() << " at " << size.width << "x" << size.height << ": mean "
+        << 1000.0 * total / static_cast<double>(sorted.size()) << " ms, median " << 1000.0 * sorted[sorted.size() / 2]
+        << " ms, min " << 1000.0 * sorted.front() << " ms; peak RSS " << usage.ru_maxrss / 1024 << " MiB\n";
+}
 
 FrameResult renderFrame(RenderSession& session, const Options& options, const ImageSize& size,
                         const std::string& effectName)
@@ -248,20 +273,26 @@ FrameResult renderFrame(RenderSession& session, const Options& options, const Im
     }
 
     MeshBuffers buffers(mesh, effect._needTandB != 0);
-    clearFrame(*session.context, background);
-    setFixedFunctionMatrices(transforms);
-    drawPasses(technique, buffers);
-    gl.glFinish();
-
     FrameResult frame;
     frame.passes = passesOf(technique).size();
+    for (int i = 0; i < render.frames; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        // Every frame is fed anew, as a renderer does when the scene moves.
+        if (i > 0) {
+            feedTransforms(effect, transforms);
+            feedLights(effect);
+        }
+        clearFrame(*session.context, background);
+        setFixedFunctionMatrices(transforms);
+        drawPasses(technique, buffers);
+        gl.glFinish();
+        frame.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     frame.errors = takeGLErrors();
     for (const std::string& error : trap.errors()) frame.errors.push_back(error);
     frame.pixels = session.context->readPixels();
     return frame;
 }
-
-}  // namespace
 
 // The files named relative to where teqvis started: the effect is compiled
 // in its own directory.
@@ -277,10 +308,13 @@ Options withAbsolutePaths(const Options& given)
     return options;
 }
 
+}  // namespace
+
 int runRender(const Options& given)
 {
     Options options = withAbsolutePaths(given);
     ImageSize size = parseSize(options.render.size);
+    if (options.render.frames < 1) throw UserError("--frames: draw at least one frame");
     if (options.output.empty() && !options.render.glsl)
         throw UserError("render: give -o FILE.png (or --glsl to print the programs only)");
     std::vector<ParameterAssignment> assignments;
@@ -305,6 +339,7 @@ int runRender(const Options& given)
     session.finish(std::cerr);
 
     if (!options.output.empty()) writePng(options.output, size.width, size.height, frame.pixels.data());
+    if (options.render.frames > 1) printTimings(std::cout, frame, size);
     if (!frame.errors.empty()) {
         std::cerr << "teqvis: " << options.input << ": the frame was drawn with errors\n";
         for (const std::string& error : frame.errors) std::cerr << "  " << error << '\n';
