@@ -8,6 +8,7 @@
 // streamed and deleted on one thread. Only readTexture and the other
 // functions of TEQReadTexture.h may run on any thread, several at once.
 #include "TEQExport.h"
+#include "TEQVersion.h"
 #include "TEQPlatform.h"
 #include "TEQCgRuntime.h"
 #include "TEQList.h"

@@ -10,6 +10,7 @@
 
 #include "EffectLocation.h"
 #include "LogDirectory.h"
+#include "StandardStreams.h"
 #include "ToolFailure.h"
 
 namespace {
@@ -54,6 +55,17 @@ std::string freshLogLine(const std::string& path, const LogIdentity& before)
     return line;
 }
 
+// An effect read from standard input compiles in the current directory,
+// where its #include lines are looked for.
+void generateStandardInput(TEQShader& shader, unsigned int lightModel)
+{
+    std::string text = readStandardInput();
+    shader.setBuffer(text.c_str(), standardInputName);
+    if (!shader.Generated()) throw UserError("the effect on standard input cannot be used");
+    shader.updateLightModel(lightModel);
+    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, standardInputName);
+}
+
 }  // namespace
 
 bool isCompiled(const TEQShader& shader)
@@ -74,6 +86,10 @@ CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name
 
 EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
 {
+    if (isStandardStream(name)) {
+        generateStandardInput(shader, lightModel);
+        return {};
+    }
     EffectLocation location = locateEffect(name);
     if (location.found == EffectLocation::Found::Nowhere)
         throw UserError(name + ": no such effect file (looked as given, under the roots of "

@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "EachInput.h"
 #include "JsonOutput.h"
 #include "JsonPrinter.h"
 #include "TextPrinter.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (auto status = parseCommandLine(argc, argv, options)) return *status;
-    int status = runReportingFailures(options);
+    int status = runEachInput(options, runReportingFailures);
     // Every shader is gone by now: carry out the texture releases they left.
     TEQShaderParameters::DestroyShaderTextureFromDestroyList();
     return status;
