@@ -1,4 +1,5 @@
 #include "TEQShaderEffect.h"
+#include "SourceLineMap.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,7 @@ void TEQShaderEffect::Init()
 
 TEQShaderEffect::~TEQShaderEffect()
 {
+    delete _lineMap;
     // The effect goes before the context it was made in. A context whose
     // compilation failed has no effect but is destroyed all the same.
     if (_cgEffect) cgDestroyEffect(_cgEffect);

@@ -31,6 +31,16 @@ using IncludeResolver =
 CGFX_FRONT_API std::optional<IncludedFile> resolveIncludeFromDisk(const std::string& including,
                                                    const std::string& name);
 
+// The same search with `directories` (the compile's -I arguments) tried
+// after the including file's directory and before the current directory.
+// A file found there is named by the directory joined with the name.
+CGFX_FRONT_API IncludeResolver includeResolverSearching(std::vector<std::string> directories);
+
+// The include directories named by compile arguments: "-I<dir>", or "-I"
+// followed by "<dir>" as the next argument. Other arguments are left to
+// others; `args` is null or ends with a null entry.
+CGFX_FRONT_API std::vector<std::string> includeDirectoriesOf(const char* const* args);
+
 struct PreprocessorLimits {
     int maxIncludeDepth = 64;
     int maxMacroDepth = 256;
