@@ -57,5 +57,5 @@ TEQShaderParameters* TEQShaderEffect::Generate()
         _source = _buffer;
         generateShaderCode();
     }
-    return createEffectAndBindSemantics(fromFile ? workingPath : TEQString(""));
+    return createEffectAndBindSemantics(fromFile ? workingPath : _bufferFile);
 }

@@ -188,8 +188,11 @@ void TEQShaderEffect::setFileName(const TEQString& name)
 
 // Changes only the source to use next time: an effect already generated keeps
 // its compiled state until it is generated again.
+void TEQShaderEffect::setBufferFile(const TEQString& path) { _bufferFile = path; }
+
 void TEQShaderEffect::setBuffer(const char* text)
 {
+    _bufferFile = "";
     std::free(_buffer);
     _buffer = nullptr;
     if (text) {

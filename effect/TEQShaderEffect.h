@@ -34,6 +34,10 @@ public:
 
     void setFileName(const TEQString& name);
     void setBuffer(const char* text);
+    // The file a buffer was read from (TEQShader::setFileName reads the file
+    // itself): its directory is searched for the #includes and the compile
+    // listing names it. setBuffer forgets it.
+    void setBufferFile(const TEQString& path);
     char* getBuffer();
     char* GetName();
     const TEQString& GetFileName() const;
@@ -138,6 +142,7 @@ private:
 
     static list<TEQShaderEffectAndName> _sListShaderEffectName;
     static TEQString _sIncludeDirectories;
+    TEQString _bufferFile;
     TEQUnicodeString _compileListing;
     // Where the lines of _source came from, once light code was written.
     SourceLineMap* _lineMap = nullptr;

@@ -32,6 +32,19 @@ void addAssignments(CLI::App& command, Options& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+}  // namespace
+
+void addIncludeOption(CLI::App& command, Options& options)
+{
+    command.add_option("-I,--include-dir", options.includeDirectories,
+                       "directory searched for the effect's #includes (repeatable)")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+namespace {
+
 bool isCommand(const std::string& word)
 {
     for (const char* command : {"inspect", "source", "save", "load", "texture"})
@@ -61,19 +74,23 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     inspect->add_option("--technique", options.technique, "technique to select, by name or index");
     addAssignments(*inspect, options);
     inspect->add_flag("--json", options.json, "print one JSON document");
+    addIncludeOption(*inspect, options);
 
     auto* source = app.add_subcommand("source", "print the completed source that is compiled");
     source->add_option("EFFECT", options.input, "effect file")->required();
     addLightOptions(*source, lights);
+    addIncludeOption(*source, options);
 
     auto* save = app.add_subcommand("save", "save a material file (the shader stream)");
     save->add_option("EFFECT", options.input, "effect file")->required();
     save->add_option("-o,--output", options.output, "material file to write")->required();
     addAssignments(*save, options);
+    addIncludeOption(*save, options);
 
     auto* load = app.add_subcommand("load", "restore a material file and inspect it");
     load->add_option("FILE", options.input, "material file")->required();
     load->add_flag("--json", options.json, "print one JSON document");
+    addIncludeOption(*load, options);
 
     auto* texture = app.add_subcommand("texture", "read an SGI image; write a PNG or print its size");
     texture->add_option("IMAGE", options.input, "SGI image file")->required();

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "CommandLine.h"
+#include "EffectLoader.h"
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "JsonPrinter.h"
@@ -29,6 +30,7 @@ int runCommand(const Options& options)
 int runReportingFailures(const Options& options)
 {
     try {
+        useIncludeDirectories(options.includeDirectories);
         return runCommand(options);
     } catch (const CompileFailure& failure) {
         if (options.json) writeJson(std::cout, compileFailureJson(failure));
