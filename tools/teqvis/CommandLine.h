@@ -10,8 +10,12 @@
 struct Options {
     enum class Command { Inspect, Source, Save, Load, Texture, Render };
 
+    // How much teqvis tells besides the command's output.
+    enum class Verbosity { Quiet, Normal, Verbose };
+
     Command command = Command::Inspect;
-    std::string input;   // the effect, material file or image; empty: the bundled example
+    std::string input;   // the effect, material file or image; empty: the bundled example; "-": stdin
+    std::vector<std::string> inputs;  // inspect and texture: every file named, in order
     std::string output;  // -o
     unsigned int lightModel = 0;
     std::string technique;                 // name or position; empty: the effect's own
@@ -19,6 +23,7 @@ struct Options {
     std::vector<std::string> includeDirectories;  // -I, in order
     bool json = false;
     bool info = false;
+    Verbosity verbosity = Verbosity::Normal;
     unsigned long long maxPixels = 0;      // texture --max-pixels; 0: the library's default
     RenderOptions render;
 };

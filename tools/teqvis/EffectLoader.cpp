@@ -7,6 +7,7 @@
 
 #include "EffectLocation.h"
 #include "LogDirectory.h"
+#include "StandardStreams.h"
 #include "ToolFailure.h"
 
 namespace {
@@ -22,6 +23,17 @@ std::string withFileNames(const std::string& listing, const std::string& name)
         result += '\n';
     }
     return result;
+}
+
+// An effect read from standard input compiles in the current directory,
+// where its #include lines are looked for.
+void generateStandardInput(TEQShader& shader, unsigned int lightModel)
+{
+    std::string text = readStandardInput();
+    shader.setBuffer(text.c_str(), standardInputName);
+    if (!shader.Generated()) throw UserError("the effect on standard input cannot be used");
+    shader.updateLightModel(lightModel);
+    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, standardInputName);
 }
 
 }  // namespace
@@ -56,6 +68,7 @@ CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name
 
 void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
 {
+    if (isStandardStream(name)) return generateStandardInput(shader, lightModel);
     EffectLocation location = locateEffect(name);
     if (location.found == EffectLocation::Found::Nowhere)
         throw UserError(name + ": no such effect file (looked as given, under the roots of "
