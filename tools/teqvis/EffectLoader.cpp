@@ -2,7 +2,6 @@
 
 #include <TEQVisShader.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <filesystem>
@@ -68,6 +67,18 @@ void generateStandardInput(TEQShader& shader, unsigned int lightModel)
 
 }  // namespace
 
+void useIncludeDirectories(const std::vector<std::string>& directories)
+{
+    std::string list;
+    for (const std::string& directory : directories) {
+        if (directory.find(';') != std::string::npos)
+            throw UserError(directory + ": an include directory cannot contain ';'");
+        if (!list.empty()) list += ';';
+        list += directory;
+    }
+    TEQShaderEffect::SetIncludeDirectories(list.c_str());
+}
+
 bool isCompiled(const TEQShader& shader)
 {
     const TEQShaderEffect* effect = shader.GetEffect();
@@ -77,7 +88,7 @@ bool isCompiled(const TEQShader& shader)
 CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name)
 {
     const TEQShaderEffect* effect = shader.GetEffect();
-    const char* listing = effect && effect->_cgContext ? cgGetLastListing(effect->_cgContext) : nullptr;
+    const char* listing = effect ? effect->GetCompileListing().CastToCharPtr() : nullptr;
     std::string log = compileLogPath();
     std::error_code error;
     if (!log.empty() && !std::filesystem::is_regular_file(log, error)) log.clear();
@@ -106,8 +117,6 @@ EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsign
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
-    if (chdir(location.directory.c_str()) != 0)
-        throw UserError(location.directory + ": cannot enter the effect's directory");
     if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
     return location;
 }
