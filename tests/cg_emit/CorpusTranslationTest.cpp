@@ -35,6 +35,14 @@ const KnownFailure kKnownFailures[] = {
      "arrays with a semantic are not translated"},
     {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_md2render/gs_md2shadow.cgfx", "both",
      "geometry and tessellation programs are not translated"},
+    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
+     "geometry and tessellation programs are not translated"},
+    // ATTR0 carries the patch from the vertex program to the tessellation programs
+    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
+     "semantic ATTR0 is not a varying"},
+    {"cgfx-wild/leocov/CGFX/lcAMDShader_1.0.cgfx", "es", "an array of arrays needs the desktop dialect"},
+    {"cgfx-wild/qshaderedit/data/shaders/plastic.cgfx", "es", "glstate needs the desktop dialect"},
+    {"cgfx-wild/qshaderedit/data/shaders/textured.cgfx", "es", "glstate needs the desktop dialect"},
     {"cgfx-wild/leocov/CGFX/lcHairShader_2.0.cgfx", "es", "an array of arrays needs the desktop dialect"},
     {"cgfx-wild/leocov/CGFX/lcSkinShader_2.8.cgfx", "es", "an array of arrays needs the desktop dialect"},
 };

@@ -92,7 +92,7 @@ float4 vp(float4 p : POSITION, float4 uv : TEXCOORD0, out float4 t : TEXCOORD0) 
 float4 fp(float4 uv : TEXCOORD0) : COLOR
 {
     float4 r = fmod(uv, 0.75) + lerp(uv, uv.wzyx, 0.25) + saturate(uv * 2) + frac(-uv) + rsqrt(uv + 1);
-    r.x += atan2(uv.y, uv.x) + exp2(uv.w) + log10(uv.x + 2) + sign(uv.y) + step(0.5, uv.z);
+    r.x += atan2(uv.y, uv.x) + mod(uv.z, 0.5) + exp2(uv.w) + log10(uv.x + 2) + sign(uv.y) + step(0.5, uv.z);
     float s, c;
     sincos(uv.x, s, c);
     r += lit(uv.x, uv.y, 8) + float4(s, c, smoothstep(0, 1, uv.z), clamp(uv.w, 0.2, 0.8));
@@ -226,7 +226,40 @@ float4 vp(float4 p : POSITION, float3 n : NORMAL, out float3 nOut : TEXCOORD1, o
 
 technique T { pass P { VertexProgram = compile gp4vp vp(); FragmentProgram = compile gp4fp fp(); } }
 )"},
+    {"switch_and_glsl_spellings", R"(
+int mode = 1;
+float4 fp(float4 uv : TEXCOORD0) : COLOR
+{
+    vec4 r = vec4(0.0);
+    switch (mode) {
+    case 0:
+        r = mix(uv, uv.yxwz, 0.5);
+        break;
+    case 1:
+        r = fract(uv * 3.0) + mod(-uv, 0.25);
+        break;
+    default:
+        r = vec4(inversesqrt(uv.x + 1.0));
+        break;
+    }
+    return r;
+}
+technique T { pass P { FragmentProgram = compile fp40 fp(); } }
+)"},
 };
+
+// glstate reads the compatibility built-ins: desktop only.
+const char* const kGlstateEffect = R"(
+float4 vp(float4 p : POSITION, float3 n : NORMAL, out float4 c : COLOR0) : POSITION
+{
+    float3 eyeNormal = normalize(mul((float3x3)glstate.matrix.invtrans.modelview[0], n));
+    float4 toLight = glstate.light[0].position - mul(glstate.matrix.modelview[0], p);
+    c = glstate.lightprod[0].front.diffuse * max(dot(eyeNormal, normalize(toLight.xyz)), 0) +
+        glstate.material.shininess.x * glstate.light[1].spot.direction + glstate.fog.params;
+    return mul(glstate.matrix.mvp, p) + mul(glstate.matrix.texture[1], p) * 0;
+}
+technique T { pass P { VertexProgram = compile arbvp1 vp(); } }
+)";
 
 fs::path goldenPath(const std::string& name)
 {
@@ -234,6 +267,31 @@ fs::path goldenPath(const std::string& name)
 }
 
 }  // namespace
+
+void checkGolden(const std::string& name, const std::string& glsl, bool update)
+{
+    if (update) {
+        std::ofstream(goldenPath(name), std::ios::binary) << glsl;
+        return;
+    }
+    const std::string golden = readFile(goldenPath(name));
+    ASSERT_FALSE(golden.empty()) << name << " missing; run with TEQ_UPDATE_GOLDEN=1";
+    EXPECT_EQ(glsl, golden) << name << " differs; TEQ_UPDATE_GOLDEN=1 writes it anew";
+}
+
+TEST(GoldenGlsl, GlstateReadsTheCompatibilityBuiltInsOnTheDesktopOnly)
+{
+    TEQ_REQUIRE_VALIDATOR();
+    const cgfx::TranslatedProgram desktop = translate(kGlstateEffect, {0, 0, 0}, kDesktop);
+    ASSERT_TRUE(desktop.ok) << desktop.listing;
+    checkGolden("glstate.desktop.vp.vert", desktop.glsl, std::getenv("TEQ_UPDATE_GOLDEN") != nullptr);
+    const Validation v = validate(desktop.stage, desktop.glsl);
+    EXPECT_TRUE(v.ok) << v.log;
+    const cgfx::TranslatedProgram es = translate(kGlstateEffect, {0, 0, 0}, kEs);
+    EXPECT_FALSE(es.ok);
+    EXPECT_NE(es.listing.find("effect.cgfx(4) : error C3001: glstate needs the desktop dialect"), std::string::npos)
+        << es.listing;
+}
 
 TEST(GoldenGlsl, EachSmallEffectMatchesItsGoldenAndValidates)
 {
@@ -250,13 +308,7 @@ TEST(GoldenGlsl, EachSmallEffectMatchesItsGoldenAndValidates)
                 ASSERT_TRUE(t.ok) << t.listing;
                 const std::string name = std::string(c.name) + "." + dialectName(dialect) + "." + p.entry + "." +
                                          stageExtension(t.stage);
-                if (update) {
-                    std::ofstream(goldenPath(name), std::ios::binary) << t.glsl;
-                } else {
-                    const std::string golden = readFile(goldenPath(name));
-                    ASSERT_FALSE(golden.empty()) << name << " missing; run with TEQ_UPDATE_GOLDEN=1";
-                    EXPECT_EQ(t.glsl, golden) << name << " differs; TEQ_UPDATE_GOLDEN=1 writes it anew";
-                }
+                checkGolden(name, t.glsl, update);
                 const Validation v = validate(t.stage, t.glsl);
                 EXPECT_TRUE(v.ok) << name << "\n" << v.log << "\n" << t.glsl;
                 pass.emplace_back(t.stage, t.glsl);

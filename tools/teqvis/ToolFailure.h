@@ -11,6 +11,8 @@ enum ExitStatus {
     ExitUserError = 1,
     // The effect was found and read but does not compile.
     ExitCompileFailure = 2,
+    // render: the frame was drawn with OpenGL or Cg errors.
+    ExitRenderFailure = 3,
 };
 
 // A failure the user can act on, reported as one line naming the thing.
@@ -31,4 +33,5 @@ public:
     std::string effect;
     std::string listing;  // one line per error, "file(line) : error ..."
     std::string logPath;  // the library's compile log, empty when none
+    std::string note;     // what the failure cost, one line; empty when nothing more
 };

@@ -15,7 +15,7 @@ vec4 fp(vec4 uv);
 vec4 fp(vec4 uv)
 {
     vec4 r = (((((uv - vec4(0.75) * trunc(uv / vec4(0.75))) + mix(uv, uv.wzyx, vec4(0.25))) + clamp((uv * 2.0), 0.0, 1.0)) + fract((-uv))) + inversesqrt((uv + 1.0)));
-    r.x += ((((atan(uv.y, uv.x) + exp2(uv.w)) + (log2((uv.x + 2.0)) * 0.30103)) + sign(uv.y)) + step(0.5, uv.z));
+    r.x += (((((atan(uv.y, uv.x) + mod(uv.z, 0.5)) + exp2(uv.w)) + (log2((uv.x + 2.0)) * 0.30103)) + sign(uv.y)) + step(0.5, uv.z));
     float s;
     float c;
     s = sin(uv.x), c = cos(uv.x);

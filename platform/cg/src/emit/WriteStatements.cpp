@@ -143,6 +143,13 @@ void GlslWriter::statement(const Stmt* s, int indent)
         line(indent, "return " + exprAs(s->expr, result) + ";");
         return;
     }
+    case StmtKind::Switch:
+        // GLSL switches on an integer, like C
+        line(indent, "switch (" + exprAs(s->expr, scalarTy(BaseType::Int)) + ")");
+        statement(s->body, indent);
+        return;
+    case StmtKind::Case: line(indent > 0 ? indent - 1 : 0, "case " + exprAs(s->expr, scalarTy(BaseType::Int)) + ":"); return;
+    case StmtKind::Default: line(indent > 0 ? indent - 1 : 0, "default:"); return;
     case StmtKind::Break: line(indent, "break;"); return;
     case StmtKind::Continue: line(indent, "continue;"); return;
     case StmtKind::Discard:

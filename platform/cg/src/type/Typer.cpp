@@ -371,6 +371,12 @@ void Typer::typeStmt(const Stmt* s)
     case StmtKind::Return:
         if (s->expr) typeExpr(s->expr);
         return;
+    case StmtKind::Switch:
+        typeExpr(s->expr);
+        typeStmt(s->body);
+        return;
+    case StmtKind::Case: typeExpr(s->expr); return;
+    case StmtKind::Default: return;
     }
     fail(s->token, "statement not translated");
 }
