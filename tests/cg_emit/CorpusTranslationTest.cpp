@@ -81,6 +81,8 @@ struct CorpusCase {
     cgfx::GlslDialect dialect;
 };
 
+void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.root << " " << dialectName(c.dialect); }
+
 class CorpusTranslation : public ::testing::TestWithParam<CorpusCase> {};
 
 }  // namespace
