@@ -5,6 +5,7 @@
 
 #include "api/ApiSupport.h"
 #include "api/Compiler.h"
+#include "api/PassPrograms.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
@@ -12,7 +13,22 @@ using namespace cgfx;
 
 namespace {
 
-CGeffect createEffect(CGcontext context, std::string_view source, const std::string& path)
+// The include directories given as "-I<dir>" or "-I" "<dir>" arguments.
+std::vector<std::string> includeDirectories(const char** args)
+{
+    std::vector<std::string> out;
+    for (const char** a = args; a && *a; ++a) {
+        if (std::strncmp(*a, "-I", 2) != 0) continue;
+        if ((*a)[2]) {
+            out.emplace_back(*a + 2);
+        } else if (a[1]) {
+            out.emplace_back(*++a);
+        }
+    }
+    return out;
+}
+
+CGeffect createEffect(CGcontext context, std::string_view source, const std::string& path, const char** args)
 {
     Context* c = lookupContext(context);
     if (!c) return nullptr;
@@ -25,6 +41,10 @@ CGeffect createEffect(CGcontext context, std::string_view source, const std::str
         return nullptr;
     }
     for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;
+    effect->source = std::string(source);
+    effect->path = path;
+    effect->includeDirectories = includeDirectories(args);
+    makePrograms(*effect);
     registerEffect(*effect);
     Effect* raw = effect.get();
     c->effects.push_back(std::move(effect));
@@ -42,18 +62,18 @@ const UserType* findUserType(const Effect* e, CGtype type)
 
 extern "C" {
 
-CG_API CGeffect cgCreateEffect(CGcontext context, const char* source, const char** /*args*/)
+CG_API CGeffect cgCreateEffect(CGcontext context, const char* source, const char** args)
 {
     return guarded<CGeffect>(nullptr, [&]() -> CGeffect {
         if (!source) {
             if (lookupContext(context)) raiseError(CG_INVALID_PARAMETER_ERROR);
             return nullptr;
         }
-        return createEffect(context, source, "");
+        return createEffect(context, source, "", args);
     });
 }
 
-CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, const char** /*args*/)
+CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, const char** args)
 {
     return guarded<CGeffect>(nullptr, [&]() -> CGeffect {
         if (!lookupContext(context)) return nullptr;
@@ -68,7 +88,7 @@ CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, cons
         }
         std::ostringstream text;
         text << in.rdbuf();
-        return createEffect(context, text.str(), path);
+        return createEffect(context, text.str(), path, args);
     });
 }
 
