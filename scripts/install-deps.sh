@@ -3,7 +3,8 @@
 # there yet. Runs as root (or through sudo when available).
 set -eu
 packages="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libcli11-dev nlohmann-json3-dev python3"
+  libpng-dev libcli11-dev nlohmann-json3-dev python3
+  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
