@@ -6,7 +6,7 @@
 #include "TEQPlatform.h"
 #include "TEQShaderEffectAndName.h"
 #include "TEQShaderParameters.h"
-#include "list.h"
+#include "TEQList.h"
 
 class TEQStreamer;
 

@@ -1,5 +1,6 @@
 #include "SGIRunLength.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -84,6 +85,36 @@ std::size_t decodeRunLengthRow(const unsigned char* encoded, std::size_t encoded
         in += literal ? count : 1;
         if (count >= width - out) return width;
         out += count;
+    }
+    return out;
+}
+
+std::size_t decodeWideRunLengthRow(const unsigned char* encoded, std::size_t encodedSize,
+                                   unsigned char* row, std::size_t width)
+{
+    // Whole words only: a trailing odd byte is not a sample.
+    const std::size_t words = encodedSize / 2;
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (out < width && in < words) {
+        const unsigned control = encoded[2 * in + 1];
+        ++in;
+        std::size_t count = control & 0x7f;
+        if (count == 0) break;
+        const bool literal = control & 0x80;
+        if (!literal && in == words) break; // the repeated value is missing
+        const std::size_t room = width - out;
+        if (literal) {
+            const std::size_t kept = std::min({count, words - in, room});
+            for (std::size_t i = 0; i < kept; ++i) row[out + i] = encoded[2 * (in + i)];
+            out += kept;
+            if (kept < count && kept < room) return out; // the bytes ended inside the packet
+            in += count;
+        } else {
+            std::memset(row + out, encoded[2 * in], std::min(count, room));
+            out += std::min(count, room);
+            ++in;
+        }
     }
     return out;
 }

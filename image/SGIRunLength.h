@@ -27,3 +27,16 @@ constexpr std::size_t maxEncodedRowBytes(std::size_t width)
 // samples past it are left as they were.
 std::size_t decodeRunLengthRow(const unsigned char* encoded, std::size_t encodedSize,
                                unsigned char* row, std::size_t width);
+
+// The same for rows of 16-bit samples: control words, literal samples and
+// repeated values are big-endian 16-bit words (the count is in the low 7
+// bits of the control word, bit 7 marks a literal), and each sample keeps
+// its high byte. A word cut by the end of the encoded bytes is missing.
+// Needs no slack.
+constexpr std::size_t maxEncodedWideRowBytes(std::size_t width)
+{
+    return 2 * maxEncodedRowBytes(width);
+}
+
+std::size_t decodeWideRunLengthRow(const unsigned char* encoded, std::size_t encodedSize,
+                                   unsigned char* row, std::size_t width);

@@ -4,7 +4,7 @@
 #include "TEQExport.h"
 #include "TEQPlatform.h"
 #include "TEQCgRuntime.h"
-#include "list.h"
+#include "TEQList.h"
 #include "TEQShaderParameterType.h"
 #include "TEQShaderValue.h"
 #include "TEQShaderTexture.h"

@@ -5,7 +5,7 @@
 #include "TEQShaderParameterType.h"
 #include "TEQShaderTexture.h"
 #include "TEQShaderValue.h"
-#include "list.h"
+#include "TEQList.h"
 
 class TEQStreamer;
 

@@ -1,10 +1,16 @@
 #!/bin/sh
-# Installs, on a Debian machine, what building and testing need and is not
-# there yet. Runs as root (or through sudo when available).
+# Installs, on a Debian machine, what the README's two commands need
+# (scripts/run-example.sh and scripts/test.sh) and is not there yet: the
+# build tools, the libraries that the library, teqvis, the tests and the
+# benchmarks build with, Doxygen for the API documentation and pkg-config
+# for the install test, and Mesa's EGL and software OpenGL for teqvis
+# render and its tests. When everything is present it installs nothing and
+# needs no root; otherwise it runs apt-get as root (or through sudo).
+# The fuzzing tools are installed by scripts/fuzz.sh.
 set -eu
-packages="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libcli11-dev nlohmann-json3-dev python3
-  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri"
+packages="cmake ninja-build g++ pkg-config doxygen libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev libcli11-dev nlohmann-json3-dev libtinyobjloader-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
@@ -12,6 +18,7 @@ done
 [ -z "$missing" ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1 && SUDO=sudo
+echo "install-deps: installing$missing" >&2
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq || true
 # shellcheck disable=SC2086

@@ -86,6 +86,41 @@ const Accepted kAccepted[] = {
      "struct Node;\nfloat f(Node n);\nstruct Node { float v; };\nstruct Node;\nfloat f(Node n) { return n.v; }\n"
      "Node node = { 2 };\nvoid g() { struct Local; }\n"},
     {"empty effect", ""},
+    {"glstate matrices, lights, material, fog, clip planes, texgen",
+     "float4 v(float4 p : POSITION, float3 n : NORMAL) : POSITION {\n"
+     "  float4 e = mul(glstate.matrix.modelview[0], p) + mul(glstate.matrix.inverse.projection, p);\n"
+     "  e += mul(glstate.matrix.invtrans.modelview[0], float4(n, 0)) + mul(glstate.matrix.transpose.texture[1], p);\n"
+     "  e += glstate.light[0].position + glstate.light[1].spot.direction * glstate.light[0].half.xyzw;\n"
+     "  e += glstate.lightmodel.ambient + glstate.lightmodel.front.scenecolor + glstate.lightprod[0].back.diffuse;\n"
+     "  e += glstate.material.front.shininess.x + glstate.fog.params + glstate.clip[2].plane + glstate.texgen[0].eye.s;\n"
+     "  return mul(glstate.matrix.mvp, p) + e * glstate.point.size.x;\n}\n"
+     "technique T { pass P { VertexProgram = compile arbvp1 v(); } }\n"},
+    {"glstate names a declared variable when the effect declares one",
+     "struct Mine { float4 colour; };\nMine glstate;\nfloat4 f() : COLOR { return glstate.colour; }\n"
+     "technique T { pass P { FragmentProgram = compile arbfp1 f(); } }\n"},
+    {"precise on locals, parameters and results",
+     "precise float3 f(precise float t, precise float3 p[4]) { precise float3 c[3]; precise float k = t; "
+     "c[0] = p[0] * k; return c[0]; }\nfloat precise = 1;\nfloat g() { return precise; }\n"},
+    {"tessellation spacings in both spellings",
+     "gp5tep QUADS PATCH_16 SPACE_FRACTIONAL_ODD void a(in float2 uv : UV) { }\n"
+     "gp5tep TRIANGLES PATCH_3 SPACING_FRACTIONAL_ODD void b(in float2 uv : UV) { }\n"
+     "gp5tep ISOLINES PATCH_4 SPACE_EQUAL void c(in float2 uv : UV) { }\n"
+     "gp5tep QUADS PATCH_4 SPACING_EQUAL SPACE_FRACTIONAL_EVEN void d(in float2 uv : UV) { }\n"},
+    {"switch with case, default, fall-through and break",
+     "float4 f(float4 c : COLOR, uniform int mode) : COLOR {\n  switch (mode) {\n  case 0: c *= 2; break;\n"
+     "  case 1:\n  case 2 + 1: { float k = 3; c += k; }\n  default: c = -c;\n  }\n"
+     "  switch (mode) { }\n  return c;\n}\n"
+     "string default = \"still a name\";\nfloat case = 2;\n"
+     "technique T { pass P { FragmentProgram = compile fp40 f(1); } }\n"},
+    {"mod and the GLSL spellings",
+     "vec4 f(vec2 uv, mat3 m, ivec2 i, bvec3 b) { vec3 v = mix(vec3(0), m[0], 0.5); float r = inversesqrt(fract(uv.x));\n"
+     "  return vec4(v, mod(r, 2.0) + dFdx(uv.x) + dFdy(uv.y)); }\nmat4 world;\nivec4 flags;\nbvec2 on;\nmat2 small;\n"},
+    {"helpers that nothing reaches may use names no longer declared",
+     "float3 unused(float3 n) { return n * roughness + tex2D(gone, n.xy).xyz; }\n"
+     "float3 alsoUnused() { return unused(float3(1, 2, 3)) + stillMissing(2); }\n"
+     "float4 f() : COLOR { return 1; }\ntechnique T { pass P { FragmentProgram = compile arbfp1 f(); } }\n"},
+    {"declarations with no declarator", "uniform float4;\nfloat;\nstruct S { float a; float; };\n"
+                                        "float f() { int; return 1; }\n"},
 };
 
 class AcceptedConstructsTest : public CgTest, public ::testing::WithParamInterface<Accepted> {};
@@ -105,5 +140,75 @@ INSTANTIATE_TEST_SUITE_P(Table, AcceptedConstructsTest, ::testing::ValuesIn(kAcc
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name + "_" + std::to_string(info.index);
                          });
+
+}  // namespace
+
+namespace {
+
+class ConstructReflectionTest : public CgTest {};
+
+// mod follows floor (the result takes the divisor's sign), fmod truncates;
+// the GLSL spellings evaluate as their Cg forms.
+TEST_F(ConstructReflectionTest, ModAndGlslSpellingsGiveTheirValues)
+{
+    struct Value {
+        const char* expression;
+        float expected;
+    };
+    const Value values[] = {
+        {"mod(-1.0, 3.0)", 2.0f},   {"mod(5.5, -2.0)", -0.5f}, {"mod(7.0, 2.5)", 2.0f},
+        {"fmod(-1.0, 3.0)", -1.0f}, {"fract(-0.25)", 0.75f},   {"mix(2.0, 4.0, 0.25)", 2.5f},
+    };
+    std::string source;
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        source += "float v" + std::to_string(i) + " = " + values[i].expression + ";\n";
+    CGeffect effect = compileOk(source);
+    ASSERT_NE(effect, nullptr);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        CGparameter p = cgGetNamedEffectParameter(effect, ("v" + std::to_string(i)).c_str());
+        ASSERT_NE(p, nullptr) << values[i].expression;
+        float v = -100;
+        cgGLGetParameter1f(p, &v);
+        EXPECT_FLOAT_EQ(v, values[i].expected) << values[i].expression;
+    }
+    EXPECT_EQ(cgGetParameterType(cgGetNamedEffectParameter(effect, "v0")), CG_FLOAT);
+    cgDestroyEffect(effect);
+}
+
+TEST_F(ConstructReflectionTest, GlslTypeSpellingsReflectAsTheirCgTypes)
+{
+    CGeffect effect = compileOk("vec3 a;\nivec2 b;\nbvec4 c;\nmat3 d;\n");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(cgGetParameterType(cgGetNamedEffectParameter(effect, "a")), CG_FLOAT3);
+    EXPECT_EQ(cgGetParameterType(cgGetNamedEffectParameter(effect, "b")), CG_INT2);
+    EXPECT_EQ(cgGetParameterType(cgGetNamedEffectParameter(effect, "c")), CG_BOOL4);
+    EXPECT_EQ(cgGetParameterType(cgGetNamedEffectParameter(effect, "d")), CG_FLOAT3x3);
+    cgDestroyEffect(effect);
+}
+
+// A program whose entry switches: the pass keeps its program assignment, glstate is no
+// parameter, and a function called only from one case is reached.
+TEST_F(ConstructReflectionTest, SwitchInACompiledEntry)
+{
+    const std::string entry =
+        "float4 f(float4 c : COLOR, uniform int mode) : COLOR {\n"
+        "  switch (mode) { case 0: return tint(c); default: break; }\n"
+        "  return c * glstate.light[0].diffuse;\n}\n"
+        "technique T { pass P { FragmentProgram = compile fp40 f(1); } }\n";
+    CGeffect effect = compileOk("float4 tint(float4 c) { return c * 2; }\n" + entry);
+    ASSERT_NE(effect, nullptr);
+    CGpass pass = cgGetFirstPass(cgGetFirstTechnique(effect));
+    ASSERT_NE(pass, nullptr);
+    CGstateassignment program = cgGetFirstStateAssignment(pass);
+    ASSERT_NE(program, nullptr);
+    EXPECT_STREQ(cgGetStateAssignmentStateName(program), "FragmentProgram");
+    int parameters = 0;
+    for (CGparameter p = cgGetFirstEffectParameter(effect); p; p = cgGetNextParameter(p)) ++parameters;
+    EXPECT_EQ(parameters, 0) << "glstate is not an effect parameter";
+    cgDestroyEffect(effect);
+
+    EXPECT_EQ(compile("float4 tint(float4 c) { return c * missing; }\n" + entry), nullptr);
+    EXPECT_NE(listing().find("(1) : error C1200: undeclared identifier 'missing'"), std::string::npos) << listing();
+}
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(LimitsTest, DeepOrLongInputs)
         {"unclosed blocks", "void f() " + repeat("{", deep) + "\n", false, 1101},
         {"huge array", "float a[100000000];\n", false, 1206},
         {"many syntax errors", repeat("float = ;\n", 20000), false, 1100},
-        {"many undeclared names", "float f() { return 0" + repeat(" + nope", 500) + "; }\n", false, 1200},
+        {"many undeclared names", "float f() { return 0" + repeat(" + nope", 500) + "; }\nfloat used = f();\n", false, 1200},
     };
     for (const DeepInput& c : cases) {
         CGeffect e = compile(c.source);

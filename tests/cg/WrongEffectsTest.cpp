@@ -29,18 +29,18 @@ const WrongEffect kWrongEffects[] = {
     {"function body never closed", "float f()\n{\n  return 1;\n", 4, 1100},
     {"stray closing brace", "float a;\n}\n", 2, 1100},
     {"pass statement outside a technique", "pass P { }\n", 1, 1100},
-    {"undeclared variable", "float f()\n{\n  return missing * 2;\n}\n", 3, 1200},
-    {"local used before its declaration", "float f()\n{\n  float a = b;\n  float b = 1;\n  return a;\n}\n", 3, 1200},
-    {"local out of its scope", "float f()\n{\n  { float a = 1; }\n  return a;\n}\n", 4, 1200},
+    {"undeclared variable", "float f()\n{\n  return missing * 2;\n}\nfloat used = f();\n", 3, 1200},
+    {"local used before its declaration", "float f()\n{\n  float a = b;\n  float b = 1;\n  return a;\n}\nfloat used = f();\n", 3, 1200},
+    {"local out of its scope", "float f()\n{\n  { float a = 1; }\n  return a;\n}\nfloat used = f();\n", 4, 1200},
     {"undeclared name in an annotation", "float a < float UIMin = nothing; > = 1;\n", 1, 1200},
     {"undeclared name in an initializer", "float a = 2 * nothing;\n", 1, 1200},
-    {"undeclared function", "float f()\n{\n  return frobnicate(1.0);\n}\n", 3, 1202},
-    {"library function with too few arguments", "sampler2D s;\nfloat4 f() { return\n  tex2D(s); }\n", 3, 1202},
-    {"library function with too many arguments", "float f(float3 v)\n{\n  return length(v, v);\n}\n", 3, 1202},
-    {"user function with a wrong argument count", "float g(float a) { return a; }\nfloat f()\n{\n  return g(1, 2);\n}\n", 4, 1202},
+    {"undeclared function", "float f()\n{\n  return frobnicate(1.0);\n}\nfloat used = f();\n", 3, 1202},
+    {"library function with too few arguments", "sampler2D s;\nfloat4 f() { return\n  tex2D(s); }\nfloat4 used = f();\n", 3, 1202},
+    {"library function with too many arguments", "float f(float3 v)\n{\n  return length(v, v);\n}\nfloat used = f(0);\n", 3, 1202},
+    {"user function with a wrong argument count", "float g(float a) { return a; }\nfloat f()\n{\n  return g(1, 2);\n}\nfloat used = f();\n", 4, 1202},
     {"undeclared global type", "float a;\nFoo b;\n", 2, 1201},
-    {"undeclared parameter type", "float f(\n  Foo x)\n{\n  return 1;\n}\n", 2, 1201},
-    {"undeclared local type", "float f()\n{\n  Foo x;\n  return 1;\n}\n", 3, 1201},
+    {"undeclared parameter type", "float f(\n  Foo x)\n{\n  return 1;\n}\nfloat used = f(0);\n", 2, 1201},
+    {"undeclared local type", "float f()\n{\n  Foo x;\n  return 1;\n}\nfloat used = f();\n", 3, 1201},
     {"undeclared interface of a struct", "struct S : Nope\n{\n  float a;\n};\n", 1, 1201},
     {"global redefined", "float a;\nfloat b;\nfloat a;\n", 3, 1203},
     {"global redefined in one declaration", "float a,\n  a;\n", 2, 1203},
@@ -80,6 +80,12 @@ const WrongEffect kWrongEffects[] = {
     {"include not found", "float a;\n#include \"no_such_file_anywhere.cgh\"\n", 2, 1011},
     {"runaway macro", "#define A B B\n#define B A A\nfloat x = A A A A A A A A A A A A A A A A A A A A A A A A;\n", 3, 0},
     {"#line renumbers the listing", "#line 100\nfloat a = ;\n", 100, 1100},
+    {"glstate member that does not exist",
+     "float4 v(float4 p : POSITION) : POSITION\n{\n  return mul(glstate.matrix.modelviewprojection, p);\n}\n"
+     "technique U { pass Q { VertexProgram = compile arbvp1 v(); } }\n",
+     3, 1200},
+    {"case label outside a switch", "float f(int m)\n{\n  case 1: return 1;\n}\n", 3, 1100},
+    {"switch without a block", "float f(int m)\n{\n  switch (m) return 1;\n}\n", 3, 1100},
 };
 
 class WrongEffectsTest : public CgTest, public ::testing::WithParamInterface<WrongEffect> {};
@@ -108,6 +114,64 @@ INSTANTIATE_TEST_SUITE_P(Table, WrongEffectsTest, ::testing::ValuesIn(kWrongEffe
                              return name + "_" + std::to_string(info.index);
                          });
 
+// Names and calls inside a function body are errors only when the function
+// is reached from a compile expression, a state assignment or a global
+// initialiser; the same body is accepted when only unreachable code calls it.
+struct Reach {
+    const char* what;
+    const char* use;  // appended after the helpers
+    bool rejected;
+};
+
+void PrintTo(const Reach& c, std::ostream* os) { *os << c.what; }
+
+const char* const kHelpers =
+    "float3 helper(float3 n)\n"
+    "{\n"
+    "  return n * envRotation;\n"  // line 3: envRotation is never declared
+    "}\n"
+    "float3 caller(float3 n) { return helper(n); }\n"
+    "float4 plain() : COLOR { return 1; }\n"
+    "float4 shade() : COLOR { return float4(caller(float3(1, 2, 3)), 1); }\n";
+
+const Reach kReaches[] = {
+    {"nothing calls the helper's caller", "technique T { pass P { FragmentProgram = compile arbfp1 plain(); } }\n",
+     false},
+    {"a compiled entry calls it through a caller",
+     "technique T { pass P { FragmentProgram = compile arbfp1 shade(); } }\n", true},
+    {"a global initialiser calls it", "float3 start = caller(float3(0, 0, 1));\n", true},
+    {"a program array compiles its caller",
+     "pixelshader programs[1] = { compile arbfp1 shade() };\ntechnique T { pass P { PixelShader = (programs[0]); } }\n",
+     true},
+    {"only a prototype mentions it", "float3 caller(float3 n);\n", false},
+};
+
+class ReachabilityTest : public CgTest, public ::testing::WithParamInterface<Reach> {};
+
+TEST_P(ReachabilityTest, UndeclaredNamesCountOnlyInReachedFunctions)
+{
+    const Reach& c = GetParam();
+    CGeffect effect = compile(std::string(kHelpers) + c.use);
+    if (c.rejected) {
+        EXPECT_EQ(effect, nullptr) << c.what;
+        EXPECT_NE(listing().find("(3) : error C1200: undeclared identifier 'envRotation'"), std::string::npos)
+            << c.what << "\n" << listing();
+    } else {
+        EXPECT_NE(effect, nullptr) << c.what << "\n" << listing();
+    }
+    if (effect) cgDestroyEffect(effect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReachabilityTest, ::testing::ValuesIn(kReaches),
+                         [](const ::testing::TestParamInfo<Reach>& info) { return "case" + std::to_string(info.index); });
+
+// Syntax errors count wherever they are.
+TEST_F(ReachabilityTest, SyntaxErrorsInUnreachedFunctionsStillFail)
+{
+    EXPECT_EQ(compile("float unused()\n{\n  return (1 +;\n}\nfloat4 f() : COLOR { return 1; }\n"), nullptr);
+    EXPECT_NE(listing().find("(3) : error C1100:"), std::string::npos) << listing();
+}
+
 class ListingTest : public CgTest {};
 
 TEST_F(ListingTest, ListsEveryIndependentErrorOnItsOwnLine)
@@ -115,7 +179,8 @@ TEST_F(ListingTest, ListsEveryIndependentErrorOnItsOwnLine)
     const char* source =
         "float f()\n{\n  return missing;\n}\n"
         "float g()\n{\n  float x = ;\n  return 1;\n}\n"
-        "technique T { pass P {\n  ZMWriteEnable = true; } }\n";
+        "technique T { pass P {\n  ZMWriteEnable = true; } }\n"
+        "float used = f() + g();\n";
     EXPECT_EQ(compile(source), nullptr);
     const std::string text = listing();
     EXPECT_NE(text.find("(3) : error C1200: undeclared identifier 'missing'\n"), std::string::npos) << text;
@@ -159,7 +224,7 @@ TEST_F(ListingTest, ErrorInAnIncludedFileCarriesItsName)
 {
     const ScratchDir dir;
     dir.write("helper.cgh", "float helper()\n{\n  return undefinedThing;\n}\n");
-    dir.write("main.cgfx", "#include \"helper.cgh\"\nfloat a;\n");
+    dir.write("main.cgfx", "#include \"helper.cgh\"\nfloat a = helper();\n");
     EXPECT_EQ(cgCreateEffectFromFile(context, dir.file("main.cgfx").c_str(), nullptr), nullptr);
     const std::string text = listing();
     EXPECT_NE(text.find("helper.cgh(3) : error C1200: undeclared identifier 'undefinedThing'"), std::string::npos)

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "list.h"
+#include "TEQList.h"
 
 namespace {
 

@@ -16,6 +16,7 @@ struct Outcome {
     int height;
     int channels;
     Bytes rgba; // empty: the result is null
+    TEQTextureReadStatus status = TEQ_TEXTURE_READ_OK;
 };
 
 struct Case {
@@ -29,9 +30,14 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
+Outcome refusedAs(TEQTextureReadStatus status)
+{
+    return {0, 0, 0, 0, {}, status};
+}
+
 Outcome refused()
 {
-    return {0, 0, 0, 0, {}};
+    return refusedAs(TEQ_TEXTURE_CORRUPT);
 }
 
 Outcome image(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes)
@@ -44,6 +50,22 @@ Bytes concat(std::initializer_list<Bytes> parts)
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// Big-endian 16-bit words.
+Bytes words(std::initializer_list<std::uint16_t> values)
+{
+    Bytes bytes;
+    for (std::uint16_t value : values) bytes.insert(bytes.end(), {std::uint8_t(value >> 8), std::uint8_t(value)});
+    return bytes;
+}
+
+// A one-row, one-channel encoded file of 16-bit samples.
+Bytes wideRunLengthFile(unsigned xsize, const Bytes& row)
+{
+    Bytes file = runLengthFile(xsize, 1, 1, {row});
+    file[3] = 2; // bytes per channel
+    return file;
 }
 
 // A 4x4 one-channel encoded image whose rows are 1..4 repeated; row r is
@@ -63,6 +85,36 @@ Bytes plainPlane(std::initializer_list<int> zeroRows = {})
     return plane;
 }
 
+// A 1024 x 1024 one-channel image coded as densely as run-length coding
+// goes: each row is nine repeat packets and a terminator (19 bytes), row y
+// of the samples y % 251 + 1. Such rows can only just justify the samples
+// that they declare.
+constexpr unsigned kDense = 1024;
+Bytes denseRow(std::uint8_t value)
+{
+    Bytes row;
+    for (unsigned left = kDense; left > 0; left -= std::min(left, 127u))
+        row.insert(row.end(), {std::uint8_t(std::min(left, 127u)), value});
+    row.push_back(0);
+    return row;
+}
+std::vector<Bytes> denseRows()
+{
+    std::vector<Bytes> rows;
+    for (unsigned y = 0; y < kDense; ++y) rows.push_back(denseRow(std::uint8_t(y % 251 + 1)));
+    return rows;
+}
+Outcome denseImage()
+{
+    Bytes plane;
+    for (unsigned y = 0; y < kDense; ++y) plane.insert(plane.end(), kDense, std::uint8_t(y % 251 + 1));
+    return image(kDense, kDense, 1, plane);
+}
+Outcome tooSmall()
+{
+    return refusedAs(TEQ_TEXTURE_FILE_TOO_SMALL);
+}
+
 const Case kCases[] = {
     // Channel mapping and header fields.
     {"Verbatim3ChannelsGetOpaqueAlpha",
@@ -76,17 +128,39 @@ const Case kCases[] = {
      [] { return Outcome{2, 1, 2, 5, {1, 3, 5, 7, 2, 4, 6, 8}}; }},
     {"ZeroChannelsVerbatimReadsAsLuminance", [] { return verbatimFile(2, 2, 0, {1, 2, 3, 4}); },
      [] { return Outcome{2, 2, 2, 0, rgbaFromPlanes(2, 2, 1, {1, 2, 3, 4})}; }},
-    {"TwoBytesPerChannelReadAsOne",
-     [] {
-         Bytes file = sgiHeader(false, 4, 1, 1, 2);
-         file.insert(file.end(), {0x12, 0x34, 0x56, 0x78});
-         return file;
-     },
-     [] { return image(4, 1, 1, {0x12, 0x34, 0x56, 0x78}); }},
+    {"BytesPerChannelZeroIsRefused", [] { return verbatimFile(2, 1, 1, {1, 2}, 0); },
+     [] { return Outcome{1, 2, 1, 1, {}, TEQ_TEXTURE_UNSUPPORTED}; }},
+    {"BytesPerChannelThreeIsRefused", [] { return verbatimFile(2, 1, 1, Bytes(6, 1), 3); },
+     [] { return Outcome{1, 2, 1, 1, {}, TEQ_TEXTURE_UNSUPPORTED}; }},
+
+    // 16-bit samples: big-endian words, the high byte kept.
+    {"WideVerbatimKeepsHighBytes",
+     [] { return verbatimFile(4, 1, 1, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}, 2); },
+     [] { return image(4, 1, 1, {0x12, 0x56, 0x9A, 0xDE}); }},
+    {"WideVerbatimPlanesAreTwoBytesPerSample",
+     [] { return verbatimFile(2, 2, 2, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8}, 2); },
+     // The last sample is cut after its high byte: not a whole sample.
+     [] { return image(2, 2, 2, {1, 2, 3, 4, 5, 6, 7, 0}); }},
+    {"WideVerbatimFirstPlaneNeedsTwoBytesPerPixel", [] { return verbatimFile(4, 1, 1, {1, 2, 3, 4, 5, 6, 7}, 2); },
+     refused},
+    {"WideLiteralThenRepeat",
+     [] { return wideRunLengthFile(5, words({0x0083, 0x0A01, 0x0B02, 0x0C03, 0x0002, 0x07FF, 0x0000})); },
+     [] { return image(5, 1, 1, {0x0A, 0x0B, 0x0C, 0x07, 0x07}); }},
+    {"WideRunsBeyondTheRowAreCut", [] { return wideRunLengthFile(4, words({0x0003, 0x0100, 0x0085, 0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0})); },
+     [] { return image(4, 1, 1, {1, 1, 1, 2}); }},
+    {"WideLiteralCutByEndOfFileKeepsWholeSamples",
+     // The row's bytes end inside its third sample.
+     [] { return wideRunLengthFile(4, concat({words({0x0084, 0x0A00, 0x0B00}), {0x0C}})); },
+     [] { return image(4, 1, 1, {0x0A, 0x0B, 0, 0}); }},
+    {"WideRepeatWithoutItsValueWritesNothing", [] { return wideRunLengthFile(4, words({0x0002, 0x0700, 0x0002})); },
+     [] { return image(4, 1, 1, {7, 7, 0, 0}); }},
+    {"WideRowsEndAtAZeroCount", [] { return wideRunLengthFile(3, words({0x0001, 0x0900, 0x0000, 0x0002, 0x0800})); },
+     [] { return image(3, 1, 1, {9, 0, 0}); }},
+
     {"LiteralThenRepeat", [] { return runLengthFile(5, 1, 1, {{0x83, 0x0A, 0x0B, 0x0C, 0x02, 0x07, 0x00}}); },
      [] { return image(5, 1, 1, {0x0A, 0x0B, 0x0C, 0x07, 0x07}); }},
     {"EmptyImageIsNullWithHeaderOutputs", [] { return runLengthFile(0, 2, 1, {{0}, {0}}); },
-     [] { return Outcome{2, 0, 2, 1, {}}; }},
+     [] { return Outcome{2, 0, 2, 1, {}, TEQ_TEXTURE_EMPTY}; }},
 
     // Valid files that share rows and end rows without a terminator.
     {"RowsShareEncodedBytes",
@@ -202,6 +276,40 @@ const Case kCases[] = {
          return file;
      },
      refused},
+
+    // Files whose rows' bytes could not encode what the header declares:
+    // shared and overlapping bytes count once, rows of length 0 not at all.
+    {"DenselyCodedRowsDecode", [] { return runLengthFile(kDense, kDense, 1, denseRows()); }, denseImage},
+    {"DenselyCodedRowsInReverseOrderDecode",
+     [] { return runLengthFile(kDense, kDense, 1, denseRows(), RowOrder::Reversed); }, denseImage},
+    {"RowsSharingOneRowsBytes",
+     [] {
+         // Every row's bytes are in the file, but all rows point at row 0's.
+         Bytes file = runLengthFile(kDense, kDense, 1, denseRows());
+         for (std::size_t y = 1; y < kDense; ++y) setRowStart(file, y, rowStart(file, 0));
+         return file;
+     },
+     tooSmall},
+    {"RowsOfLengthZero",
+     [] {
+         Bytes file = runLengthFile(kDense, kDense, 1, denseRows(), RowOrder::Reversed);
+         for (std::size_t y = 0; y < kDense; ++y) setRowLength(file, kDense, y, 0);
+         return file;
+     },
+     tooSmall},
+    {"RowsOverlappingEachOther",
+     [] {
+         // Row y starts 2y bytes into one long stretch of repeat packets.
+         Bytes file = runLengthFile(kDense, kDense, 1, std::vector<Bytes>(kDense));
+         const std::size_t stretch = file.size();
+         for (std::size_t y = 0; y < kDense; ++y) {
+             setRowStart(file, y, std::uint32_t(stretch + 2 * y));
+             setRowLength(file, kDense, y, 18);
+         }
+         for (std::size_t i = 0; i < kDense + 9; ++i) file.insert(file.end(), {0x7F, 5});
+         return file;
+     },
+     tooSmall},
     {"Verbatim65535SquaredIn1KB",
      [] {
          Bytes file = sgiHeader(false, 65535, 65535, 4);
@@ -222,6 +330,7 @@ TEST_P(CraftedFile, DecodesAsExpected)
     EXPECT_EQ(decoded.width, expected.width);
     EXPECT_EQ(decoded.height, expected.height);
     EXPECT_EQ(decoded.channels, expected.channels);
+    EXPECT_EQ(decoded.status, expected.status) << textureReadStatusText(decoded.status);
     if (expected.rgba.empty()) {
         EXPECT_EQ(decoded.pixels, nullptr);
     } else {
@@ -243,11 +352,11 @@ TEST(ReadTexture, MissingFileGivesNullAndZeroOutputs)
     EXPECT_EQ(decoded.channels, 0);
 }
 
-// Images larger than the reader's file windows, verbatim and encoded, with
-// widths that are not a multiple of the interleaving block: both storages
-// decode to the same pixels. Encoded rows come planar, interleaved, or
-// backwards through the file, which defeats reading ahead and makes the
-// reader fall back to one read per row.
+// Images whose files are large enough to be mapped rather than read,
+// verbatim and encoded, with widths that are not a multiple of the
+// interleaving block: both storages decode to the same pixels. Encoded rows
+// come planar, interleaved, or backwards through the file (which the check
+// of the bytes that rows use must sort).
 TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
 {
     struct Size {

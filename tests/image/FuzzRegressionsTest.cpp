@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 // Inputs kept in fuzz/regressions/fuzz_read_texture/ once found a fault of
 // the reader; each must now decode or be refused without a sanitizer report,
-// and a result must match the size it reports.
+// and a result must match the size it reports. Each input is a test of its
+// own; while the folder holds none, there is no test (and nothing skipped).
 
 namespace {
 
@@ -21,18 +24,24 @@ std::vector<std::filesystem::path> regressionInputs()
     return inputs;
 }
 
-TEST(FuzzRegressions, InputsAreHandled)
+class FuzzRegressions : public ::testing::TestWithParam<std::filesystem::path> {};
+
+TEST_P(FuzzRegressions, InputIsHandled)
 {
-    const std::vector<std::filesystem::path> inputs = regressionInputs();
-    if (inputs.empty()) GTEST_SKIP() << "no regression inputs";
-    for (const std::filesystem::path& input : inputs) {
-        SCOPED_TRACE(input.filename().string());
-        DecodedImage image = decodeFile(input.string());
-        if (!image.pixels) continue;
-        EXPECT_GT(image.width, 0);
-        EXPECT_GT(image.height, 0);
-        EXPECT_EQ(image.rgba().size(), std::size_t(image.width) * image.height * 4);
-    }
+    DecodedImage image = decodeFile(GetParam().string());
+    if (!image.pixels) return;
+    EXPECT_GT(image.width, 0);
+    EXPECT_GT(image.height, 0);
+    EXPECT_EQ(image.rgba().size(), std::size_t(image.width) * image.height * 4);
 }
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegressions);
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegressions, ::testing::ValuesIn(regressionInputs()),
+                         [](const auto& info) {
+                             std::string name = info.param.filename().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 } // namespace

@@ -34,9 +34,9 @@ Bytes sgiHeader(bool runLength, unsigned xsize, unsigned ysize, unsigned zsize, 
     return header;
 }
 
-Bytes verbatimFile(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes)
+Bytes verbatimFile(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes, unsigned bytesPerChannel)
 {
-    Bytes file = sgiHeader(false, xsize, ysize, zsize);
+    Bytes file = sgiHeader(false, xsize, ysize, zsize, bytesPerChannel);
     file.insert(file.end(), planes.begin(), planes.end());
     return file;
 }
@@ -173,6 +173,7 @@ DecodedImage decodeFile(const std::string& path)
 {
     DecodedImage image;
     image.pixels.reset(readTexture(path.c_str(), &image.dimension, &image.width, &image.height, &image.channels));
+    image.status = readTextureStatus();
     return image;
 }
 

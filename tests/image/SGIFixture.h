@@ -19,7 +19,8 @@ constexpr std::size_t kHeaderSize = 512;
 Bytes sgiHeader(bool runLength, unsigned xsize, unsigned ysize, unsigned zsize, unsigned bytesPerChannel = 1);
 
 // Header followed by the channel planes, plane z row y at (y + z*ysize)*xsize.
-Bytes verbatimFile(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes);
+// With 16-bit samples (bytesPerChannel 2), `planes` holds their bytes.
+Bytes verbatimFile(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes, unsigned bytesPerChannel = 1);
 
 // Header, start and length tables, then the encoded rows, channel after
 // channel (Planar), the channels of each row together (Interleaved), or
@@ -56,6 +57,7 @@ struct DecodedImage {
     int width = -1;
     int height = -1;
     int channels = -1;
+    TEQTextureReadStatus status = TEQ_TEXTURE_READ_OK; // readTextureStatus() after the call
 
     Bytes rgba() const;
 };

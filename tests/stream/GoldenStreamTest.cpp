@@ -4,7 +4,9 @@
 // the format.
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "StreamTestSupport.h"
 
@@ -20,12 +22,11 @@ std::filesystem::path goldenFile()
     return std::filesystem::path(TEQ_SOURCE_DIR) / "tests" / "stream" / "golden" / "shader-float-colour-string.bin";
 }
 
-class GoldenStream : public ShaderTest {};
-
-TEST_F(GoldenStream, UpdateWhenAsked)
+// Writes the golden file from a shader generated now. The stream carries
+// the runtime's handles, which differ from run to run, so the bytes are not
+// compared with a fresh write: they are read back below.
+void writeGolden()
 {
-    const char* update = std::getenv("TEQ_UPDATE_GOLDEN");
-    if (!update || std::string(update) != "1") GTEST_SKIP() << "TEQ_UPDATE_GOLDEN=1 writes the golden file";
     TEQShader shader;
     generate(shader, kFloatColorTexture, kGoldenName);
     shader.setParameterFloat(1, 0.125f);
@@ -36,6 +37,17 @@ TEST_F(GoldenStream, UpdateWhenAsked)
     std::ofstream(goldenFile(), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+// With TEQ_UPDATE_GOLDEN=1 each test first writes the file anew.
+class GoldenStream : public ShaderTest {
+protected:
+    void SetUp() override
+    {
+        ShaderTest::SetUp();
+        const char* update = std::getenv("TEQ_UPDATE_GOLDEN");
+        if (update && std::string(update) == "1") writeGolden();
+    }
+};
 
 Bytes golden()
 {

@@ -34,7 +34,7 @@ void addAssignments(CLI::App& command, Options& options)
 
 bool isCommand(const std::string& word)
 {
-    for (const char* command : {"inspect", "source", "save", "load", "texture"})
+    for (const char* command : {"inspect", "source", "save", "load", "texture", "render"})
         if (word == command) return true;
     return false;
 }
@@ -45,6 +45,21 @@ unsigned int lightModelOf(const LightChoice& choice)
     return light_model::fromList(choice.lights);
 }
 
+// --max-pixels: a count of pixels, or WxH.
+unsigned long long pixelCountOf(const std::string& text)
+{
+    const std::size_t x = text.find_first_of("xX");
+    auto number = [&](const std::string& digits) {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 12)
+            throw UserError("--max-pixels takes a number of pixels or WxH, not '" + text + "'");
+        return std::stoull(digits);
+    };
+    const unsigned long long pixels =
+        x == std::string::npos ? number(text) : number(text.substr(0, x)) * number(text.substr(x + 1));
+    if (pixels == 0) throw UserError("--max-pixels must be at least 1");
+    return pixels;
+}
+
 }  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
@@ -53,6 +68,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     app.require_subcommand(1);
     app.set_version_flag("--version", "teqvis 0.1");
     LightChoice lights;
+    std::string maxPixels;
 
     auto* inspect = app.add_subcommand("inspect", "generate an effect and print its techniques, "
                                                   "parameters, bound handles and light slots");
@@ -80,13 +96,31 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     texture->add_option("-o,--output", options.output, "PNG file to write");
     texture->add_flag("--info", options.info, "print dimension, width, height and channels");
     texture->add_flag("--json", options.json, "print the information as JSON");
+    texture->add_option("--max-pixels", maxPixels, "decode images of at most N pixels, or WxH (default 8192x8192)");
+
+    auto* render = app.add_subcommand("render", "draw the effect on a mesh into a PNG (headless OpenGL)");
+    render->add_option("EFFECT", options.input, "effect file")->required();
+    render->add_option("-o,--output", options.output, "PNG file to write");
+    addLightOptions(*render, lights);
+    render->add_option("--technique", options.technique, "technique to draw, by name or index");
+    addAssignments(*render, options);
+    render->add_option("-I", options.render.includeDirectories, "directory searched by #include (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    render->add_option("--size", options.render.size, "image size WxH (default 256x256)");
+    render->add_option("--mesh", options.render.mesh, "sphere, plane, cube or a Wavefront .obj file");
+    render->add_option("--camera", options.render.camera, "orbit camera: yaw,pitch[,distance] (degrees)");
+    render->add_option("--background", options.render.background, "clear colour r,g,b[,a] in 0..1");
+    render->add_option("--frames", options.render.frames, "draw N frames and print their times (benchmarks)");
+    render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
 
     try {
         if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
             throw UserError(std::string("unknown command '") + argv[1] +
-                            "' (use inspect, source, save, load or texture)");
+                            "' (use inspect, source, save, load, texture or render)");
         app.parse(argc, argv);
         options.lightModel = lightModelOf(lights);
+        if (!maxPixels.empty()) options.maxPixels = pixelCountOf(maxPixels);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::CallForVersion& version) {
@@ -103,6 +137,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     else if (*source) options.command = Options::Command::Source;
     else if (*save) options.command = Options::Command::Save;
     else if (*load) options.command = Options::Command::Load;
+    else if (*render) options.command = Options::Command::Render;
     else options.command = Options::Command::Texture;
     // Without -o the texture command tells what it read.
     if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "RenderOptions.h"
+
 // What one run of teqvis is asked to do.
 struct Options {
-    enum class Command { Inspect, Source, Save, Load, Texture };
+    enum class Command { Inspect, Source, Save, Load, Texture, Render };
 
     Command command = Command::Inspect;
     std::string input;   // the effect, material file or image; empty: the bundled example
@@ -16,6 +18,8 @@ struct Options {
     std::vector<std::string> assignments;  // NAME=VALUE, in order
     bool json = false;
     bool info = false;
+    unsigned long long maxPixels = 0;      // texture --max-pixels; 0: the library's default
+    RenderOptions render;
 };
 
 // Parses the arguments into options. Returns an exit status when the run is

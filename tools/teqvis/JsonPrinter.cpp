@@ -116,5 +116,7 @@ json textureInfoJson(const TextureInfo& info)
             {"width", info.width},
             {"height", info.height},
             {"channels", info.channels},
+            {"bytes_per_channel", info.bytesPerChannel},
+            {"compression", info.runLengthEncoded ? "rle" : "none"},
             {"png", info.png.empty() ? json(nullptr) : json(info.png)}};
 }

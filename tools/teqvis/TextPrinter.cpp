@@ -137,5 +137,7 @@ void printTextureInfo(std::ostream& out, const TextureInfo& info)
     out << "width      " << info.width << '\n';
     out << "height     " << info.height << '\n';
     out << "channels   " << info.channels << '\n';
+    out << "bytes/chan " << info.bytesPerChannel << '\n';
+    out << "compressed " << (info.runLengthEncoded ? "rle" : "no") << '\n';
     if (!info.png.empty()) out << "png        " << info.png << '\n';
 }

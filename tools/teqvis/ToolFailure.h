@@ -11,6 +11,8 @@ enum ExitStatus {
     ExitUserError = 1,
     // The effect was found and read but does not compile.
     ExitCompileFailure = 2,
+    // render: the frame was drawn with OpenGL or Cg errors.
+    ExitRenderFailure = 3,
 };
 
 // A failure the user can act on, reported as one line naming the thing.

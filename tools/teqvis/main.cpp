@@ -22,6 +22,7 @@ int runCommand(const Options& options)
     case Options::Command::Save: return runSave(options);
     case Options::Command::Load: return runLoad(options);
     case Options::Command::Texture: return runTexture(options);
+    case Options::Command::Render: return runRender(options);
     }
     return ExitUserError;
 }

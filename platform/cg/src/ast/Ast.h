@@ -87,6 +87,7 @@ enum Qualifier : std::uint32_t {
     QualRowMajor = 1u << 11,
     QualColumnMajor = 1u << 12,
     QualRegister = 1u << 13,
+    QualPrecise = 1u << 14,
 };
 
 struct TypeSpec {
@@ -198,8 +199,16 @@ struct Decl {
     TechniqueDecl* technique = nullptr;
 };
 
+// A switch is written as in C, and kept that way: `switch (expr) body`, where
+// body is the Block as written. The labels are statements of that block in
+// their place: Case (expr: the label's value) and Default, each followed by
+// the statements up to the next label, so fall-through and `break` read as in
+// C. A back end walks the block in order and opens a case at each label.
 enum class StmtKind : std::uint8_t {
     Empty, Block, Expr, Decl, If, For, While, Do, Return, Break, Continue, Discard,
+    Switch,   // expr: the selector; body: the Block holding the labels
+    Case,     // expr: the label value (a constant expression)
+    Default,
 };
 
 struct Stmt {

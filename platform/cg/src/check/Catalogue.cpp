@@ -85,12 +85,29 @@ const TypeRef* findNumericType(std::string_view name)
     return nullptr;
 }
 
+constexpr auto kGlslTypes = sortedByName(std::array<NamedType, 12>{{
+    {"vec2", {BaseType::Float, 0, 2, -1}}, {"vec3", {BaseType::Float, 0, 3, -1}},
+    {"vec4", {BaseType::Float, 0, 4, -1}}, {"ivec2", {BaseType::Int, 0, 2, -1}},
+    {"ivec3", {BaseType::Int, 0, 3, -1}},  {"ivec4", {BaseType::Int, 0, 4, -1}},
+    {"bvec2", {BaseType::Bool, 0, 2, -1}}, {"bvec3", {BaseType::Bool, 0, 3, -1}},
+    {"bvec4", {BaseType::Bool, 0, 4, -1}}, {"mat2", {BaseType::Float, 2, 2, -1}},
+    {"mat3", {BaseType::Float, 3, 3, -1}}, {"mat4", {BaseType::Float, 4, 4, -1}},
+}});
+
+struct IntrinsicAlias {
+    std::string_view name;
+    std::string_view cgName;
+};
+constexpr auto kGlslIntrinsics = sortedByName(std::array<IntrinsicAlias, 5>{{
+    {"mix", "lerp"}, {"fract", "frac"}, {"inversesqrt", "rsqrt"}, {"dFdx", "ddx"}, {"dFdy", "ddy"},
+}});
+
 struct NamedIntrinsic {
     std::string_view name;
     IntrinsicInfo info;
 };
 
-constexpr auto kIntrinsics = sortedByName(std::array<NamedIntrinsic, 151>{{
+constexpr auto kIntrinsics = sortedByName(std::array<NamedIntrinsic, 152>{{
     {"abs", {1, 1}}, {"acos", {1, 1}}, {"asin", {1, 1}}, {"atan", {1, 1}}, {"ceil", {1, 1}},
     {"cos", {1, 1}}, {"cosh", {1, 1}}, {"degrees", {1, 1}}, {"exp", {1, 1}}, {"exp2", {1, 1}},
     {"floor", {1, 1}}, {"frac", {1, 1}}, {"log", {1, 1}}, {"log2", {1, 1}}, {"log10", {1, 1}},
@@ -107,7 +124,7 @@ constexpr auto kIntrinsics = sortedByName(std::array<NamedIntrinsic, 151>{{
     {"unpack_4byte", {1, 1}}, {"unpack_4ubyte", {1, 1}}, {"debug", {1, 1}}, {"noise", {1, 1}},
     {"ddx_fine", {1, 1}}, {"ddy_fine", {1, 1}}, {"ddx_coarse", {1, 1}}, {"ddy_coarse", {1, 1}},
     {"asfloat", {1, 1}}, {"asint", {1, 1}}, {"asuint", {1, 1}}, {"rcp", {1, 1}}, {"atan2", {2, 2}},
-    {"fmod", {2, 2}}, {"ldexp", {2, 2}}, {"max", {2, 2}}, {"min", {2, 2}}, {"pow", {2, 2}},
+    {"fmod", {2, 2}}, {"mod", {2, 2}}, {"ldexp", {2, 2}}, {"max", {2, 2}}, {"min", {2, 2}}, {"pow", {2, 2}},
     {"step", {2, 2}}, {"frexp", {2, 2}}, {"modf", {2, 2}}, {"dot", {2, 2}}, {"cross", {2, 2}},
     {"distance", {2, 2}}, {"reflect", {2, 2}}, {"mul", {2, 2}}, {"clamp", {3, 3}},
     {"lerp", {3, 3}}, {"smoothstep", {3, 3}}, {"sincos", {3, 3}}, {"faceforward", {3, 3}},
@@ -158,10 +175,12 @@ constexpr auto kProfiles = sortedByName(std::array<NamedProfile, 54>{{
     {"gp5tep", D::TessEval}, {"ds_5_0", D::TessEval}, {"latest", D::Any}, {"generic", D::Any},
 }});
 
-constexpr auto kModifiers = sortedByName(std::array<std::string_view, 23>{
+// Shipped effects spell the tessellation spacings both SPACING_* and SPACE_*.
+constexpr auto kModifiers = sortedByName(std::array<std::string_view, 26>{
     "POINT", "LINE", "LINE_ADJ", "TRIANGLE", "TRIANGLE_ADJ", "POINT_OUT", "LINE_OUT",
     "TRIANGLE_OUT", "QUADS", "TRIANGLES", "ISOLINES", "ORDER_CW", "ORDER_CCW", "SPACING_EQUAL",
-    "SPACING_FRACTIONAL_EVEN", "SPACING_FRACTIONAL_ODD", "POINT_MODE", "vs", "ps", "vs_1",
+    "SPACING_FRACTIONAL_EVEN", "SPACING_FRACTIONAL_ODD", "SPACE_EQUAL", "SPACE_FRACTIONAL_EVEN",
+    "SPACE_FRACTIONAL_ODD", "POINT_MODE", "vs", "ps", "vs_1",
     "vs_2", "ps_1", "ps_2",
 });
 
@@ -170,13 +189,20 @@ constexpr auto kModifiers = sortedByName(std::array<std::string_view, 23>{
 const TypeRef* findBuiltinTypeName(std::string_view name)
 {
     if (const TypeRef* numeric = findNumericType(name)) return numeric;
-    const NamedType* other = findByName(kOtherTypes, name);
-    return other ? &other->type : nullptr;
+    if (const NamedType* other = findByName(kOtherTypes, name)) return &other->type;
+    const NamedType* glsl = findByName(kGlslTypes, name);
+    return glsl ? &glsl->type : nullptr;
+}
+
+std::string_view intrinsicCgName(std::string_view name)
+{
+    const IntrinsicAlias* alias = findByName(kGlslIntrinsics, name);
+    return alias ? alias->cgName : name;
 }
 
 const IntrinsicInfo* findIntrinsic(std::string_view name)
 {
-    if (const NamedIntrinsic* found = findByName(kIntrinsics, name)) return &found->info;
+    if (const NamedIntrinsic* found = findByName(kIntrinsics, intrinsicCgName(name))) return &found->info;
     // Old typed lookups: h4tex2D, f3texCUBE, x4tex2Dproj ...
     if (name.size() > 5 && (name[0] == 'f' || name[0] == 'h' || name[0] == 'x') && name[1] >= '1' &&
         name[1] <= '4' && name.substr(2, 3) == "tex") {

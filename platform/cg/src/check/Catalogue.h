@@ -12,7 +12,15 @@ namespace cgfx {
 // with their argument counts, the profiles, and the modifiers that may stand
 // before a function's return type.
 
+// Also takes the GLSL spellings that effects ported from GLSL use (vec3,
+// ivec2, bvec4, mat3): they are the same types as float3, int2, bool4,
+// float3x3.
 const TypeRef* findBuiltinTypeName(std::string_view name);
+
+// The Cg name of a standard library function written in its GLSL spelling
+// (mix: lerp, fract: frac, inversesqrt: rsqrt, dFdx: ddx, dFdy: ddy); the
+// name itself when it is no alias. A back end emits calls through this.
+std::string_view intrinsicCgName(std::string_view name);
 
 struct IntrinsicInfo {
     std::uint8_t minArgs;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/Catalogue.h"
+#include "check/GlState.h"
 
 namespace cgfx {
 
@@ -23,7 +24,60 @@ void Checker::error(int token, int code, const std::string& message)
         _eventMessages.push_back(message);
         return;
     }
-    _diagnostics.error(_tokens.location(token), code, message);
+    report(token, code, message);
+}
+
+void Checker::report(int token, int code, const std::string& message)
+{
+    _held.push_back(HeldError{token, code, _owner, message});
+}
+
+void Checker::noteUse(int callee)
+{
+    if (!_calls.empty() && _calls.back() == std::pair<int, int>{_owner, callee}) return;
+    _calls.emplace_back(_owner, callee);
+}
+
+std::vector<bool> Checker::reachableFunctions() const
+{
+    // The call graph by caller, then a walk from the roots.
+    std::vector<std::pair<int, int>> calls = _calls;
+    std::sort(calls.begin(), calls.end());
+    std::vector<bool> reached(_bindings.size(), false);
+    std::vector<int> work;
+    for (const auto& [caller, callee] : calls) {
+        if (caller >= 0) break;
+        if (!reached[static_cast<std::size_t>(callee)]) {
+            reached[static_cast<std::size_t>(callee)] = true;
+            work.push_back(callee);
+        }
+    }
+    while (!work.empty()) {
+        const int f = work.back();
+        work.pop_back();
+        auto it = std::lower_bound(calls.begin(), calls.end(), std::pair<int, int>{f, -1});
+        for (; it != calls.end() && it->first == f; ++it) {
+            if (reached[static_cast<std::size_t>(it->second)]) continue;
+            reached[static_cast<std::size_t>(it->second)] = true;
+            work.push_back(it->second);
+        }
+    }
+    return reached;
+}
+
+void Checker::listHeldErrors()
+{
+    bool anyInFunctions = false;
+    for (const HeldError& e : _held) anyInFunctions |= e.owner >= 0;
+    std::vector<bool> reached;
+    if (anyInFunctions) reached = reachableFunctions();
+    for (const HeldError& e : _held) {
+        const bool nameOrCall = e.code == Diagnostics::UndeclaredIdentifier || e.code == Diagnostics::UndeclaredType ||
+                                e.code == Diagnostics::UndeclaredFunction;
+        if (nameOrCall && e.owner >= 0 && !reached[static_cast<std::size_t>(e.owner)]) continue;
+        _diagnostics.error(_tokens.location(e.token), e.code, e.message);
+    }
+    _held.clear();
 }
 
 std::string Checker::text(int token) const { return std::string(_tokens.text(token)); }
@@ -38,6 +92,7 @@ void Checker::run(const ParseResult& parsed)
     collectGlobals();
     const Program& p = parsed.program;
     for (int i = 0; i < p.declCount; ++i) checkDecl(p.decls[i], true);
+    listHeldErrors();
 }
 
 // ------------------------------------------------------ bodies ahead of time
@@ -81,8 +136,12 @@ void Checker::replay(const RecordedBody& body)
         const Event& event = _events[i];
         switch (event.kind) {
         case EventKind::Error:
-            _diagnostics.error(_tokens.location(event.token), event.value,
-                               _eventMessages[static_cast<std::size_t>(event.message)]);
+            report(event.token, event.value, _eventMessages[static_cast<std::size_t>(event.message)]);
+            break;
+        case EventKind::GlStateMember:
+            if (isGlState(event.value))
+                report(event.token, Diagnostics::UndeclaredIdentifier,
+                       "'glstate' has no member '" + text(event.token) + "'");
             break;
         case EventKind::Name:
             resolveName(event.token, event.context);
@@ -301,12 +360,16 @@ void Checker::checkDecl(const Decl* d, bool global)
     case DeclKind::Var:
         checkVarDecl(d->var, global);
         break;
-    case DeclKind::Function:
+    case DeclKind::Function: {
+        const int savedOwner = _owner;
+        if (global) _owner = _tokens.lex(d->function->name).name;
         if (const RecordedBody* recorded = global ? recordedBody(d->function) : nullptr)
             replay(*recorded);
         else
             checkFunction(d->function);
+        _owner = savedOwner;
         break;
+    }
     case DeclKind::Struct:
         checkStruct(d->structure);
         if (d->var) checkVarDecl(d->var, global);
@@ -441,6 +504,14 @@ void Checker::checkStmt(const Stmt* s)
     case StmtKind::Break:
     case StmtKind::Continue:
     case StmtKind::Discard:
+    case StmtKind::Default:
+        return;
+    case StmtKind::Case:
+        checkExpr(s->expr);
+        return;
+    case StmtKind::Switch:
+        checkExpr(s->expr);
+        checkStmt(s->body);
         return;
     case StmtKind::Block:
         pushScope();
@@ -508,9 +579,16 @@ void Checker::checkExpr(const Expr* e, ValueContext context)
     case ExprKind::Cast:
         checkType(e->type);
         break;
-    case ExprKind::Member:
+    case ExprKind::Member: {
+        const Expr* root = e->kids()[0];
+        while (root->kind == ExprKind::Member || root->kind == ExprKind::Index) root = root->kids()[0];
+        if (root->kind == ExprKind::Name && _tokens.text(root->token) == "glstate") {
+            checkGlStatePath(e, context);
+            return;
+        }
         checkExpr(e->kids()[0], context);
         return;
+    }
     case ExprKind::SamplerState:
         checkStates(e->states, e->count, ValueContext::SamplerState);
         return;
@@ -535,12 +613,56 @@ void Checker::checkName(const Expr* e, ValueContext context)
     resolveName(e->token, context);
 }
 
+bool Checker::isGlState(int token) const
+{
+    const int name = _tokens.lex(token).name;
+    return name >= 0 && _bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None &&
+           _tokens.text(token) == "glstate";
+}
+
+void Checker::checkGlStatePath(const Expr* outer, ValueContext context)
+{
+    // The chain from glstate outwards: glstate . light [0] . position . xyz
+    std::vector<const Expr*> chain;
+    const Expr* e = outer;
+    for (; e->kind == ExprKind::Member || e->kind == ExprKind::Index; e = e->kids()[0]) chain.push_back(e);
+    const Expr* root = e;
+    checkName(root, context);
+    int member = -1;
+    bool atLeaf = false;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Expr* step = *it;
+        if (step->kind == ExprKind::Index) {
+            checkExpr(step->kids()[1], context);
+            continue;
+        }
+        if (atLeaf) continue;  // a swizzle or a row of a matrix
+        const GlStateMember* found = findGlStateMember(member, _tokens.text(step->token));
+        if (!found) {
+            if (_recording) {
+                const int name = _tokens.lex(root->token).name;
+                if (_bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None)
+                    record(EventKind::GlStateMember, step->token, root->token);
+            } else if (isGlState(root->token)) {
+                error(step->token, Diagnostics::UndeclaredIdentifier,
+                      "'glstate' has no member '" + text(step->token) + "'");
+            }
+            atLeaf = true;
+            continue;
+        }
+        member = glStateIndex(found);
+        atLeaf = found->leaf();
+    }
+}
+
 void Checker::resolveName(int token, ValueContext context)
 {
     const int name = _tokens.lex(token).name;
     if (name < 0) return;
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
+    if (b.kind == SymbolKind::Function && b.level == 0) noteUse(name);
     if (b.kind != SymbolKind::None) return;
+    if (_tokens.text(token) == "glstate") return;
     if (isMemberOfCurrentType(name)) return;
     if (_currentType >= 0 && _tokens.text(token) == "this") return;
     if (context != ValueContext::Code) {
@@ -582,6 +704,7 @@ void Checker::resolveCall(int token, int argCount)
     bool arityOk = intrinsic && argCount >= intrinsic->minArgs &&
                    (intrinsic->maxArgs == 255 || argCount <= intrinsic->maxArgs);
     if (b.kind == SymbolKind::Function) {
+        noteUse(name);
         const Overloads& o = _overloads[static_cast<std::size_t>(name)];
         if (argCount < 63 ? (o.arities >> argCount) & 1 : (o.manyFrom >= 0 && argCount >= o.manyFrom))
             arityOk = true;
@@ -621,6 +744,7 @@ void Checker::checkCompile(const Expr* e)
         error(e->aux, Diagnostics::UndeclaredFunction, "undeclared entry function '" + text(e->aux) + "'");
         return;
     }
+    noteUse(name);
     // The arguments feed the entry's uniform parameters in order.
     const int mostUniforms = _overloads[static_cast<std::size_t>(name)].mostUniforms;
     if (e->count > mostUniforms)

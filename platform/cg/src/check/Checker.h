@@ -28,6 +28,13 @@ namespace cgfx {
 // names and calls that are left to the globals; run() replays the record
 // where the function comes, so the listing is the same as that of a walk over
 // the whole tree, and the parser can drop the body.
+//
+// Undeclared names, types and bad calls inside a function body count only
+// when the function can be reached from a compile expression, a state
+// assignment or a global initialiser, directly or through calls: shipped
+// effects keep helpers that nothing uses any more. The errors of the walk
+// are therefore held, with the function they came from, until the call graph
+// is complete, and then listed in the order found.
 class Checker : public FunctionBodyListener {
 public:
     Checker(const TokenView& tokens, const StateRegistry* states, Diagnostics& diagnostics);
@@ -73,10 +80,29 @@ private:
     bool isMemberOfCurrentType(int name) const;
 
     void error(int token, int code, const std::string& message);
+    void report(int token, int code, const std::string& message);
+
+    // Reachability of global functions, by name id (overloads go together).
+    struct HeldError {
+        int token;
+        int code;
+        int owner;  // name id of the global function walked, -1 outside one
+        std::string message;
+    };
+    std::vector<HeldError> _held;
+    std::vector<std::pair<int, int>> _calls;  // (caller, callee) name ids; caller -1: a root
+    int _owner = -1;                          // the global function being walked
+    void noteUse(int callee);
+    void listHeldErrors();
+    std::vector<bool> reachableFunctions() const;
+
+    // glstate: a predefined structure unless the effect declares the name.
+    bool isGlState(int token) const;
+    void checkGlStatePath(const Expr* outer, ValueContext context);
     std::string text(int token) const;
 
     // Body walks ahead of the globals
-    enum class EventKind : std::uint8_t { Error, Name, Call };
+    enum class EventKind : std::uint8_t { Error, Name, Call, GlStateMember };
     struct Event {
         EventKind kind;
         ValueContext context = ValueContext::Code;

@@ -56,6 +56,7 @@ bool Parser::startsDeclaration() const
     default:
         break;
     }
+    if (atPrecise()) return true;
     if (isTypeStart()) {
         if (atWord(1)) return true;
         const Keyword k = lx().keyword;
@@ -186,11 +187,50 @@ Stmt* Parser::parseStatement()
     default:
         break;
     }
+    if (Stmt* s = parseSwitchOrLabel()) return s;
     if (startsDeclaration()) return parseLocalDeclaration();
     Stmt* s = makeStmt(StmtKind::Expr, start);
     s->expr = parseExpression();
     expect(Punct::Semi, "';'");
     return s;
+}
+
+Stmt* Parser::parseSwitchOrLabel()
+{
+    // `switch`, `case` and `default` are words here, not keywords, so that
+    // effects keep using them as names (an annotation called `default`).
+    if (lx().kind != TokenKind::Identifier || lx().keyword != Keyword::None) return nullptr;
+    const int word = lx().name;
+    const int start = _pos;
+    if (word == _switchWord && _switchWord >= 0 && atPunct(Punct::LParen, 1)) {
+        advance();
+        Stmt* s = makeStmt(StmtKind::Switch, start);
+        expect(Punct::LParen, "'('");
+        s->expr = parseExpression();
+        expect(Punct::RParen, "')'");
+        if (!atPunct(Punct::LBrace)) syntaxError("'{'");
+        ++_switchDepth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{_switchDepth};
+        s->body = parseBlock();
+        return s;
+    }
+    if (_switchDepth == 0) return nullptr;
+    if (word == _caseWord && _caseWord >= 0 && !atPunct(Punct::Colon, 1)) {
+        advance();
+        Stmt* s = makeStmt(StmtKind::Case, start);
+        s->expr = parseConditional();
+        expect(Punct::Colon, "':'");
+        return s;
+    }
+    if (word == _defaultWord && _defaultWord >= 0 && atPunct(Punct::Colon, 1)) {
+        advance();
+        advance();
+        return makeStmt(StmtKind::Default, start);
+    }
+    return nullptr;
 }
 
 }  // namespace cgfx

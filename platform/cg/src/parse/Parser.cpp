@@ -8,6 +8,10 @@ Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, Parser
     : _tokens(tokens), _arena(arena), _diagnostics(diagnostics), _limits(limits)
 {
     _typeOf.assign(static_cast<std::size_t>(_tokens.nameCount()), nullptr);
+    _switchWord = _tokens.find("switch");
+    _caseWord = _tokens.find("case");
+    _defaultWord = _tokens.find("default");
+    _preciseWord = _tokens.find("precise");
 }
 
 Parser::NestingGuard::NestingGuard(Parser& p) : _p(p)
@@ -343,6 +347,10 @@ std::uint32_t Parser::parseQualifiers(std::vector<int>* modifiers)
         case Keyword::RowMajor: q |= QualRowMajor; break;
         case Keyword::ColumnMajor: q |= QualColumnMajor; break;
         case Keyword::None:
+            if (atPrecise()) {
+                q |= QualPrecise;
+                break;
+            }
             // Profile names and geometry/tessellation modifiers before a
             // function's return type: a word that is no type, followed by
             // another word.
@@ -356,6 +364,17 @@ std::uint32_t Parser::parseQualifiers(std::vector<int>* modifiers)
         }
         advance();
     }
+}
+
+bool Parser::atPrecise(int offset) const
+{
+    // `precise` qualifies what follows when a type or another qualifier
+    // comes next; otherwise it is a name.
+    if (_preciseWord < 0 || lx(offset).name != _preciseWord || lx(offset).keyword != Keyword::None) return false;
+    const Lexeme& next = lx(offset + 1);
+    if (next.kind != TokenKind::Identifier) return false;
+    if (next.keyword != Keyword::None) return true;
+    return isTypeName(next.name) || atWord(offset + 2);
 }
 
 int Parser::parseDeclaratorName()
@@ -381,6 +400,11 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
         type = makeUnresolvedType(advance());
     } else {
         syntaxError("a declaration");
+    }
+    if (atPunct(Punct::Semi) && modifiers.empty()) {
+        // `uniform float4;` declares nothing, as in C.
+        advance();
+        return nullptr;
     }
     const int name = parseDeclaratorName();
     if (atPunct(Punct::LParen)) {
@@ -623,7 +647,7 @@ const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
         const Marks before = marks();
         try {
             if (accept(Punct::Semi)) continue;
-            members.push_back(parseDeclarationOrFunction(false));
+            if (Decl* member = parseDeclarationOrFunction(false)) members.push_back(member);
         } catch (const Abort&) {
             restore(before);
             skipStatement(depth);

@@ -118,6 +118,8 @@ private:
     Stmt* parseLocalDeclaration();
     bool startsDeclaration() const;
     Stmt* makeStmt(StmtKind kind, int token);
+    Stmt* parseSwitchOrLabel();  // null when the statement is neither
+    bool atPrecise(int offset = 0) const;
 
     // Expressions
     Expr* parseExpression();
@@ -181,6 +183,10 @@ private:
     std::size_t _sharedSpecsMade = 0;
     std::vector<UserTypeDecl> _userTypes;
     int _currentUser = -1;  // user type whose body is being parsed
+    // Words with a meaning only where they stand (they stay usable as names):
+    // their name ids, -1 when no token of the effect carries them.
+    int _switchWord = -1, _caseWord = -1, _defaultWord = -1, _preciseWord = -1;
+    int _switchDepth = 0;  // switch bodies being parsed: where labels belong
     FunctionBodyListener* _bodyListener = nullptr;
     int _openBodies = 0;    // function bodies being parsed
 };

@@ -1,5 +1,7 @@
 #include "reflect/ConstantEvaluator.h"
 
+#include "check/Catalogue.h"
+
 #include <cmath>
 
 namespace cgfx {
@@ -307,7 +309,7 @@ bool ConstantEvaluator::evaluateCall(const Expr* e, ConstValue& out)
 {
     const Expr* callee = e->kids()[0];
     if (callee->kind != ExprKind::Name || e->count < 2 || e->count > 4) return false;
-    const std::string_view f = _tokens.text(callee->token);
+    const std::string_view f = intrinsicCgName(_tokens.text(callee->token));
     ConstValue args[3];
     const int n = e->count - 1;
     for (int i = 0; i < n; ++i)
@@ -337,13 +339,25 @@ bool ConstantEvaluator::evaluateCall(const Expr* e, ConstValue& out)
         if (f == "radians") return each([](double x) { return x * 3.14159265358979323846 / 180.0; });
         if (f == "degrees") return each([](double x) { return x * 180.0 / 3.14159265358979323846; });
         if (f == "saturate") return each([](double x) { return x < 0 ? 0.0 : (x > 1 ? 1.0 : x); });
+        if (f == "frac") return each([](double x) { return x - std::floor(x); });
         return false;
     }
     if (n == 2) {
         if (f == "min") return pair([](double x, double y) { return x < y ? x : y; });
         if (f == "max") return pair([](double x, double y) { return x > y ? x : y; });
         if (f == "pow") return pair([](double x, double y) { return std::pow(x, y); });
+        // mod follows floor (its result takes the sign of y), fmod truncates.
+        if (f == "mod") return pair([](double x, double y) { return x - y * std::floor(x / y); });
+        if (f == "fmod") return pair([](double x, double y) { return std::fmod(x, y); });
         return false;
+    }
+    if (n == 3 && f == "lerp") {
+        for (const ConstValue& a : {args[1], args[2]})
+            if (a.count != args[0].count && a.count != 1) return false;
+        auto at = [](const ConstValue& v, int i) { return v.c[v.count == 1 ? 0 : i]; };
+        for (int i = 0; i < out.count; ++i)
+            out.c[i] = at(args[0], i) + (at(args[1], i) - at(args[0], i)) * at(args[2], i);
+        return true;
     }
     return false;
 }
