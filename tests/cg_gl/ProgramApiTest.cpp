@@ -203,7 +203,7 @@ technique GL { pass { VertexProgram = compile arbvp1 vs(); } }
     EXPECT_NE(std::string(cgGetLastListing(context)).find("no hand translation"), std::string::npos);
     EXPECT_STREQ(cgGetProgramString(gl, CG_COMPILED_PROGRAM), "");
     errors().clear();
-    EXPECT_EQ(cgGetProgramString(gl, static_cast<CGenum>(12345)), nullptr);
+    EXPECT_EQ(cgGetProgramString(gl, CG_COMPILE_MANUAL), nullptr);
     EXPECT_EQ(errors(), std::vector<CGerror>{CG_INVALID_ENUMERANT_ERROR});
 }
 

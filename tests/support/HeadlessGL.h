@@ -27,9 +27,8 @@ public:
         loadEGL(_createContext, "eglCreateContext");
         loadEGL(_makeCurrent, "eglMakeCurrent");
         loadEGL(_destroyContext, "eglDestroyContext");
-        loadEGL(_terminate, "eglTerminate");
         if (!getDisplay || !_initialize || !_bindAPI || !_chooseConfig || !_createContext || !_makeCurrent ||
-            !_destroyContext || !_terminate)
+            !_destroyContext)
             { fail("EGL entry points are missing"); return; }
         _display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0, minor = 0;
@@ -52,7 +51,9 @@ public:
         if (_display) {
             release();
             if (_context) _destroyContext(_display, _context);
-            _terminate(_display);
+            // The display is not terminated: Mesa unloads its driver there,
+            // and the leak checker then reports the driver's own caches from
+            // code it can no longer name. The process ends soon after.
         }
         // libEGL stays loaded: Mesa keeps threads and atexit handlers in it.
     }
@@ -93,7 +94,6 @@ private:
     PFNEGLCREATECONTEXTPROC _createContext = nullptr;
     PFNEGLMAKECURRENTPROC _makeCurrent = nullptr;
     PFNEGLDESTROYCONTEXTPROC _destroyContext = nullptr;
-    PFNEGLTERMINATEPROC _terminate = nullptr;
     EGLDisplay _display = nullptr;
     EGLContext _context = nullptr;
     std::string _error;
