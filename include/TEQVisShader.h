@@ -2,6 +2,7 @@
 
 // Everything a client of the library uses.
 #include "TEQExport.h"
+#include "TEQVersion.h"
 #include "TEQPlatform.h"
 #include "TEQCgRuntime.h"
 #include "TEQList.h"

@@ -99,7 +99,7 @@ fs::path scratchDirectory()
 fs::path examplesDirectory() { return fs::path(TEQ_SOURCE_DIR) / "examples"; }
 
 ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
-                  const fs::path& workingDirectory)
+                  const fs::path& workingDirectory, const fs::path& standardInput)
 {
     ToolRun run;
     static int counter = 0;
@@ -118,6 +118,7 @@ ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentCh
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!standardInput.empty()) posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
     if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     pid_t child = 0;
     int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argPointers.data(),

@@ -1,13 +1,13 @@
 #include "EffectLoader.h"
 
 #include <TEQVisShader.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "EffectLocation.h"
 #include "LogDirectory.h"
+#include "StandardStreams.h"
 #include "ToolFailure.h"
 
 namespace {
@@ -25,7 +25,30 @@ std::string withFileNames(const std::string& listing, const std::string& name)
     return result;
 }
 
+// An effect read from standard input compiles in the current directory,
+// where its #include lines are looked for.
+void generateStandardInput(TEQShader& shader, unsigned int lightModel)
+{
+    std::string text = readStandardInput();
+    shader.setBuffer(text.c_str(), standardInputName);
+    if (!shader.Generated()) throw UserError("the effect on standard input cannot be used");
+    shader.updateLightModel(lightModel);
+    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, standardInputName);
+}
+
 }  // namespace
+
+void useIncludeDirectories(const std::vector<std::string>& directories)
+{
+    std::string list;
+    for (const std::string& directory : directories) {
+        if (directory.find(';') != std::string::npos)
+            throw UserError(directory + ": an include directory cannot contain ';'");
+        if (!list.empty()) list += ';';
+        list += directory;
+    }
+    TEQShaderEffect::SetIncludeDirectories(list.c_str());
+}
 
 bool isCompiled(const TEQShader& shader)
 {
@@ -36,7 +59,7 @@ bool isCompiled(const TEQShader& shader)
 CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name)
 {
     const TEQShaderEffect* effect = shader.GetEffect();
-    const char* listing = effect && effect->_cgContext ? cgGetLastListing(effect->_cgContext) : nullptr;
+    const char* listing = effect ? effect->GetCompileListing().CastToCharPtr() : nullptr;
     std::string log = compileLogPath();
     std::error_code error;
     if (!log.empty() && !std::filesystem::is_regular_file(log, error)) log.clear();
@@ -45,6 +68,7 @@ CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name
 
 void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
 {
+    if (isStandardStream(name)) return generateStandardInput(shader, lightModel);
     EffectLocation location = locateEffect(name);
     if (location.found == EffectLocation::Found::Nowhere)
         throw UserError(name + ": no such effect file (looked as given, under the roots of "
@@ -54,7 +78,5 @@ void generateEffect(TEQShader& shader, const std::string& name, unsigned int lig
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
-    if (chdir(location.directory.c_str()) != 0)
-        throw UserError(location.directory + ": cannot enter the effect's directory");
     if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
 }

@@ -35,6 +35,17 @@ struct FreePixels {
     void operator()(unsigned int* pixels) const { std::free(pixels); }
 };
 
+// Why readTexture gave nothing, with what to do about a size over the limit.
+std::string refusalOf(const TextureInfo& info)
+{
+    const TEQTextureReadStatus status = readTextureStatus();
+    std::string reason = textureReadStatusText(status);
+    if (status == TEQ_TEXTURE_OVER_SIZE_LIMIT)
+        reason += " (" + std::to_string(info.width) + " x " + std::to_string(info.height) + " over " +
+                  std::to_string(textureMaxPixels()) + " pixels; see --max-pixels)";
+    return reason;
+}
+
 }  // namespace
 
 int runTexture(const Options& options)
@@ -42,9 +53,14 @@ int runTexture(const Options& options)
     checkSgiHeader(options.input);
     TextureInfo info;
     info.file = options.input;
+    if (options.maxPixels) setTextureMaxPixels(options.maxPixels);
     std::unique_ptr<unsigned int, FreePixels> pixels(
         readTexture(options.input.c_str(), &info.dimension, &info.width, &info.height, &info.channels));
-    if (!pixels) throw UserError(options.input + ": the image cannot be read");
+    if (!pixels) throw UserError(options.input + ": the image cannot be read: " + refusalOf(info));
+    TEQTextureFileInfo header{};
+    readTextureFileInfo(options.input.c_str(), &header);
+    info.bytesPerChannel = header.bytesPerChannel;
+    info.runLengthEncoded = header.runLengthEncoded != 0;
 
     if (!options.output.empty()) {
         if (info.width <= 0 || info.height <= 0)

@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "CommandLine.h"
+#include "EffectLoader.h"
 #include "Commands.h"
+#include "EachInput.h"
 #include "JsonOutput.h"
 #include "JsonPrinter.h"
 #include "TextPrinter.h"
@@ -30,6 +32,9 @@ int runCommand(const Options& options)
 int runReportingFailures(const Options& options)
 {
     try {
+        std::vector<std::string> includes = options.includeDirectories;
+        includes.insert(includes.end(), options.render.includeDirectories.begin(), options.render.includeDirectories.end());
+        useIncludeDirectories(includes);
         return runCommand(options);
     } catch (const CompileFailure& failure) {
         if (options.json) writeJson(std::cout, compileFailureJson(failure));
@@ -51,7 +56,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (auto status = parseCommandLine(argc, argv, options)) return *status;
-    int status = runReportingFailures(options);
+    int status = runEachInput(options, runReportingFailures);
     // Every shader is gone by now: carry out the texture releases they left.
     TEQShaderParameters::DestroyShaderTextureFromDestroyList();
     return status;
