@@ -327,8 +327,6 @@ Options withAbsolutePaths(const Options& given)
     const std::string& mesh = options.render.mesh;
     if (mesh != "sphere" && mesh != "plane" && mesh != "cube")
         options.render.mesh = std::filesystem::absolute(mesh).string();
-    for (std::string& directory : options.render.includeDirectories)
-        directory = std::filesystem::absolute(directory).string();
     return options;
 }
 
