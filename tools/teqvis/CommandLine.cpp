@@ -44,6 +44,19 @@ void addVerbosity(CLI::App& command, Options& options)
     quiet->excludes(verbose);
 }
 
+}  // namespace
+
+void addIncludeOption(CLI::App& command, Options& options)
+{
+    command.add_option("-I,--include-dir", options.includeDirectories,
+                       "directory searched for the effect's #includes (repeatable)")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+namespace {
+
 bool isCommand(const std::string& word)
 {
     for (const char* command : {"inspect", "source", "save", "load", "texture", "render", "reflect"})
@@ -115,20 +128,24 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     inspect->add_option("--technique", options.technique, "technique to select, by name or index");
     addAssignments(*inspect, options);
     inspect->add_flag("--json", options.json, "print one JSON document (an array for several effects)");
+    addIncludeOption(*inspect, options);
 
     auto* source = app.add_subcommand("source", "print the completed source that is compiled");
     source->add_option("EFFECT", options.input, "effect file, - for standard input")->required();
     addLightOptions(*source, lights);
+    addIncludeOption(*source, options);
 
     auto* save = app.add_subcommand("save", "save a material file (the shader stream)");
     save->add_option("EFFECT", options.input, "effect file, - for standard input")->required();
     save->add_option("-o,--output", options.output, "material file to write, - for standard output")
         ->required();
     addAssignments(*save, options);
+    addIncludeOption(*save, options);
 
     auto* load = app.add_subcommand("load", "restore a material file and inspect it");
     load->add_option("FILE", options.input, "material file, - for standard input")->required();
     load->add_flag("--json", options.json, "print one JSON document");
+    addIncludeOption(*load, options);
 
     auto* texture = app.add_subcommand("texture", "read an SGI image; write a PNG or print its size");
     texture->add_option("IMAGE", options.inputs, "SGI image files, - for standard input")->required();

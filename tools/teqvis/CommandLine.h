@@ -20,6 +20,7 @@ struct Options {
     unsigned int lightModel = 0;
     std::string technique;                 // name or position; empty: the effect's own
     std::vector<std::string> assignments;  // NAME=VALUE, in order
+    std::vector<std::string> includeDirectories;  // -I, in order
     bool json = false;
     bool info = false;
     bool noStates = false;  // reflect --no-states
@@ -32,3 +33,11 @@ struct Options {
 // over already (help was printed, or the arguments are wrong: one line on
 // stderr).
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options);
+
+// "-I DIR" (or -IDIR), repeatable: directories searched for the #includes of
+// the effect, after the effect file's own directory. For every command that
+// compiles an effect.
+namespace CLI {
+class App;
+}
+void addIncludeOption(CLI::App& command, Options& options);

@@ -1,7 +1,6 @@
 #include "EffectLoader.h"
 
 #include <TEQVisShader.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -39,6 +38,18 @@ void generateStandardInput(TEQShader& shader, unsigned int lightModel)
 
 }  // namespace
 
+void useIncludeDirectories(const std::vector<std::string>& directories)
+{
+    std::string list;
+    for (const std::string& directory : directories) {
+        if (directory.find(';') != std::string::npos)
+            throw UserError(directory + ": an include directory cannot contain ';'");
+        if (!list.empty()) list += ';';
+        list += directory;
+    }
+    TEQShaderEffect::SetIncludeDirectories(list.c_str());
+}
+
 bool isCompiled(const TEQShader& shader)
 {
     const TEQShaderEffect* effect = shader.GetEffect();
@@ -48,7 +59,7 @@ bool isCompiled(const TEQShader& shader)
 CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name)
 {
     const TEQShaderEffect* effect = shader.GetEffect();
-    const char* listing = effect && effect->_cgContext ? cgGetLastListing(effect->_cgContext) : nullptr;
+    const char* listing = effect ? effect->GetCompileListing().CastToCharPtr() : nullptr;
     std::string log = compileLogPath();
     std::error_code error;
     if (!log.empty() && !std::filesystem::is_regular_file(log, error)) log.clear();
@@ -67,7 +78,5 @@ void generateEffect(TEQShader& shader, const std::string& name, unsigned int lig
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
-    if (chdir(location.directory.c_str()) != 0)
-        throw UserError(location.directory + ": cannot enter the effect's directory");
     if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
 }

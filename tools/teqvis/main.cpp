@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "CommandLine.h"
+#include "EffectLoader.h"
 #include "Commands.h"
 #include "EachInput.h"
 #include "JsonOutput.h"
@@ -32,6 +33,9 @@ int runCommand(const Options& options)
 int runReportingFailures(const Options& options)
 {
     try {
+        std::vector<std::string> includes = options.includeDirectories;
+        includes.insert(includes.end(), options.render.includeDirectories.begin(), options.render.includeDirectories.end());
+        useIncludeDirectories(includes);
         return runCommand(options);
     } catch (const CompileFailure& failure) {
         if (options.json) writeJson(std::cout, compileFailureJson(failure));
