@@ -59,7 +59,7 @@ namespace {
 
 bool isCommand(const std::string& word)
 {
-    for (const char* command : {"inspect", "source", "save", "load", "texture", "render"})
+    for (const char* command : {"inspect", "source", "save", "load", "texture", "render", "reflect"})
         if (word == command) return true;
     return false;
 }
@@ -168,6 +168,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     render->add_option("--frames", options.render.frames, "draw N frames and print their times (benchmarks)");
     render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
 
+    auto* reflect = app.add_subcommand("reflect", "print the Cg runtime's reflection of effects, "
+                                                  "without the library");
+    reflect->add_option("EFFECT", options.inputs, "effect files, - for standard input")->required();
+    reflect->add_flag("--no-states", options.noStates, "compile without the OpenGL states registered");
+
     for (CLI::App* command : app.get_subcommands({})) {
         addVerbosity(*command, options);
         command->footer(exitStatusText);
@@ -178,7 +183,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     try {
         if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
             throw UserError(std::string("unknown command '") + argv[1] +
-                            "' (use inspect, source, save, load, texture or render)");
+                            "' (use inspect, source, save, load, texture, render or reflect)");
         if (std::string option = unknownLeadingOption(argc, argv); !option.empty())
             throw UserError("unknown option '" + option + "' (see teqvis --help)");
         app.parse(argc, argv);
@@ -208,6 +213,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     else if (*save) options.command = Options::Command::Save;
     else if (*load) options.command = Options::Command::Load;
     else if (*render) options.command = Options::Command::Render;
+    else if (*reflect) options.command = Options::Command::Reflect;
     else options.command = Options::Command::Texture;
     // Without -o the texture command tells what it read.
     if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;
