@@ -6,6 +6,7 @@
 #include "api/ApiSupport.h"
 #include "api/Compiler.h"
 #include "api/PassPrograms.h"
+#include "front/Preprocessor.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
@@ -13,27 +14,12 @@ using namespace cgfx;
 
 namespace {
 
-// The include directories given as "-I<dir>" or "-I" "<dir>" arguments.
-std::vector<std::string> includeDirectories(const char** args)
-{
-    std::vector<std::string> out;
-    for (const char** a = args; a && *a; ++a) {
-        if (std::strncmp(*a, "-I", 2) != 0) continue;
-        if ((*a)[2]) {
-            out.emplace_back(*a + 2);
-        } else if (a[1]) {
-            out.emplace_back(*++a);
-        }
-    }
-    return out;
-}
-
 CGeffect createEffect(CGcontext context, std::string_view source, const std::string& path, const char** args)
 {
     Context* c = lookupContext(context);
     if (!c) return nullptr;
     std::string listing;
-    std::unique_ptr<Effect> effect = compileEffect(*c, source, path, listing);
+    std::unique_ptr<Effect> effect = compileEffect(*c, source, path, args, listing);
     c->listing = std::move(listing);
     c->hasListing = !c->listing.empty();
     if (!effect) {
@@ -41,9 +27,10 @@ CGeffect createEffect(CGcontext context, std::string_view source, const std::str
         return nullptr;
     }
     for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;
+    // What the back end needs to read the effect again.
     effect->source = std::string(source);
     effect->path = path;
-    effect->includeDirectories = includeDirectories(args);
+    effect->includeDirectories = includeDirectoriesOf(args);
     makePrograms(*effect);
     registerEffect(*effect);
     Effect* raw = effect.get();
