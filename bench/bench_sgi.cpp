@@ -5,7 +5,8 @@
 //   and with the huge-page advice that the reader gives its result;
 // - Pillow decoding the same file (Image.open(f).load()), timed inside a
 //   python3 child process so that start-up is not counted (/usr/bin/python3,
-//   or $TEQ_BENCH_PYTHON).
+//   or $TEQ_BENCH_PYTHON). Both sides count releasing the image, as the
+//   raw read does: freeing 64 MB costs milliseconds of its own.
 //
 // The images are written once to $TEQ_BENCH_SGI_DIR (default: the system's
 // temporary directory /teq_bench_sgi) and reused:
@@ -349,8 +350,8 @@ private:
         "    try:\n"
         "        t = time.perf_counter()\n"
         "        im = Image.open(path); im.load()\n"
-        "        t = time.perf_counter() - t\n"
         "        del im\n"
+        "        t = time.perf_counter() - t\n"
         "    except Exception:\n"
         "        t = -1.0\n"
         "    print(repr(t), flush=True)\n";
