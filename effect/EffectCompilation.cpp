@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CompileLog.h"
 #include "SemanticBinding.h"
 #include "SourceLineMap.h"
 #include "TEQAllocate.h"
@@ -13,22 +14,6 @@
 namespace {
 
 constexpr int maxLights = 8;
-
-// The Cg error text, then the compiler listing, into "<TEQTemp>\TEQCGFX_Errors.txt",
-// replacing the log of the previous failure.
-void writeCompileLog(const char* errorText, const char* listing)
-{
-    TEQString path(TEQGetEnv("TEQTemp"));
-    // An empty variable is taken as unset: it would put the log at the root.
-    if (path.CastToCharPtr() == nullptr || path.IsEmpty()) return;
-    path += "\\TEQCGFX_Errors.txt";
-
-    std::FILE* log = TEQOpenFile(path, "w");
-    if (!log) return;
-    std::fprintf(log, "%s\n", errorText ? errorText : "");
-    if (listing) std::fprintf(log, "%s\n", listing);
-    std::fclose(log);
-}
 
 // The light slot of a light parameter: the last character of its name when
 // that is a digit, 0 otherwise.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CompileLog.h"
 #include "MarkedBlocks.h"
 #include "SourceLineMap.h"
 #include "TEQShaderEffect.h"
@@ -126,30 +127,15 @@ bool isSeparator(const TEQChar& c)
 // character is taken whole.
 void writeGeneratedCopy(const TEQString& fileName, const TEQUnicodeString& source)
 {
-    const char* directory = TEQGetEnv("TEQTemp");
-    // An empty variable is taken as unset: it would put the copy at the root.
-    if (!directory || !*directory) return;
-
-    TEQString path(directory);
-    path += "\\";
+    TEQString name("teqsh");
     int length = fileName.length();
-    if (length == 0) {
-        path += "teqsh";
-    } else {
+    if (length > 0) {
         int separator = -1;
         for (int i = 0; i < length; ++i)
             if (isSeparator(fileName[i])) separator = i;
-        if (separator > 0)
-            path += fileName.SubString(separator + 1, length - separator - 1);
-        else
-            path += fileName;
+        name = separator > 0 ? fileName.SubString(separator + 1, length - separator - 1) : fileName;
     }
-
-    std::FILE* file = TEQOpenFile(path, "w");
-    if (!file) return;
-    std::fwrite(source.CastToCharPtr(), 1, static_cast<std::size_t>(source.GetLengthInChar()),
-                file);
-    std::fclose(file);
+    writeIntoTempDirectory(name, source.CastToCharPtr(), source.GetLengthInChar());
 }
 
 }  // namespace

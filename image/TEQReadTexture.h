@@ -50,6 +50,9 @@
 //   In 16-bit rows only whole words count: an odd trailing byte is missing. Start entries may point
 //   anywhere in the file, including into the header, and rows may share
 //   their encoded bytes.
+//
+// Threads: readTexture may run on any thread, several calls at once; it
+// shares nothing with the shaders and the registries.
 TEQVIS_API unsigned int* readTexture(const char* name, int* dimension, int* width, int* height,
                                      int* channels);
 

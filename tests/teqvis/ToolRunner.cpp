@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -128,8 +131,22 @@ ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentCh
         ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
         return run;
     }
+    // A run that blocks (on a FIFO, say) is ended rather than left to hang
+    // the suite.
+    constexpr auto kHangLimit = std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     int waitStatus = 0;
-    while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        pid_t done = waitpid(child, &waitStatus, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+            }
+            ADD_FAILURE() << "teqvis did not finish within " << kHangLimit.count() << " s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
     if (WIFSIGNALED(waitStatus)) run.signal = WTERMSIG(waitStatus);

@@ -1,7 +1,9 @@
 #include "EffectLoader.h"
 
 #include <TEQVisShader.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 
@@ -23,6 +25,33 @@ std::string withFileNames(const std::string& listing, const std::string& name)
         result += '\n';
     }
     return result;
+}
+
+// The compile log's identity: the library writes each log as a new file,
+// so another inode (or a log where there was none) is a log just written.
+struct LogIdentity {
+    bool present = false;
+    ino_t inode = 0;
+    dev_t device = 0;
+
+    static LogIdentity of(const std::string& path)
+    {
+        struct stat info;
+        if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+        return {true, info.st_ino, info.st_dev};
+    }
+    bool operator==(const LogIdentity&) const = default;
+};
+
+// The first line of the log, when the library wrote one since before.
+std::string freshLogLine(const std::string& path, const LogIdentity& before)
+{
+    LogIdentity now = LogIdentity::of(path);
+    if (!now.present || now == before) return {};
+    std::ifstream log(path);
+    std::string line;
+    std::getline(log, line);
+    return line;
 }
 
 // An effect read from standard input compiles in the current directory,
@@ -66,17 +95,28 @@ CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name
     return CompileFailure(name, withFileNames(listing ? listing : "", name), log);
 }
 
-void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
+EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
 {
-    if (isStandardStream(name)) return generateStandardInput(shader, lightModel);
+    if (isStandardStream(name)) {
+        generateStandardInput(shader, lightModel);
+        return {};
+    }
     EffectLocation location = locateEffect(name);
     if (location.found == EffectLocation::Found::Nowhere)
         throw UserError(name + ": no such effect file (looked as given, under the roots of "
                                "TEQStartupPath and along TEQGraphicPath)");
+    const std::string log = compileLogPath();
+    const LogIdentity logBefore = LogIdentity::of(log);
     shader.setFileName(TEQString(name.c_str()));
-    if (!shader.Generated()) throw UserError(name + ": the effect file cannot be read");
+    if (!shader.Generated()) {
+        // The library says why it refused the file in its log.
+        std::string reason = freshLogLine(log, logBefore);
+        throw UserError(reason.empty() ? name + ": the effect file cannot be read"
+                                       : reason + "; the effect file is not read");
+    }
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
     if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
+    return location;
 }

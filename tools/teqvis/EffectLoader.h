@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "EffectLocation.h"
 #include "ToolFailure.h"
 
 class TEQShader;
@@ -15,7 +16,8 @@ class TEQShader;
 // Throws UserError when the file is found nowhere or cannot be read, and
 // CompileFailure when it does not compile; the effect then still holds the
 // completed source that was handed to the compiler.
-void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel);
+// Returns where the effect file was found.
+EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel);
 
 // Directories (teqvis -I) searched for the #includes of every effect compiled
 // from now on, loaded materials included: after the directory of the

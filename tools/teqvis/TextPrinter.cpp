@@ -178,6 +178,7 @@ void printCompileFailure(std::ostream& out, const CompileFailure& failure)
 {
     out << "teqvis: " << failure.what() << '\n';
     out << failure.listing;
+    if (!failure.note.empty()) out << "teqvis: " << failure.note << '\n';
     if (!failure.logPath.empty()) out << "log: " << failure.logPath << '\n';
     else out << "log: none written (TEQTemp is not a writable directory)\n";
 }
