@@ -74,7 +74,7 @@ TEST_F(EffectHostile, IncludingOneFileThousandsOfTimesStopsAtTheIncludeBudget)
     for (int i = 0; i < 4000; ++i) main += "#include \"" + dir.file("big.cgh") + "\"\n";
     while (main.size() < 96 * 1024) main += "// padding\n";
     expectBounded([&] { return compileReport(main, "C1019"); },
-                  "(16) : error C1019: included files exceed 16777216 bytes in all (\"" + dir.file("big.cgh") + "\")");
+                  "(4) : error C1019: included files exceed 4194304 bytes in all (\"" + dir.file("big.cgh") + "\")");
 }
 
 // #define F(x) x, then F(F(F(...))) 400,000 deep: 1.2 MB.
