@@ -160,9 +160,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     addLightOptions(*render, lights);
     render->add_option("--technique", options.technique, "technique to draw, by name or index");
     addAssignments(*render, options);
-    render->add_option("-I", options.render.includeDirectories, "directory searched by #include (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    addIncludeOption(*render, options);
     render->add_option("--size", options.render.size, "image size WxH (default 256x256)");
     render->add_option("--mesh", options.render.mesh, "sphere, plane, cube or a Wavefront .obj file");
     render->add_option("--camera", options.render.camera, "orbit camera: yaw,pitch[,distance] (degrees)");

@@ -33,9 +33,7 @@ int runCommand(const Options& options)
 int runReportingFailures(const Options& options)
 {
     try {
-        std::vector<std::string> includes = options.includeDirectories;
-        includes.insert(includes.end(), options.render.includeDirectories.begin(), options.render.includeDirectories.end());
-        useIncludeDirectories(includes);
+        useIncludeDirectories(options.includeDirectories);
         return runCommand(options);
     } catch (const CompileFailure& failure) {
         if (options.json) writeJson(std::cout, compileFailureJson(failure));
