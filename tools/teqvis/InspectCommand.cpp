@@ -32,6 +32,8 @@ Inspection::Location effectLocation(const std::string& name)
 {
     if (isStandardStream(name)) return {"standard input", ""};
     EffectLocation location = locateEffect(name);
+    // A name found as given is its own best description.
+    if (location.found == EffectLocation::Found::AsGiven) return {foundText(location.found), name};
     return {foundText(location.found), location.file};
 }
 
