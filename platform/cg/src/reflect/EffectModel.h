@@ -10,6 +10,7 @@
 #include <Cg/cg.h>
 
 #include "ast/Ast.h"
+#include "reflect/TypeNumbers.h"
 #include "ast/Type.h"
 #include "emit/ProgramTranslation.h"
 
@@ -183,6 +184,13 @@ public:
     std::string source;
     std::string path;
     std::vector<std::string> includeDirectories;
+    // What the user-type calls answer, in constant time: the listed types
+    // (uniform blocks are not listed) in order, and every type by number and
+    // listed ones by name.
+    std::vector<CGtype> listedUserTypes;
+    std::unordered_map<int, const UserType*> userTypesByNumber;
+    std::unordered_map<std::string_view, CGtype> listedUserTypesByName;
+    TypeNames typeNames;  // the names this effect holds until its context takes them
 };
 
 // A double as a float, saturating instead of overflowing.
