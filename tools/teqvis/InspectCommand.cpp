@@ -31,6 +31,8 @@ const char* foundText(EffectLocation::Found found)
 Inspection::Location effectLocation(const std::string& name, const EffectLocation& location)
 {
     if (isStandardStream(name)) return {"standard input", ""};
+    // A name found as given is its own best description.
+    if (location.found == EffectLocation::Found::AsGiven) return {foundText(location.found), name};
     return {foundText(location.found), location.file};
 }
 

@@ -133,17 +133,41 @@ void clearFrame(const HeadlessContext& context, const std::array<float, 4>& back
     gl.glDepthFunc(GL_LESS);
 }
 
-bool isTessellated(CGpass pass)
+// The input primitive that the geometry program's GLSL declares.
+Primitive geometryInput(const char* glsl)
 {
-    return cgGetPassProgram(pass, CG_TESSELLATION_CONTROL_DOMAIN) ||
-           cgGetPassProgram(pass, CG_TESSELLATION_EVALUATION_DOMAIN);
+    static constexpr std::pair<const char*, Primitive> inputs[] = {
+        {"triangles_adjacency", Primitive::TrianglesAdjacency}, {"lines_adjacency", Primitive::LinesAdjacency},
+        {"triangles", Primitive::Triangles}, {"lines", Primitive::Lines}, {"points", Primitive::Points}};
+    std::string text = glsl ? glsl : "";
+    for (std::size_t at = text.find("layout"); at != std::string::npos; at = text.find("layout", at + 1)) {
+        std::size_t close = text.find(')', at);
+        if (close == std::string::npos) break;
+        std::size_t end = text.find_first_not_of(" \t\n", close + 1);
+        if (end == std::string::npos || text.compare(end, 2, "in") != 0) continue;
+        std::string qualifiers = text.substr(at, close - at);
+        for (const auto& [name, primitive] : inputs)
+            if (qualifiers.find(name) != std::string::npos) return primitive;
+    }
+    return Primitive::Triangles;
+}
+
+// Patches for tessellation, the geometry program's input, else triangles.
+Primitive primitiveOf(CGpass pass)
+{
+    if (cgGetPassProgram(pass, CG_TESSELLATION_CONTROL_DOMAIN) ||
+        cgGetPassProgram(pass, CG_TESSELLATION_EVALUATION_DOMAIN))
+        return Primitive::Patches;
+    if (CGprogram geometry = cgGetPassProgram(pass, CG_GEOMETRY_DOMAIN))
+        return geometryInput(cgGetProgramString(geometry, CG_COMPILED_PROGRAM));
+    return Primitive::Triangles;
 }
 
 void drawPasses(CGtechnique technique, const MeshBuffers& buffers)
 {
     for (CGpass pass : passesOf(technique)) {
         cgSetPassState(pass);
-        buffers.draw(isTessellated(pass));
+        buffers.draw(primitiveOf(pass));
         cgResetPassState(pass);
     }
 }
@@ -303,8 +327,6 @@ Options withAbsolutePaths(const Options& given)
     const std::string& mesh = options.render.mesh;
     if (mesh != "sphere" && mesh != "plane" && mesh != "cube")
         options.render.mesh = std::filesystem::absolute(mesh).string();
-    for (std::string& directory : options.render.includeDirectories)
-        directory = std::filesystem::absolute(directory).string();
     return options;
 }
 

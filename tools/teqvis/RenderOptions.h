@@ -11,5 +11,4 @@ struct RenderOptions {
     std::string background;        // r,g,b[,a] in 0..1; empty: dark grey
     int frames = 1;                // draw this many frames; more than one prints their times
     bool glsl = false;             // print the GLSL of every program of the technique
-    std::vector<std::string> includeDirectories;  // -I, in order
 };
