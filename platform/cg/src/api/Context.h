@@ -26,6 +26,7 @@ public:
     std::vector<std::unique_ptr<ParameterObject>> parameters;  // created roots
     std::unordered_map<int, std::shared_ptr<const UserType>> userTypes;  // by number
     std::vector<std::uintptr_t> stateHandles;  // of states handed out by cgCreateState
+    TypeNames typeNames;  // user type names of its effects, for as long as it lives
 };
 
 // Gives handles to an object tree and links siblings; the reverse on destroy.

@@ -10,6 +10,7 @@
 #include <Cg/cg.h>
 
 #include "ast/Ast.h"
+#include "reflect/TypeNumbers.h"
 #include "ast/Type.h"
 
 namespace cgfx {
@@ -128,6 +129,13 @@ public:
     std::vector<std::unique_ptr<TechniqueObject>> techniques;
     std::vector<std::shared_ptr<const UserType>> userTypes;  // structs, interfaces, blocks in order
     std::unordered_map<std::string_view, ParameterObject*> parametersByName;
+    // What the user-type calls answer, in constant time: the listed types
+    // (uniform blocks are not listed) in order, and every type by number and
+    // listed ones by name.
+    std::vector<CGtype> listedUserTypes;
+    std::unordered_map<int, const UserType*> userTypesByNumber;
+    std::unordered_map<std::string_view, CGtype> listedUserTypesByName;
+    TypeNames typeNames;  // the names this effect holds until its context takes them
 };
 
 // A double as a float, saturating instead of overflowing.
