@@ -51,6 +51,20 @@ GLuint makeTexture(TestGL& gl)
     gl.BindTexture(GL_TEXTURE_2D, texture);
     const float texels[] = {1, 0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 2, 2, 0, GL_RGBA, GL_FLOAT, texels);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+// A 1x1 float texture of one colour.
+GLuint makePlainTexture(TestGL& gl, std::array<float, 4> colour)
+{
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, colour.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.BindTexture(GL_TEXTURE_2D, 0);
     return texture;
 }
@@ -189,6 +203,47 @@ FOut fs()
          [](CGeffect e, CGcontext, TestGL& gl) { useTexture(e, gl, "gTex"); }},
         {"WrapClampToBorder", wrapCase("ClampToBorder"), {{1, 1, 0, blue}, {1, 1, 1, blue}},
          [](CGeffect e, CGcontext, TestGL& gl) { useTexture(e, gl, "gTex"); }},
+        {"UniformStructsArraysIntsAndBools",
+         R"(struct Material { float3 tint; float gain; };
+Material gMaterial = { {0.5, 0.25, 1}, 2 };
+float gWeights[3] = {1, 2, 3};
+int3 gCounts = {1, -2, 3};
+bool gOn = false;
+struct FOut { float4 c0 : COLOR0; float4 c1 : COLOR1; float4 c2 : COLOR2; };
+FOut fs()
+{
+    FOut o;
+    o.c0 = float4(gMaterial.tint * gMaterial.gain, 1);
+    o.c1 = float4(gWeights[0], gWeights[1], gWeights[2], 1);
+    o.c2 = float4(gCounts, gOn ? 1 : -1);
+    return o;
+}
+)" + technique("fs()"),
+         {{1, 1, 0, {2, 1, 4, 1}}, {1, 1, 1, {1, 2, 5, 1}}, {1, 1, 2, {1, -2, 3, 1}}},
+         [](CGeffect e, CGcontext, TestGL&) {
+             cgSetParameter1f(cgGetNamedEffectParameter(e, "gMaterial.gain"), 4);
+             cgSetParameter1f(cgGetArrayParameter(cgGetNamedEffectParameter(e, "gWeights"), 2), 5);
+             cgSetParameter1i(cgGetNamedEffectParameter(e, "gOn"), 1);
+         }},
+        {"SamplerArrays",
+         R"(sampler2D gTextures[2];
+struct FOut { float4 c0 : COLOR0; float4 c1 : COLOR1; };
+FOut fs() { FOut o; o.c0 = tex2D(gTextures[0], float2(0.75, 0.25)); o.c1 = tex2D(gTextures[1], float2(0.25, 0.25)); return o; }
+)" + technique("fs()"),
+         {{1, 1, 0, green}, {1, 1, 1, blue}},
+         [](CGeffect e, CGcontext, TestGL& gl) {
+             CGparameter array = cgGetNamedEffectParameter(e, "gTextures");
+             cgGLSetTextureParameter(cgGetArrayParameter(array, 0), makeTexture(gl));
+             cgGLSetTextureParameter(cgGetArrayParameter(array, 1), makePlainTexture(gl, {0, 0, 1, 1}));
+         }},
+        {"GlstateReadsTheCurrentMatrices",
+         "float4 fs() : COLOR { return mul(glstate.matrix.modelview[0], float4(0, 0, 0, 1)); }\n" + technique("fs()"),
+         {{1, 1, 0, {1, 2, 3, 1}}},
+         [](CGeffect, CGcontext, TestGL& gl) {
+             const float translation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+             gl.MatrixMode(GL_MODELVIEW);
+             gl.LoadMatrixf(translation);
+         }},
         {"StructsAndOutParameters",
          R"(struct S { float a; float2 b; float sum() { return a + b.x + b.y; } };
 void twice(in float x, out float doubled, inout float tripled) { doubled = 2 * x; tripled *= 3; }
