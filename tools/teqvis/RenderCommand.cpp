@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -260,7 +261,7 @@ void printTimings(std::ostream& out, const FrameResult& frame, const ImageSize& 
     for (double seconds : sorted) total += seconds;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    out << "frames " << sorted.size() << " at " << size.width << "x" << size.height << ": mean "
+    out << std::fixed << std::setprecision(2) << "frames " << sorted.size() << " at " << size.width << "x" << size.height << ": mean "
         << 1000.0 * total / static_cast<double>(sorted.size()) << " ms, median " << 1000.0 * sorted[sorted.size() / 2]
         << " ms, min " << 1000.0 * sorted.front() << " ms; peak RSS " << usage.ru_maxrss / 1024 << " MiB\n";
 }
