@@ -1,7 +1,7 @@
 // What teqvis prints, checked against golden files (tests/teqvis/golden/,
 // written anew with TEQ_UPDATE_GOLDEN=1): inspect's text and JSON reports,
 // several files at once, standard input, the warnings and notes that
-// --quiet and --verbose govern, --version. Each case runs in the
+// --quiet and --verbose govern, --version, reflect. Each case runs in the
 // examples directory with TEQTemp in a scratch directory; both paths are
 // written as <examples> and <scratch> in the golden files.
 #include <gtest/gtest.h>
@@ -112,5 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"VerboseTellsWhereAndTheLog", {"inspect", "-v", "@scratch/tiny.cgfx"}},
         OutputCase{"Version", {"--version"}},
         OutputCase{"SeveralTexturesInfo", {"texture", "checker.sgi", "checker.sgi"}},
-        OutputCase{"SeveralTexturesJson", {"texture", "checker.sgi", "no_such.sgi", "--json"}}),
+        OutputCase{"SeveralTexturesJson", {"texture", "checker.sgi", "no_such.sgi", "--json"}},
+        OutputCase{"TextureOnStandardInput", {"texture", "-", "--json"}, "checker.sgi"},
+        OutputCase{"QuietTextureWritesNothingMore", {"texture", "checker.sgi", "-o", "@scratch/c.png", "-q"}},
+        OutputCase{"QuietSave", {"save", "marker_lights.cgfx", "-o", "@scratch/m.teq", "--quiet"}},
+        OutputCase{"MaterialOnStandardInputThatIsNone", {"load", "-"}, "checker.sgi"},
+        OutputCase{"ReflectInterfaceLights", {"reflect", "interface_lights.cgfx"}},
+        OutputCase{"ReflectOnStandardInput", {"reflect", "-", "--no-states"}, "@scratch/tiny.cgfx"},
+        OutputCase{"ReflectBrokenAndMissing", {"reflect", "@scratch/broken.cgfx", "gone.cgfx", "@scratch/tiny.cgfx"}}),
     [](const auto& info) { return std::string(info.param.label); });

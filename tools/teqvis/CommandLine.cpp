@@ -59,7 +59,7 @@ namespace {
 
 bool isCommand(const std::string& word)
 {
-    for (const char* command : {"inspect", "source", "save", "load", "texture", "render"})
+    for (const char* command : {"inspect", "source", "save", "load", "texture", "render", "reflect"})
         if (word == command) return true;
     return false;
 }
@@ -160,15 +160,18 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     addLightOptions(*render, lights);
     render->add_option("--technique", options.technique, "technique to draw, by name or index");
     addAssignments(*render, options);
-    render->add_option("-I", options.render.includeDirectories, "directory searched by #include (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    addIncludeOption(*render, options);
     render->add_option("--size", options.render.size, "image size WxH (default 256x256)");
     render->add_option("--mesh", options.render.mesh, "sphere, plane, cube or a Wavefront .obj file");
     render->add_option("--camera", options.render.camera, "orbit camera: yaw,pitch[,distance] (degrees)");
     render->add_option("--background", options.render.background, "clear colour r,g,b[,a] in 0..1");
     render->add_option("--frames", options.render.frames, "draw N frames and print their times (benchmarks)");
     render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
+
+    auto* reflect = app.add_subcommand("reflect", "print the Cg runtime's reflection of effects, "
+                                                  "without the library");
+    reflect->add_option("EFFECT", options.inputs, "effect files, - for standard input")->required();
+    reflect->add_flag("--no-states", options.noStates, "compile without the OpenGL states registered");
 
     for (CLI::App* command : app.get_subcommands({})) {
         addVerbosity(*command, options);
@@ -180,7 +183,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     try {
         if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
             throw UserError(std::string("unknown command '") + argv[1] +
-                            "' (use inspect, source, save, load, texture or render)");
+                            "' (use inspect, source, save, load, texture, render or reflect)");
         if (std::string option = unknownLeadingOption(argc, argv); !option.empty())
             throw UserError("unknown option '" + option + "' (see teqvis --help)");
         app.parse(argc, argv);
@@ -210,6 +213,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     else if (*save) options.command = Options::Command::Save;
     else if (*load) options.command = Options::Command::Load;
     else if (*render) options.command = Options::Command::Render;
+    else if (*reflect) options.command = Options::Command::Reflect;
     else options.command = Options::Command::Texture;
     // Without -o the texture command tells what it read.
     if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;

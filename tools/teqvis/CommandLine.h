@@ -8,7 +8,7 @@
 
 // What one run of teqvis is asked to do.
 struct Options {
-    enum class Command { Inspect, Source, Save, Load, Texture, Render };
+    enum class Command { Inspect, Source, Save, Load, Texture, Render, Reflect };
 
     // How much teqvis tells besides the command's output.
     enum class Verbosity { Quiet, Normal, Verbose };
@@ -23,6 +23,7 @@ struct Options {
     std::vector<std::string> includeDirectories;  // -I, in order
     bool json = false;
     bool info = false;
+    bool noStates = false;  // reflect --no-states
     Verbosity verbosity = Verbosity::Normal;
     unsigned long long maxPixels = 0;      // texture --max-pixels; 0: the library's default
     RenderOptions render;

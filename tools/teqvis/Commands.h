@@ -14,6 +14,7 @@ int runSource(const Options& options);
 int runSave(const Options& options);
 int runLoad(const Options& options);
 int runTexture(const Options& options);
+int runReflect(const Options& options);
 int runRender(const Options& options);
 
 // Prints what inspect prints, as text or JSON, for a generated shader whose

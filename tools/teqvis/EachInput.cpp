@@ -77,16 +77,23 @@ int runEachInput(const Options& options, int (*run)(const Options&))
     if (options.inputs.size() <= 1) return run(options);
     if (options.json) return runAsJsonArray(options, run);
     int status = 0;
-    bool first = true;
+    bool printed = false;
     StartingDirectory start;
     for (const auto& input : options.inputs) {
         start.restore();
-        if (!first) std::cout << '\n';
-        first = false;
         Options one = options;
         one.input = input;
-        status = std::max(status, run(one));
-        std::cout.flush();
+        std::string report;
+        {
+            CapturedOutput capture;
+            status = std::max(status, run(one));
+            report = capture.text();
+        }
+        // A file that failed printed nothing: no blank line for it.
+        if (report.empty()) continue;
+        if (printed) std::cout << '\n';
+        std::cout << report << std::flush;
+        printed = true;
     }
     return status;
 }

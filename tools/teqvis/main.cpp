@@ -25,6 +25,7 @@ int runCommand(const Options& options)
     case Options::Command::Load: return runLoad(options);
     case Options::Command::Texture: return runTexture(options);
     case Options::Command::Render: return runRender(options);
+    case Options::Command::Reflect: return runReflect(options);
     }
     return ExitUserError;
 }
@@ -32,9 +33,7 @@ int runCommand(const Options& options)
 int runReportingFailures(const Options& options)
 {
     try {
-        std::vector<std::string> includes = options.includeDirectories;
-        includes.insert(includes.end(), options.render.includeDirectories.begin(), options.render.includeDirectories.end());
-        useIncludeDirectories(includes);
+        useIncludeDirectories(options.includeDirectories);
         return runCommand(options);
     } catch (const CompileFailure& failure) {
         if (options.json) writeJson(std::cout, compileFailureJson(failure));
