@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CompileLog.h"
+#include "FileNameParts.h"
 #include "MarkedBlocks.h"
 #include "SourceLineMap.h"
 #include "TEQShaderEffect.h"
@@ -117,24 +118,12 @@ bool canReplace(const BlockKind& kind, const BlockKind* kinds, int kindCount)
     return true;
 }
 
-bool isSeparator(const TEQChar& c)
-{
-    return c == TEQChar('\\') || c == TEQChar('/');
-}
-
 // "<TEQTemp>\<last component of the file name>", or "<TEQTemp>\teqsh" for an
 // effect made from a buffer. A name whose only separator is its first
 // character is taken whole.
 void writeGeneratedCopy(const TEQString& fileName, const TEQUnicodeString& source)
 {
-    TEQString name("teqsh");
-    int length = fileName.length();
-    if (length > 0) {
-        int separator = -1;
-        for (int i = 0; i < length; ++i)
-            if (isSeparator(fileName[i])) separator = i;
-        name = separator > 0 ? fileName.SubString(separator + 1, length - separator - 1) : fileName;
-    }
+    const TEQString name = fileName.IsEmpty() ? TEQString("teqsh") : lastComponentOf(fileName);
     writeIntoTempDirectory(name, source.CastToCharPtr(), source.GetLengthInChar());
 }
 

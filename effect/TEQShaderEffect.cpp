@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FileNameParts.h"
 #include "TEQAllocate.h"
 
 list<TEQShaderEffectAndName> TEQShaderEffect::_sListShaderEffectName;
@@ -175,15 +176,7 @@ void TEQShaderEffect::RemoveList(const TEQShaderEffect* effect)
 void TEQShaderEffect::setFileName(const TEQString& name)
 {
     _fileName = name;
-    int separator = -1;
-    for (int i = 0; i < name.length(); ++i) {
-        char c = name[i].Value();
-        if (c == '\\' || c == '/') separator = i;
-    }
-    if (separator >= 1) {
-        _pathName = name;
-        _pathName.Resize(separator + 1);
-    }
+    directoryPartOf(name, _pathName);
 }
 
 // Changes only the source to use next time: an effect already generated keeps
