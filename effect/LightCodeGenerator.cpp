@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kMaxLights = 8;
 constexpr std::size_t kFormatBufferSize = 1024;
 // Every conversion of a pattern receives the light index; this many are
 // passed.
@@ -144,9 +143,9 @@ int TEQShaderEffect::generateShaderCode()
 
     // Two bits per light, light 0 lowest; the first code 0 ends the list.
     unsigned int model = _lightModel;
-    for (int light = 0; light < kMaxLights; ++light, model >>= 2) {
+    for (int light = 0; light < kTEQMaxLights; ++light, model >>= 2) {
         unsigned int code = model & 3u;
-        if (code == 0) break;
+        if (code == TEQ_LIGHT_NONE) break;
         int kind = static_cast<int>(code) - 1;
         appendLightText(kinds[0].content, _repl_fplight[kind], light);
         appendLightText(kinds[1].content, _repl_vplight[kind], light);

@@ -3,9 +3,22 @@
 #include "TEQCgRuntime.h"
 #include "TEQExport.h"
 
+// Lights of an effect: at most this many, slots 0 to 7 (two bits each in a
+// light model, light i in bits 2i and 2i+1).
+constexpr int kTEQMaxLights = 8;
+
+// The kind of a light: its code in a light model and in LightSlot::kind.
+// In a light model the first TEQ_LIGHT_NONE ends the list of lights.
+enum TEQLightKind {
+    TEQ_LIGHT_NONE = 0,
+    TEQ_LIGHT_POINT = 1,
+    TEQ_LIGHT_SPOT = 2,
+    TEQ_LIGHT_DIRECTIONAL = 3,
+};
+
 // The handles of one light of an effect: the members of its structure
-// instance (or the global light parameters bound by semantic), its kind and
-// the instance itself. Light kinds: 1 point, 2 spot, 3 directional.
+// instance (or the global light parameters bound by semantic), its kind (a
+// TEQLightKind) and the instance itself.
 struct TEQVIS_API LightSlot {
     CGparameter LightPos = nullptr;
     CGparameter LightDir = nullptr;

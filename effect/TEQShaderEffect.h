@@ -109,7 +109,7 @@ public:
     CGeffect _cgEffect;
     CGparameter _projection, _view, _world, _worldIT, _worldI, _worldViewProjection, _worldView,
         _worldViewIT, _worldViewI, _viewIT, _viewI;
-    LightSlot _lightSlots[8];
+    LightSlot _lightSlots[kTEQMaxLights];
     int _numLights;
     CGparameter _lightArray;
     CGparameter _ambientCoeff, _diffuseCoeff, _specularCoeff, _emissiveCoeff, _transparencyCoeff,
