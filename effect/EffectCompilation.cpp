@@ -217,10 +217,7 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics(const TEQStri
         for (LightSlot& slot : _lightSlots) slot.Clear();
     }
 
-    for (CGparameter* coefficient : {&_ambientCoeff, &_diffuseCoeff, &_specularCoeff,
-                                     &_emissiveCoeff, &_transparencyCoeff, &_shininessCoeff,
-                                     &_powerCoeff})
-        *coefficient = nullptr;
+    clearSemanticHandles(*this);
 
     for (CGparameter parameter = cgGetFirstEffectParameter(_cgEffect); parameter;
          parameter = cgGetNextParameter(parameter))

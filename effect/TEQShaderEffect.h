@@ -107,15 +107,20 @@ public:
     int _techniqueIndex;
     CGcontext _cgContext;
     CGeffect _cgEffect;
-    CGparameter _projection, _view, _world, _worldIT, _worldI, _worldViewProjection, _worldView,
-        _worldViewIT, _worldViewI, _viewIT, _viewI;
+    // The renderer-fed handles, each bound by its semantic (the table of
+    // SemanticBinding.cpp, which also clears them).
+    CGparameter _projection = nullptr, _view = nullptr, _world = nullptr, _worldIT = nullptr,
+        _worldI = nullptr, _worldViewProjection = nullptr, _worldView = nullptr, _worldViewIT = nullptr,
+        _worldViewI = nullptr, _viewIT = nullptr, _viewI = nullptr;
     LightSlot _lightSlots[kTEQMaxLights];
     int _numLights;
     CGparameter _lightArray;
-    CGparameter _ambientCoeff, _diffuseCoeff, _specularCoeff, _emissiveCoeff, _transparencyCoeff,
-        _shininessCoeff, _powerCoeff;
-    CGparameter _diffuse, _specular, _globalAmbientColor, _ambient, _useDiffuseTexture,
-        _diffuseTexture, _diffuseTextureFunction, _diffuseTextureMappingFunction;
+    CGparameter _ambientCoeff = nullptr, _diffuseCoeff = nullptr, _specularCoeff = nullptr,
+        _emissiveCoeff = nullptr, _transparencyCoeff = nullptr, _shininessCoeff = nullptr,
+        _powerCoeff = nullptr;
+    CGparameter _diffuse = nullptr, _specular = nullptr, _globalAmbientColor = nullptr, _ambient = nullptr,
+        _useDiffuseTexture = nullptr, _diffuseTexture = nullptr, _diffuseTextureFunction = nullptr,
+        _diffuseTextureMappingFunction = nullptr;
     TEQUnicodeString _source;
     TEQString _fileName;
     TEQString _pathName;
