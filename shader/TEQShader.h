@@ -75,14 +75,30 @@ public:
     /// The directory part of that name, ending in its separator; empty when
     /// the name had none.
     const TEQString& GetPathName() const;
+    /// How the last setFileName() found the effect file it read.
+    enum FileFoundBy {
+        FoundNowhere,           ///< no file was found (or setFileName() was not called)
+        FoundAsGiven,           ///< the name as given is a file
+        FoundUnderStartupPath,  ///< under a root of "TEQStartupPath", followed by "\materials\shaders\"
+        FoundAlongGraphicPath   ///< along "TEQGraphicPath"
+    };
+    /// Where the last setFileName() found the effect file that it read: the
+    /// step of the search that found it. Only regular files are found.
+    FileFoundBy GetFileFoundBy() const { return _fileFoundBy; }
+    /// The path that the last setFileName() opened; empty when none was
+    /// found.
+    const TEQString& GetFoundPath() const { return _foundPath; }
     /// Sets the effect's light model: up to eight lights, two bits each
     /// (light i in bits 2i and 2i+1: 1 point, 2 spot, 3 directional; the
     /// first 0 ends the list). A model set before Generate() shapes the
     /// generated light code; set after, it takes effect when the effect is
-    /// generated anew. Returns true when the effect declares the Light
-    /// interface and its light structures were made for the model; false
-    /// without an effect, or for an effect whose lights come from the
-    /// marker blocks only (not an error).
+    /// generated anew, and an effect with the Light interface gets its
+    /// light structures for the model at once. Returns true when the model
+    /// is the effect's already, or when the compiled effect's "lights" was
+    /// connected to an array of Light made for the model; false otherwise:
+    /// without an effect, before the first Generate() (the model is kept),
+    /// or for an effect whose lights come from the marker blocks only (not
+    /// an error).
     bool updateLightModel(unsigned int model);
 
     /// The index of the parameter called name (1 to N; 0 is "Technique" but
@@ -176,4 +192,6 @@ private:
     TEQShaderParameters* _parameters;
     TEQString _fileName;
     TEQString _pathName;
+    TEQString _foundPath;
+    FileFoundBy _fileFoundBy = FoundNowhere;
 };
