@@ -65,7 +65,8 @@ TEST_F(PassStateTest, ValidationLinksThePassOrSaysWhyNot)
     EXPECT_FALSE(cgIsTechniqueValidated(bad));
     EXPECT_EQ(cgGLGetPassProgramObject(cgGetFirstPass(bad)), 0u);
     EXPECT_NE(listing().find("OpenGL refused the fragment program 'fs' (arbfp1)"), std::string::npos) << listing();
-    EXPECT_NE(listing().find("undeclaredThing"), std::string::npos) << listing();
+    // The log line is followed by the GLSL line it points at.
+    EXPECT_NE(listing().find("    | void main() { o0 = undeclaredThing; }"), std::string::npos) << listing();
 
     // The back end refuses the program: its listing is given.
     HandTranslations::install({});
