@@ -34,7 +34,7 @@ void addAssignments(CLI::App& command, Options& options)
 
 bool isCommand(const std::string& word)
 {
-    for (const char* command : {"inspect", "source", "save", "load", "texture", "render"})
+    for (const char* command : {"inspect", "source", "save", "load", "texture", "render", "edit"})
         if (word == command) return true;
     return false;
 }
@@ -96,10 +96,20 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     render->add_option("--background", options.render.background, "clear colour r,g,b[,a] in 0..1");
     render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
 
+    auto* edit = app.add_subcommand("edit", "edit the material in the browser, with a live preview");
+    edit->add_option("EFFECT", options.input, "effect or material file (default: a bundled example)");
+    addLightOptions(*edit, lights);
+    edit->add_option("-I", options.edit.searchDirectories, "directory searched for textures (repeatable)")
+        ->allow_extra_args(false);
+    edit->add_option("--port", options.edit.port, "port on 127.0.0.1 (default 0: a free one)")
+        ->check(CLI::Range(0, 65535));
+    edit->add_flag("--no-open", options.edit.noOpen, "print the address only; start no browser");
+    edit->add_option("--mesh", options.edit.mesh, "sphere, plane, cube or a Wavefront .obj file");
+
     try {
         if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
             throw UserError(std::string("unknown command '") + argv[1] +
-                            "' (use inspect, source, save, load, texture or render)");
+                            "' (use inspect, source, save, load, texture, render or edit)");
         app.parse(argc, argv);
         options.lightModel = lightModelOf(lights);
     } catch (const CLI::CallForHelp& help) {
@@ -119,6 +129,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     else if (*save) options.command = Options::Command::Save;
     else if (*load) options.command = Options::Command::Load;
     else if (*render) options.command = Options::Command::Render;
+    else if (*edit) options.command = Options::Command::Edit;
     else options.command = Options::Command::Texture;
     // Without -o the texture command tells what it read.
     if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;

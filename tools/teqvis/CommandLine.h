@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "EditOptions.h"
 #include "RenderOptions.h"
 
 // What one run of teqvis is asked to do.
 struct Options {
-    enum class Command { Inspect, Source, Save, Load, Texture, Render };
+    enum class Command { Inspect, Source, Save, Load, Texture, Render, Edit };
 
     Command command = Command::Inspect;
     std::string input;   // the effect, material file or image; empty: the bundled example
@@ -19,6 +20,7 @@ struct Options {
     bool json = false;
     bool info = false;
     RenderOptions render;
+    EditOptions edit;
 };
 
 // Parses the arguments into options. Returns an exit status when the run is

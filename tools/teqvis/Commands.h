@@ -12,6 +12,7 @@ int runSave(const Options& options);
 int runLoad(const Options& options);
 int runTexture(const Options& options);
 int runRender(const Options& options);
+int runEdit(const Options& options);
 
 // Prints what inspect prints, as text or JSON, for a generated shader.
 void printShaderReport(const Options& options, TEQShader& shader);

@@ -7,3 +7,6 @@
 // readTexture have them, to a PNG file, which runs top to bottom. Throws
 // UserError naming the file when it cannot be written.
 void writePng(const std::string& path, int width, int height, const unsigned int* pixels);
+
+// The same PNG as bytes in memory; throws UserError when it cannot be made.
+std::string encodePng(int width, int height, const unsigned int* pixels);

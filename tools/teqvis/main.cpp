@@ -23,6 +23,7 @@ int runCommand(const Options& options)
     case Options::Command::Load: return runLoad(options);
     case Options::Command::Texture: return runTexture(options);
     case Options::Command::Render: return runRender(options);
+    case Options::Command::Edit: return runEdit(options);
     }
     return ExitUserError;
 }
