@@ -137,6 +137,8 @@ int runEdit(const Options& options)
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
             session.reloadIfChanged();
         }
+        // Stopping waits for the requests in hand: end the pages' waits first.
+        session.close();
         server.stop();
     });
     server.run();

@@ -268,8 +268,15 @@ int EditSession::generation()
 int EditSession::waitForGeneration(int seen, std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    _generationChanged.wait_for(lock, timeout, [&] { return _generation != seen; });
+    _generationChanged.wait_for(lock, timeout, [&] { return _generation != seen || _closing; });
     return _generation;
+}
+
+void EditSession::close()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _closing = true;
+    _generationChanged.notify_all();
 }
 
 json EditSession::setValue(int index, const json& value)

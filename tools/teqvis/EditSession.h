@@ -46,8 +46,11 @@ public:
     // Everything the page shows (see EditServer for the routes).
     nlohmann::json state();
     int generation();
-    // Waits up to `timeout` for a generation after `seen`; returns the current one.
+    // Waits up to `timeout` for a generation after `seen`, or for close();
+    // returns the current one.
     int waitForGeneration(int seen, std::chrono::milliseconds timeout);
+    // Ends every wait at once: the server is going down.
+    void close();
 
     // Changes; they throw RequestError. A value change returns the new
     // uniform values of the preview.
@@ -95,6 +98,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _generationChanged;
     int _generation = 0;
+    bool _closing = false;
     std::unique_ptr<TEQShader> _shader;   // null while the effect does not compile
     nlohmann::json _keptValues;           // the values while there is no shader
     float _keptTechnique = 0;

@@ -56,7 +56,8 @@ std::vector<TextureCatalog::Entry> TextureCatalog::list() const
         std::error_code error;
         for (const auto& item : fs::directory_iterator(directory, error)) {
             std::string name = item.path().filename().string();
-            if (!isImageName(item.path()) || !isRegularFile(item.path()) || seen.count(name)) continue;
+            // Through resolve, so that a link out of the directory is left out.
+            if (seen.count(name) || !resolve(name)) continue;
             here.push_back({name, item.path()});
         }
         std::sort(here.begin(), here.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
