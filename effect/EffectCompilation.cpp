@@ -2,30 +2,18 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "CompileLog.h"
 #include "SemanticBinding.h"
+#include "SourceLineMap.h"
 #include "TEQAllocate.h"
 #include "TEQShaderEffect.h"
 
 namespace {
 
 constexpr int maxLights = 8;
-
-// The Cg error text, then the compiler listing, into "<TEQTemp>\TEQCGFX_Errors.txt",
-// replacing the log of the previous failure.
-void writeCompileLog(const char* errorText, const char* listing)
-{
-    TEQString path(TEQGetEnv("TEQTemp"));
-    // An empty variable is taken as unset: it would put the log at the root.
-    if (path.CastToCharPtr() == nullptr || path.IsEmpty()) return;
-    path += "\\TEQCGFX_Errors.txt";
-
-    std::FILE* log = TEQOpenFile(path, "w");
-    if (!log) return;
-    std::fprintf(log, "%s\n", errorText ? errorText : "");
-    if (listing) std::fprintf(log, "%s\n", listing);
-    std::fclose(log);
-}
 
 // The light slot of a light parameter: the last character of its name when
 // that is a digit, 0 otherwise.
@@ -133,9 +121,51 @@ void addValue(TEQShaderParameters& parameters, CGparameter parameter, int cgType
     }
 }
 
+// A path as the compiler and editors read it: '/' separators.
+std::string pathForListing(const TEQString& path)
+{
+    std::string text(path.CastToCharPtr() ? path.CastToCharPtr() : "");
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return text;
+}
+
+// The directory part of a found effect path, with '/' separators (the
+// compiler opens includes through the file system); "" when it has none.
+TEQString directoryOf(const TEQString& path)
+{
+    std::string directory = pathForListing(path);
+    const std::size_t separator = directory.rfind('/');
+    if (separator == std::string::npos) return TEQString("");
+    directory.resize(separator == 0 ? 1 : separator);
+    return TEQString(directory.c_str());
+}
+
+std::vector<std::string> includeArgumentsFor(const TEQString& fileDirectory, const TEQString& clientDirectories)
+{
+    std::vector<std::string> arguments;
+    if (!fileDirectory.IsEmpty()) arguments.push_back("-I" + std::string(fileDirectory.CastToCharPtr()));
+    const char* list = clientDirectories.CastToCharPtr();
+    for (const char* p = list; p && *p;) {
+        const char* end = std::strchr(p, ';');
+        const std::size_t length = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+        if (length > 0) arguments.push_back("-I" + std::string(p, length));
+        p += length;
+        if (*p == ';') ++p;
+    }
+    return arguments;
+}
+
 }  // namespace
 
-TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics()
+TEQString TEQShaderEffect::_sIncludeDirectories;
+
+void TEQShaderEffect::SetIncludeDirectories(const char* directories)
+{
+    _sIncludeDirectories = directories ? directories : "";
+}
+
+TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics(const TEQString& openedPath)
 {
     // An effect left from an earlier run is ours to destroy.
     if (_cgEffect) cgDestroyEffect(_cgEffect);
@@ -148,18 +178,31 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics()
         cgSetErrorCallback(onCgError);
     }
 
-    _cgEffect = cgCreateEffect(_cgContext, _source.CastToCharPtr(), nullptr);
+    // The found file's directory, then the client's, are searched for the
+    // includes: one "-I<dir>" each.
+    const std::vector<std::string> includeArguments = includeArgumentsFor(directoryOf(openedPath), _sIncludeDirectories);
+    std::vector<const char*> arguments;
+    for (const std::string& argument : includeArguments) arguments.push_back(argument.c_str());
+    arguments.push_back(nullptr);
+    _cgEffect = cgCreateEffect(_cgContext, _source.CastToCharPtr(), arguments.data());
     if (!_cgEffect) {
         CGerror error = cgGetError();
         // An error handler that reads every pending error may have taken
         // it already; the failure is still the compiler's, not "no error".
         if (error == CG_NO_ERROR) error = CG_COMPILER_ERROR;
         const char* errorText = cgGetErrorString(error);
-        const char* listing = cgGetLastListing(_cgContext);
-        writeCompileLog(errorText, listing);
+        // The listing names the author's file and lines, not those of the
+        // completed source.
+        const char* compiled = cgGetLastListing(_cgContext);
+        const SourceLineMap identity;
+        const std::string listing = (_lineMap ? *_lineMap : identity)
+                                        .translate(compiled ? compiled : "", pathForListing(openedPath));
+        _compileListing = listing.c_str();
+        writeCompileLog(errorText, compiled ? listing.c_str() : nullptr);
         return nullptr;
     }
 
+    _compileListing = "";
     bool lightsConnected = resolveInterfacesAndArrays();
 
     if (_techniqueIndex != 0)

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "CompileLog.h"
 #include "TEQAllocate.h"
 
 namespace {
@@ -58,21 +60,34 @@ bool findEffectFile(const TEQString& fileName, TEQString& workingPath)
 
 bool readEffectText(const TEQString& path, TEQUnicodeString& text)
 {
-    std::FILE* file = TEQOpenFile(path, "r");
+    std::FILE* file = TEQOpenRegularFile(path);
     if (!file) return false;
 
     TEQUnicodeString read;
     char chunk[chunkSize + 1];
     std::size_t count;
-    while ((count = std::fread(chunk, 1, chunkSize, file)) > 0) {
+    long offset = 0;
+    long zeroAt = -1;
+    while (zeroAt < 0 && (count = std::fread(chunk, 1, chunkSize, file)) > 0) {
+        if (const void* zero = std::memchr(chunk, '\0', count))
+            zeroAt = offset + static_cast<const char*>(zero) - chunk;
         chunk[count] = '\0';
         read += chunk;
+        offset += static_cast<long>(count);
     }
-    // A file that opens but cannot be read (a directory, an I/O error) is
-    // no effect text.
+    // A file that cannot be read to its end (an I/O error) is no effect text.
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return false;
+    if (zeroAt >= 0) {
+        // The compiler would see the text cut at the zero byte: refuse it.
+        char message[64];
+        std::snprintf(message, sizeof message, ": contains a NUL byte at offset %ld", zeroAt);
+        TEQString error(path);
+        error += message;
+        writeCompileLog(error, nullptr);
+        return false;
+    }
     text = read;
     return true;
 }

@@ -14,8 +14,10 @@
 // An empty name is never looked for (false).
 bool findEffectFile(const TEQString& fileName, TEQString& workingPath);
 
-// Reads the whole file at path as text, in chunks of 255 bytes, each chunk
-// converted on its own (a zero byte inside the file ends its chunk's text).
-// False when the file cannot be opened or read: text is then left as it
-// was. Otherwise text is replaced by what was read.
+// Reads the whole file at path as text. Only a regular file is read:
+// anything else (a FIFO, a device, a directory) counts as a file that
+// cannot be opened. A file holding a zero byte is refused, and the compile
+// log names its offset. False when the file cannot be opened or read or is
+// refused: text is then left as it was. Otherwise text is replaced by what
+// was read.
 bool readEffectText(const TEQString& path, TEQUnicodeString& text);

@@ -57,5 +57,5 @@ TEQShaderParameters* TEQShaderEffect::Generate()
         _source = _buffer;
         generateShaderCode();
     }
-    return createEffectAndBindSemantics();
+    return createEffectAndBindSemantics(fromFile ? workingPath : _bufferFile);
 }

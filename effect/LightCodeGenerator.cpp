@@ -6,6 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "CompileLog.h"
+#include "MarkedBlocks.h"
+#include "SourceLineMap.h"
 #include "TEQShaderEffect.h"
 
 namespace {
@@ -83,26 +90,6 @@ void appendLightText(TEQUnicodeString& accumulator, const TEQUnicodeString& patt
         accumulator += text;
 }
 
-// Replaces whatever stands between each start marker and the next end marker
-// by content; the markers stay. Returns the number of pairs filled. A start
-// marker without an end marker after it ends the work.
-int replaceMarkedBlocks(TEQUnicodeString& text, const TEQUnicodeString& startMarker,
-                        const TEQUnicodeString& endMarker, const TEQUnicodeString& content)
-{
-    const int mode = 1;
-    int count = 0;
-    int start = text.SearchSubString(startMarker, 0, mode);
-    while (start >= 0) {
-        int contentStart = start + startMarker.GetLengthInChar();
-        int end = text.SearchSubString(endMarker, contentStart, mode);
-        if (end < 0 || contentStart > end) break;
-        text.ReplaceSubString(contentStart, end - contentStart, content);
-        ++count;
-        start = text.SearchSubString(startMarker, contentStart, mode);
-    }
-    return count;
-}
-
 struct BlockKind {
     const TEQUnicodeString* startMarker;
     const TEQUnicodeString* endMarker;
@@ -140,30 +127,15 @@ bool isSeparator(const TEQChar& c)
 // character is taken whole.
 void writeGeneratedCopy(const TEQString& fileName, const TEQUnicodeString& source)
 {
-    const char* directory = TEQGetEnv("TEQTemp");
-    // An empty variable is taken as unset: it would put the copy at the root.
-    if (!directory || !*directory) return;
-
-    TEQString path(directory);
-    path += "\\";
+    TEQString name("teqsh");
     int length = fileName.length();
-    if (length == 0) {
-        path += "teqsh";
-    } else {
+    if (length > 0) {
         int separator = -1;
         for (int i = 0; i < length; ++i)
             if (isSeparator(fileName[i])) separator = i;
-        if (separator > 0)
-            path += fileName.SubString(separator + 1, length - separator - 1);
-        else
-            path += fileName;
+        name = separator > 0 ? fileName.SubString(separator + 1, length - separator - 1) : fileName;
     }
-
-    std::FILE* file = TEQOpenFile(path, "w");
-    if (!file) return;
-    std::fwrite(source.CastToCharPtr(), 1, static_cast<std::size_t>(source.GetLengthInChar()),
-                file);
-    std::fclose(file);
+    writeIntoTempDirectory(name, source.CastToCharPtr(), source.GetLengthInChar());
 }
 
 }  // namespace
@@ -196,12 +168,23 @@ int TEQShaderEffect::generateShaderCode()
         appendLightText(kinds[6].content, _repl_vpargdecl, light);
     }
 
-    int total = 0;
+    auto view = [](const TEQUnicodeString& text) {
+        return std::string_view(text.CastToCharPtr(), static_cast<std::size_t>(text.GetLengthInChar()));
+    };
+    std::vector<MarkerKind> replaced;
     for (const BlockKind& kind : kinds)
         if (canReplace(kind, kinds, kindCount))
-            total += replaceMarkedBlocks(_source, *kind.startMarker, *kind.endMarker,
-                                         kind.content);
+            replaced.push_back({view(*kind.startMarker), view(*kind.endMarker), view(kind.content)});
+
+    const std::string_view source = view(_source);
+    const FilledSource filled = fillMarkedBlocks(source, replaced);
+    delete _lineMap;
+    _lineMap = nullptr;
+    if (!filled.blocks.empty()) {
+        _lineMap = new (std::nothrow) SourceLineMap(source, replaced, filled);
+        _source = TEQUnicodeString(filled.text.c_str());
+    }
 
     writeGeneratedCopy(_fileName, _source);
-    return total;
+    return filled.pairs;
 }

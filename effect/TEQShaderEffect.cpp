@@ -1,4 +1,5 @@
 #include "TEQShaderEffect.h"
+#include "SourceLineMap.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,7 @@ void TEQShaderEffect::Init()
 
 TEQShaderEffect::~TEQShaderEffect()
 {
+    delete _lineMap;
     // The effect goes before the context it was made in. A context whose
     // compilation failed has no effect but is destroyed all the same.
     if (_cgEffect) cgDestroyEffect(_cgEffect);
@@ -186,8 +188,11 @@ void TEQShaderEffect::setFileName(const TEQString& name)
 
 // Changes only the source to use next time: an effect already generated keeps
 // its compiled state until it is generated again.
+void TEQShaderEffect::setBufferFile(const TEQString& path) { _bufferFile = path; }
+
 void TEQShaderEffect::setBuffer(const char* text)
 {
+    _bufferFile = "";
     std::free(_buffer);
     _buffer = nullptr;
     if (text) {

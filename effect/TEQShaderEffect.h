@@ -9,6 +9,7 @@
 #include "TEQList.h"
 
 class TEQStreamer;
+class SourceLineMap;
 
 // One CgFX effect shared by every shader that names it: its source, its Cg
 // context and compiled effect, the renderer-fed handles found by semantic,
@@ -33,6 +34,10 @@ public:
 
     void setFileName(const TEQString& name);
     void setBuffer(const char* text);
+    // The file a buffer was read from (TEQShader::setFileName reads the file
+    // itself): its directory is searched for the #includes and the compile
+    // listing names it. setBuffer forgets it.
+    void setBufferFile(const TEQString& path);
     char* getBuffer();
     char* GetName();
     const TEQString& GetFileName() const;
@@ -57,6 +62,18 @@ public:
 
     // Cg error handler registered with every context: clears pending errors.
     static void onCgError();
+
+    // Directories searched for the #includes of every effect compiled from
+    // now on, effects given as buffers (a loaded material) included: after
+    // the directory of the including file (or of the effect file) and before
+    // the working directory. Separated by ';'; null or "" for none (the
+    // default). Process-wide, like the rest of the effect registry.
+    static void SetIncludeDirectories(const char* directories);
+
+    // The compiler listing of the last failed Generate, its lines naming the
+    // author's file and line (see createEffectAndBindSemantics); empty after
+    // a success.
+    const TEQUnicodeString& GetCompileListing() const { return _compileListing; }
 
     // Light-model code generator texts.
     static void initCodeGeneratorStrings();
@@ -116,9 +133,17 @@ private:
     static void RemoveList(const TEQShaderEffect* effect);
 
     int generateShaderCode();
-    TEQShaderParameters* createEffectAndBindSemantics();
+    // openedPath: the effect file that was read ("" for a buffer). Its
+    // directory is searched for the #includes whatever the working
+    // directory, and the listing names it.
+    TEQShaderParameters* createEffectAndBindSemantics(const TEQString& openedPath);
     bool checkParameterVisibility(CGparameter parameter, int* cgType);
     bool resolveInterfacesAndArrays();
 
     static list<TEQShaderEffectAndName> _sListShaderEffectName;
+    static TEQString _sIncludeDirectories;
+    TEQString _bufferFile;
+    TEQUnicodeString _compileListing;
+    // Where the lines of _source came from, once light code was written.
+    SourceLineMap* _lineMap = nullptr;
 };

@@ -1,27 +1,32 @@
 #pragma once
 
-#include "SGIFileWindow.h"
+#include "SGIFileBytes.h"
+#include "SGIImageHeader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 // Reads the channel rows of an SGI image file: a 512-byte big-endian header
 // (of which the first six 16-bit fields are used) followed by channel planes
 // stored row by row, verbatim or run-length encoded, in samples of one byte
 // or of two (big-endian; the high byte is kept).
 //
-// Every read is bounded by the file's size; rows that the file does not hold,
-// or holds only in part, read as zeros. open() refuses a file whose header
-// claims more than the file can hold; see TEQReadTexture.h for the rules.
+// The file's bytes are all addressable at once (SGIFileBytes) and the
+// encoded files' tables are read where they lie, so a decode holds no
+// memory but the file's and the caller's. Every read is bounded by the
+// file's size; rows that the file does not hold, or holds only in part,
+// read as zeros. open() refuses a file whose header claims more than the
+// file can hold; see TEQReadTexture.h for the rules.
 class SGIImageReader {
 public:
     enum class OpenResult {
         Opened,
-        CannotOpen,  // fopen failed
-        Corrupt,     // opened, but the header or the tables do not fit the file
-        OutOfMemory, // header read; its tables or buffers could not be allocated
-        Unsupported, // header read; samples are neither one nor two bytes wide
+        CannotOpen,    // not a regular file that can be opened
+        Corrupt,       // opened, but the header or the tables do not fit the file
+        OutOfMemory,   // header read; the file's bytes could not be had
+        Unsupported,   // header read; samples are neither one nor two bytes wide
+        OverSizeLimit, // header read; more pixels than the limit given to open()
+        FileTooSmall,  // the rows' bytes cannot encode the samples declared
     };
 
     // Extra bytes that the row buffers given to readRow() must have past
@@ -33,17 +38,19 @@ public:
     SGIImageReader(const SGIImageReader&) = delete;
     SGIImageReader& operator=(const SGIImageReader&) = delete;
 
-    OpenResult open(const char* name);
+    // Opens the file and checks it against its header; images of more than
+    // `maxPixels` pixels are not read further.
+    OpenResult open(const char* name, std::uint64_t maxPixels);
     void close();
     bool isOpen() const { return _open; }
 
-    unsigned xsize() const { return _xsize; }
-    unsigned ysize() const { return _ysize; }
-    unsigned zsize() const { return _zsize; }
-    bool isRunLengthEncoded() const { return (_storage >> 8) == 0x01; }
+    unsigned xsize() const { return _header.xsize; }
+    unsigned ysize() const { return _header.ysize; }
+    unsigned zsize() const { return _header.zsize; }
+    bool isRunLengthEncoded() const { return _header.isRunLengthEncoded(); }
     // 1, or 2 for big-endian 16-bit samples of which readRow() keeps the
     // high byte; open() refuses any other value.
-    unsigned bytesPerChannel() const { return _storage & 0xff; }
+    unsigned bytesPerChannel() const { return _header.bytesPerChannel(); }
 
     // The xsize bytes of row y of channel z (y < ysize; z < zsize, or 0 when
     // zsize is 0 in a verbatim file). They are either decoded into `buffer`
@@ -52,23 +59,17 @@ public:
     const unsigned char* readRow(unsigned char* buffer, unsigned y, unsigned z);
 
 private:
-    bool readHeader();
+    OpenResult checkFile(std::uint64_t maxPixels);
     bool fitsFile() const;
-    bool readTables();
+    OpenResult checkRowsHoldTheSamples() const;
+    std::size_t widestRowBytes() const;
     const unsigned char* readEncodedRow(unsigned char* buffer, unsigned y, unsigned z);
     const unsigned char* readVerbatimRow(unsigned char* buffer, unsigned y, unsigned z);
-    std::size_t widestRowBytes() const;
 
     bool _open = false;
-    std::uint16_t _magic = 0;
-    std::uint16_t _storage = 0;
-    std::uint16_t _dimension = 0;
-    std::uint16_t _xsize = 0;
-    std::uint16_t _ysize = 0;
-    std::uint16_t _zsize = 0;
-    std::FILE* _file = nullptr;
-    std::uint64_t _fileSize = 0;
-    SGIFileWindow _window; // the file's bytes, read in large blocks
-    std::uint32_t* _rowStarts = nullptr;
-    std::uint32_t* _rowLengths = nullptr;
+    SGIImageHeader _header;
+    SGIFileBytes _bytes;
+    // The start and length tables of an encoded file, big-endian, in place.
+    const unsigned char* _rowStarts = nullptr;
+    const unsigned char* _rowLengths = nullptr;
 };

@@ -111,6 +111,29 @@ bool appendValueAndName(TEQShaderParameters& set, list<TEQShaderValue>& values,
     return true;
 }
 
+// The change itself, on a text that nothing here frees.
+int changeString(TEQShaderValueString* held, char* text, unsigned int flag)
+{
+
+    char* old = nullptr;
+    held->GetValue(&old);
+    if (old && flag == 0) {
+        if (text && std::strcmp(text, old) == 0) return 0;
+        dropTextureReference(old);
+    } else if (old) {
+        // Reload asked for: detach the old record from its name so that the
+        // new text, even the same file name, registers a new texture.
+        TEQShaderTexture* texture = TEQShaderParameters::GetShaderTextureByNameFromList(old);
+        if (texture) {
+            if (moveOtherHoldersToFreshRecord(texture)) TextureRegistryState::DetachName(texture);
+            dropTextureReference(texture);
+        }
+    }
+    if (text) TEQShaderParameters::AddShaderTextureToList(text);
+    held->SetValue(static_cast<const char*>(text));
+    return 0;
+}
+
 }  // namespace
 
 TEQShaderParameters::TEQShaderParameters() : _names(nullptr), _nameCount(0), _nameCapacity(0)
@@ -150,14 +173,16 @@ void TEQShaderParameters::copyFrom(const TEQShaderParameters& other)
         _names = static_cast<char**>(std::calloc(other._nameCount, sizeof(char*)));
         if (!_names) return;
         _nameCapacity = other._nameCount;
+        // Counted as they are copied, so that a failure releases the names
+        // copied before it.
         for (int k = 0; k < other._nameCount; ++k) {
             _names[k] = _strdup(other._names[k]);
+            _nameCount = k + 1;
             if (other._names[k] && !_names[k]) {
                 releaseContents();
                 return;
             }
         }
-        _nameCount = other._nameCount;
     }
 
     for (int k = 0; k < other._values.Count(); ++k) {
@@ -306,24 +331,17 @@ int TEQShaderParameters::ChangeValueString(int index, char* text, unsigned int f
 {
     auto* held = static_cast<TEQShaderValueString*>(valueAt(index, TEQShaderParameterString));
     if (!held) return -1;
-
-    char* old = nullptr;
-    held->GetValue(&old);
-    if (old && flag == 0) {
-        if (text && std::strcmp(text, old) == 0) return 0;
-        dropTextureReference(old);
-    } else if (old) {
-        // Reload asked for: detach the old record from its name so that the
-        // new text, even the same file name, registers a new texture.
-        TEQShaderTexture* texture = GetShaderTextureByNameFromList(old);
-        if (texture) {
-            if (moveOtherHoldersToFreshRecord(texture)) TextureRegistryState::DetachName(texture);
-            dropTextureReference(texture);
-        }
+    // text may be storage that this change frees: the value's own text, or
+    // the name of the record that a reload detaches. Work on a copy.
+    char* copy = nullptr;
+    if (text) {
+        copy = teqStrdup(text);
+        if (!copy) return -1;
+        text = copy;
     }
-    if (text) AddShaderTextureToList(text);
-    held->SetValue(static_cast<const char*>(text));
-    return 0;
+    const int result = changeString(held, text, flag);
+    std::free(copy);
+    return result;
 }
 
 CGparameter TEQShaderParameters::GetParameter(int index)

@@ -13,7 +13,8 @@ class TEQStreamer;
 // technique (name "Technique", float kind) and holds no value; parameters
 // proper are 1 to N in the order they were added.
 //
-// The static members are the texture registry shared by every set.
+// The static members are the texture registry shared by every set. It is
+// not locked: sets, and the registry, are used from one thread at a time.
 class TEQVIS_API TEQShaderParameters {
 public:
     TEQShaderParameters();
@@ -55,6 +56,17 @@ public:
     static void RemoveShaderTextureFromList(TEQShaderTexture* texture);
     static void AddShaderTextureToDestroyList(TEQShaderTexture* texture);
     static void DestroyShaderTextureFromDestroyList();
+
+    // Texture files and the directory named by "TEQ_SHADER_TEXTURE_PATH_FOR_KPG":
+    // Stream moves the file a string value names into that directory, and
+    // UnStream points a value at the file there when the path it was saved
+    // with no longer exists. The hook sees each file moved or value
+    // relocated, with the path before and after; null removes it. Returns
+    // the previous hook.
+    enum TextureRelocation { TextureMoved, TextureRelocated };
+    using TextureRelocationHook = void (*)(TextureRelocation what, const char* from, const char* to,
+                                           void* userData);
+    static TextureRelocationHook SetTextureRelocationHook(TextureRelocationHook hook, void* userData);
 
     static list<TEQShaderTexture> _sListShaderTexture;
     static list<TEQShaderTexture> _sListShaderTextureToDestroy;

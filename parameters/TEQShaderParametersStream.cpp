@@ -99,6 +99,14 @@ bool somethingAt(const char* path)
     return !known || status.type() != std::filesystem::file_type::not_found;
 }
 
+TEQShaderParameters::TextureRelocationHook sRelocationHook = nullptr;
+void* sRelocationHookData = nullptr;
+
+void reportRelocation(TEQShaderParameters::TextureRelocation what, const char* from, const char* to)
+{
+    if (sRelocationHook) sRelocationHook(what, from, to, sRelocationHookData);
+}
+
 // Moves the texture file a string value names into the texture directory.
 // Only a regular file moves, and never onto something already there: two
 // values naming a/wood.rgb and b/wood.rgb must not lose one of the files.
@@ -108,22 +116,29 @@ void moveTextureFile(const char* text)
     if (!directory || !text) return;
     char* destination = pathInDirectory(directory, text);
     if (!destination) return;
-    if (isRegularFile(text) && !somethingAt(destination)) TEQRenameFile(text, destination);
+    if (isRegularFile(text) && !somethingAt(destination) && TEQRenameFile(text, destination) == 0)
+        reportRelocation(TEQShaderParameters::TextureMoved, text, destination);
     std::free(destination);
 }
 
 // Where a restored string value finds its texture, and its registration.
+// The value moves to the texture directory only when its own file is gone
+// and the directory holds one of that name: of two values naming a/wood.rgb
+// and b/wood.rgb, only the one whose file was moved is sent there.
 void relocateAndRegister(TEQShaderValueString& value)
 {
     char* text = nullptr;
     value.GetValue(&text);
     if (!text) return;
     const char* directory = textureDirectory();
-    if (directory) {
+    if (directory && !somethingAt(text)) {
         if (char* relocated = pathInDirectory(directory, text)) {
-            value.SetValue(relocated);
+            if (isRegularFile(relocated)) {
+                reportRelocation(TEQShaderParameters::TextureRelocated, text, relocated);
+                value.SetValue(relocated);
+                value.GetValue(&text);
+            }
             std::free(relocated);
-            value.GetValue(&text);
         }
     }
     TEQShaderParameters::AddShaderTextureToList(text);
@@ -156,6 +171,15 @@ bool readValue(TEQStreamer& streamer, list<TEQShaderValue>& values, Value*& made
 }
 
 }  // namespace
+
+TEQShaderParameters::TextureRelocationHook TEQShaderParameters::SetTextureRelocationHook(
+    TextureRelocationHook hook, void* userData)
+{
+    TextureRelocationHook previous = sRelocationHook;
+    sRelocationHook = hook;
+    sRelocationHookData = userData;
+    return previous;
+}
 
 void TEQShaderParameters::Stream(TEQStreamer& streamer)
 {

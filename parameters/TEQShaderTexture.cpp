@@ -4,16 +4,15 @@
 #include <cstring>
 
 #include "TEQAllocate.h"
-#include "TextureRegistryState.h"
 
 TEQShaderTexture::TEQShaderTexture(const char* name)
-    : _name(_strdup(name)), _id(0), _count(1), _destroyListMark(0)
+    : _name(_strdup(name)), _id(0), _count(1)
 {
 }
 
 // A copy is a record of its own: not registered, not on the destroy list.
 TEQShaderTexture::TEQShaderTexture(const TEQShaderTexture& other)
-    : _name(_strdup(other._name)), _id(other._id), _count(other._count), _destroyListMark(0)
+    : _name(_strdup(other._name)), _id(other._id), _count(other._count)
 {
 }
 
@@ -21,10 +20,6 @@ TEQShaderTexture& TEQShaderTexture::operator=(const TEQShaderTexture& other)
 {
     if (this == &other) return *this;
     char* name = _strdup(other._name);
-    // The name index holds the record under its name: it leaves the index
-    // before that name is freed, unless the name stays the same text.
-    bool sameName = _name && name ? std::strcmp(_name, name) == 0 : _name == name;
-    if (!sameName) TextureRegistryState::Forget(this, true);
     std::free(_name);
     _name = name;
     _id = other._id;
@@ -34,7 +29,6 @@ TEQShaderTexture& TEQShaderTexture::operator=(const TEQShaderTexture& other)
 
 TEQShaderTexture::~TEQShaderTexture()
 {
-    TextureRegistryState::Forget(this, false);
     std::free(_name);
 }
 

@@ -32,7 +32,4 @@ private:
     char* _name;
     unsigned int _id;
     int _count;
-    // Equal to the registry's current destroy-list mark while the record
-    // waits on the destroy list (0: never put there).
-    std::uint64_t _destroyListMark;
 };

@@ -34,6 +34,13 @@ build build/asan -DCMAKE_BUILD_TYPE=Debug -DTEQ_SANITIZE=ON -DTEQ_BUILD_BENCH=OF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_tests asan ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
+# readTexture on eight threads at once, under ThreadSanitizer: only the
+# threads tests are built.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEQ_TSAN=ON \
+  -DTEQ_BUILD_BENCH=OFF -DTEQ_BUILD_TOOLS=OFF
+cmake --build build/tsan -j "$jobs" --target test_threads
+TSAN_OPTIONS=halt_on_error=1 run_tests tsan ctest --test-dir build/tsan -R '^ReadTextureThreads' --output-on-failure
+
 # Client programs built against the installed package.
 rm -rf build/stage build/client build/client-pkg-config
 cmake --install build/release --prefix "$root/build/stage"

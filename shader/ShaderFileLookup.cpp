@@ -3,6 +3,7 @@
 
 #include "EffectFileSearch.h"
 #include "TEQShader.h"
+#include "TEQShaderEffect.h"
 
 namespace {
 
@@ -37,4 +38,6 @@ void TEQShader::setFileName(const TEQString& name)
     TEQUnicodeString text;
     if (!readEffectText(workingPath, text)) return;
     setBuffer(text.CastToCharPtr(), _fileName.CastToCharPtr());
+    // Its includes are looked for beside the file found.
+    if (_effect) _effect->setBufferFile(workingPath);
 }

@@ -100,8 +100,12 @@ void TEQShader::UnStream(TEQStreamer& streamer)
     // A null name is a shader written without an effect.
     if (savedEffect->_name) _effect = TEQShaderEffect::AddList(savedEffect->_name);
 
-    if (_effect && !_effect->Generated()) {
-        _effect->setBuffer(savedEffect->_buffer);
+    // An empty saved source (also what a source holding a zero byte reads
+    // as) is no effect: it is not compiled, and the saved values have
+    // nothing to go to.
+    const char* source = savedEffect->_buffer;
+    if (_effect && !_effect->Generated() && !(source && !*source)) {
+        _effect->setBuffer(source);
         _effect->Generate();
     }
     if (_effect && _effect->_parameters) _parameters = teqNew<TEQShaderParameters>(*_effect->_parameters);

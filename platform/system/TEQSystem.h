@@ -146,6 +146,18 @@ TEQSYS_API int TEQRenameFile(const char* from, const char* to);
 // path in the system's form.
 TEQSYS_API std::FILE* TEQOpenFile(const char* path, const char* mode);
 
+// Opens path for reading in binary mode when it is a regular file (a link
+// to one counts). Anything else (a FIFO, a device, a directory) gives null,
+// and opening never waits on it.
+TEQSYS_API std::FILE* TEQOpenRegularFile(const char* path);
+
+// Replaces the file at path by one holding the size bytes. They are written
+// to a new file beside it, and that file is renamed onto path once every
+// write and the close succeeded: a symbolic link at path is replaced, never
+// followed, and on failure path is as it was and no partial file remains.
+// 0 on success, -1 on failure (errno tells why).
+TEQSYS_API int TEQReplaceFile(const char* path, const void* bytes, std::size_t size);
+
 // Message catalogs. A missing catalog or key yields no text.
 class TEQSYS_API TEQMsg {
 public:

@@ -11,7 +11,8 @@ TEQFileStreamer::TEQFileStreamer(const char* path, Mode mode)
         fail();
         return;
     }
-    if (mode == Write) return;
+    _writing = mode == Write;
+    if (_writing) return;
     // The size bounds every read: a corrupt length can never make the
     // streamer read or allocate beyond the end of the file. Only regular
     // files have a size to trust.
@@ -29,13 +30,22 @@ TEQFileStreamer::~TEQFileStreamer()
     Close();
 }
 
+// The buffered bytes reach the file here: a flush that fails (a full disk)
+// is a failed write like any other.
 bool TEQFileStreamer::Close()
 {
     if (!_file) return !_writeFailed;
+    bool flushed = !_writing || std::fflush(_file) == 0;
     bool closed = std::fclose(_file) == 0;
     _file = nullptr;
-    if (!closed) _writeFailed = true;
+    if (!flushed || !closed) noteWriteFailure();
     return !_writeFailed;
+}
+
+void TEQFileStreamer::noteWriteFailure()
+{
+    _writeFailed = true;
+    fail();
 }
 
 std::size_t TEQFileStreamer::Remaining() const
@@ -46,7 +56,7 @@ std::size_t TEQFileStreamer::Remaining() const
 bool TEQFileStreamer::writeBytes(const void* bytes, std::size_t size)
 {
     if (!_file || std::fwrite(bytes, 1, size, _file) != size) {
-        _writeFailed = true;
+        noteWriteFailure();
         return false;
     }
     return true;

@@ -116,18 +116,25 @@ void TEQStreamer::ReadFloat(float* values, int count)
 
 void TEQStreamer::ReadString(char*& text)
 {
+    std::size_t length = 0;
+    ReadString(text, length);
+}
+
+void TEQStreamer::ReadString(char*& text, std::size_t& length)
+{
     text = nullptr;
+    length = 0;
     std::uint32_t bits;
     if (!read32(bits)) return;
-    std::int32_t length = static_cast<std::int32_t>(bits);
-    if (length == kNullTextLength) return;
+    std::int32_t stored = static_cast<std::int32_t>(bits);
+    if (stored == kNullTextLength) return;
     // A negative length other than the null mark, or one longer than what
     // is left, is corrupt: nothing is allocated for it.
-    if (length < 0 || static_cast<std::size_t>(length) > Remaining()) {
+    if (stored < 0 || static_cast<std::size_t>(stored) > Remaining()) {
         fail();
         return;
     }
-    std::size_t size = static_cast<std::size_t>(length);
+    std::size_t size = static_cast<std::size_t>(stored);
     char* storage = static_cast<char*>(std::malloc(size + 1));
     if (!storage) {
         fail();
@@ -140,4 +147,5 @@ void TEQStreamer::ReadString(char*& text)
     }
     storage[size] = '\0';
     text = storage;
+    length = size;
 }

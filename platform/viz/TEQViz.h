@@ -45,6 +45,9 @@ public:
     // Hands over storage that free() releases; null for a null text or after
     // a failure.
     void ReadString(char*& text);
+    // The same, with the number of bytes read into length (0 for a null
+    // text): a text that holds a zero byte is longer than strlen tells.
+    void ReadString(char*& text, std::size_t& length);
 
     bool Failed() const { return _failed; }
     // Bytes left to read, as far as the streamer knows.
@@ -92,7 +95,8 @@ public:
     TEQFileStreamer& operator=(const TEQFileStreamer&) = delete;
 
     bool IsOpen() const { return _file != nullptr; }
-    // Flushes and closes; false when a write failed.
+    // Flushes and closes; false when a write or the flush failed. Failed()
+    // turns true as soon as either does.
     bool Close();
     std::size_t Remaining() const override;
 
@@ -101,8 +105,11 @@ protected:
     bool readBytes(void* bytes, std::size_t size) override;
 
 private:
+    void noteWriteFailure();
+
     std::FILE* _file = nullptr;
     std::size_t _size = 0;
     std::size_t _position = 0;
+    bool _writing = false;
     bool _writeFailed = false;
 };

@@ -153,11 +153,15 @@ const PreprocessCase directiveCases[] = {
      "(40) : error C1015: #error at forty\nother.cg(8) : error C1015: #error seven\n"},
     {"line_marker_form", "# 100 \"gen.cg\"\n#error hundred", {}, "",
      "gen.cg(100) : error C1015: #error hundred\n"},
-    {"bad_line_directive", "#line x\n#line 99999999999\n#line 3 4", {}, "",
+    {"bad_line_directive", "#line x\n#line 99999999999\n#line 3 4\n#line 2147483647\n#error after", {}, "",
      "(1) : error C1010: #line expects a line number and an optional file name\n"
      "(2) : error C1004: integer constant overflow\n"
-     "(2) : error C1010: #line expects a line number and an optional file name\n"
-     "(3) : error C1010: #line expects a line number and an optional file name\n"},
+     "(2) : error C1020: #line number 99999999999 is above 1000000000\n"
+     "(3) : error C1010: #line expects a line number and an optional file name\n"
+     "(4) : error C1020: #line number 2147483647 is above 1000000000\n"
+     "(5) : error C1015: #error after\n"},
+    {"line_directive_at_its_bound", "#line 1000000000\n\n#error late", {}, "",
+     "(1000000001) : error C1015: #error late\n"},
     {"unknown_directive", "#frobnicate now\n#12x\n# \"s\"", {}, "",
      "(1) : error C1010: unknown preprocessor directive '#frobnicate'\n"
      "(2) : error C1010: invalid preprocessor directive '#12x'\n"
@@ -277,13 +281,38 @@ TEST(Preprocessor, DoublySelfIncludingFileIsBounded)
     EXPECT_NE(result.listing.find("error C1012: more than 200 files included"), std::string::npos);
 }
 
-TEST(Preprocessor, OutputIsBounded)
+// The bound on preprocessed tokens grows with the input: text without
+// macros never reaches it, expansion past it is refused.
+TEST(Preprocessor, OutputIsBoundedBeyondTheInputSize)
 {
     cgfx::PreprocessorLimits limits;
     limits.maxOutputTokens = 10;
-    const PreprocessResult result = preprocess("a b c d e f g h i j\nk l m", {}, limits);
-    EXPECT_EQ(result.text, "a b c d e f g h i j");
-    EXPECT_EQ(result.listing, "(2) : error C1014: preprocessed source exceeds 10 tokens\n");
+    const PreprocessResult plain = preprocess("a b c d e f g h i j\nk l m", {}, limits);
+    EXPECT_EQ(plain.text, "a b c d e f g h i j k l m");
+    EXPECT_EQ(plain.listing, "");
+
+    const std::string expanding = "#define T a a a a a a a a a a\nT T T T T T\n";  // 42 bytes, 60 tokens
+    const PreprocessResult expanded = preprocess(expanding, {}, limits);
+    EXPECT_EQ(expanded.listing, "(2) : error C1014: preprocessed source exceeds 52 tokens\n");
+}
+
+// Macro calls nested in the arguments of others: the arguments held at once
+// are bounded, and the call that crosses the bound is dropped whole.
+TEST(Preprocessor, NestedMacroArgumentsAreBounded)
+{
+    cgfx::PreprocessorLimits limits;
+    limits.maxHeldArgumentTokens = 1000;
+    limits.maxArgumentNesting = 1 << 20;
+    limits.maxMacroDepth = 1 << 20;
+    std::string source = "#define F(x) x\n";
+    const int depth = 2000;
+    for (int i = 0; i < depth; ++i) source += "F(";
+    source += "1";
+    for (int i = 0; i < depth; ++i) source += ")";
+    source += "\nafter\n";
+    const PreprocessResult result = preprocess(source, {}, limits);
+    EXPECT_EQ(result.listing, "(2) : error C1018: macro arguments in progress exceed 1000 tokens (at 'F')\n");
+    EXPECT_EQ(result.text, "after") << "the call is dropped, what follows is kept";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -123,9 +124,14 @@ TEST_F(GeneratorTest, IncompleteOrMalformedMarkersAreLeftAlone)
     } const cases[] = {
         {"no markers", "float4 x;\n", "float4 x;\n", 0},
         {"carriage return before the line feed",
-         "//ZORVA_LAMPS{\r\nkeep\n//ZORVA_LAMPS}\r\n", "//ZORVA_LAMPS{\r\nkeep\n//ZORVA_LAMPS}\r\n", 0},
+         "//ZORVA_LAMPS{\r\nkeep\n//ZORVA_LAMPS}\r\n", "//ZORVA_LAMPS{\r\n//ZORVA_LAMPS}\r\n", 1},
         {"carriage return in the start marker only",
-         "//ZORVA_LAMPS{\r\nkeep\n//ZORVA_LAMPS}\n", "//ZORVA_LAMPS{\r\nkeep\n//ZORVA_LAMPS}\n", 0},
+         "//ZORVA_LAMPS{\r\nkeep\n//ZORVA_LAMPS}\n", "//ZORVA_LAMPS{\r\n//ZORVA_LAMPS}\n", 1},
+        {"carriage return not followed by a line feed", "//ZORVA_LAMPS{\rkeep\n//ZORVA_LAMPS}\n",
+         "//ZORVA_LAMPS{\rkeep\n//ZORVA_LAMPS}\n", 0},
+        {"a block inside another kind's block goes with it",
+         "//ZORVA_FPLIGHTSARG{\n//ZORVA_LAMPS{\nx\n//ZORVA_LAMPS}\n//ZORVA_FPLIGHTSARG}\n",
+         "//ZORVA_FPLIGHTSARG{\n//ZORVA_FPLIGHTSARG}\n", 2},
         {"start without end", "//ZORVA_LAMPS{\nkeep\n", "//ZORVA_LAMPS{\nkeep\n", 0},
         {"end before start", "//ZORVA_LAMPS}\nkeep\n//ZORVA_LAMPS{\nkeep\n",
          "//ZORVA_LAMPS}\nkeep\n//ZORVA_LAMPS{\nkeep\n", 0},
@@ -149,6 +155,36 @@ TEST_F(GeneratorTest, IncompleteOrMalformedMarkersAreLeftAlone)
         EffectWithSource effect(c.source, 0u);
         EXPECT_EQ(effect.generate(), c.count);
         EXPECT_EQ(effect.source(), c.result);
+    }
+}
+
+// An effect saved with CR LF line ends gets the same light code as with LF:
+// its bytes outside the blocks stay, the blocks get the generator's LF text.
+TEST_F(GeneratorTest, CrLfMarkerLinesAreTheSameMarkers)
+{
+    auto withCrLf = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n') out += '\r';
+            out += c;
+        }
+        return out;
+    };
+    auto withoutCr = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    const std::string author = authorSource();
+    const std::string crlf = withCrLf(author);
+    for (const ModelCase& c : {kModels[1], kModels[6]}) {
+        SCOPED_TRACE("light model " + std::to_string(c.model));
+        EffectWithSource lf(author, c.model);
+        EffectWithSource windows(crlf, c.model);
+        EXPECT_EQ(windows.generate(), lf.generate());
+        const std::string generated = windows.source();
+        EXPECT_EQ(withoutCr(generated), lf.source());
+        const std::string lamps = "//ZORVA_LAMPS{\r\n" + expected::blockFor(expected::Lamps, c.lights) + "//ZORVA_LAMPS}\r\n";
+        EXPECT_NE(generated.find(lamps), std::string::npos) << "markers keep CR LF, the block gets LF text";
     }
 }
 

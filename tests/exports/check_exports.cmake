@@ -17,6 +17,7 @@ set(symbols "${symbols}\n")
 # ends a line.
 set(required
   "KORVIN_LABS_ZRB2_INTERNAL_TEQVisShader"
+  "TEQVisShaderVersion"
   "TEQShaderParameters::_sListShaderTexture"
   "TEQShaderParameters::_sListShaderTextureToDestroy"
   "TEQShaderParameters::GetShaderTextureByNameFromList(char const*)"

@@ -96,3 +96,32 @@ TEST(CompileLog, UnwritableDirectoryStillFailsCleanly)
     EXPECT_EQ(effect->Generate(), nullptr);
     EXPECT_EQ(effect->Generated(), 0);
 }
+
+// "TEQTemp" may be shared: a link planted at the name of the log or of the
+// completed-source copy is replaced by the new file, and the file it points
+// to is never written.
+TEST(CompileLog, PlantedLinksAreReplacedNotFollowed)
+{
+    ScratchDir temp;
+    ScratchDir elsewhere;
+    ScopedEnv teqTemp("TEQTemp", temp.str());
+    for (const char* name : {"TEQCGFX_Errors.txt", "teqsh"}) {
+        const std::string victim = elsewhere.write(std::string("victim-") + name, "precious\n").string();
+        std::filesystem::create_symlink(victim, temp.path() / name);
+    }
+
+    EffectHolder effect;
+    effect->setBuffer(kMissingSemicolon);
+    EXPECT_EQ(effect->Generate(), nullptr);
+
+    for (const char* name : {"TEQCGFX_Errors.txt", "teqsh"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readFile(elsewhere.path() / (std::string("victim-") + name)), "precious\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(temp.path() / name)));
+    }
+    EXPECT_EQ(readFile(temp.path() / "teqsh"), kMissingSemicolon);
+    // Nothing but the two files is left in the directory.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path())) ++entries;
+    EXPECT_EQ(entries, 2);
+}

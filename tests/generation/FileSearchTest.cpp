@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "GenerationSupport.h"
 
 using namespace gentest;
@@ -125,21 +128,53 @@ TEST_F(FileSearch, FilesAreReadWholeInChunks)
     }
 }
 
-TEST_F(FileSearch, ZeroByteEndsTheTextOfItsChunk)
+// The compiler would see the text up to the zero byte only, or the chunks
+// around it spliced together: the file is refused, and the log says where.
+TEST_F(FileSearch, ZeroByteRefusesTheFileAndTheLogNamesItsOffset)
 {
-    std::string first(255, ' ');
-    const std::string head = "float Gloss = 0.5;\n";
-    first.replace(0, head.size(), head);
-    first[head.size()] = '\0';
-    const std::string second = "\nfloat Bump = 2.0;\ntechnique Main { pass P0 { } }\n";
-    cwd.write("zero.cgfx", first + second);
+    ScopedEnv log("TEQTemp", roots.str());
+    // In the first chunk, at its last byte, and in a later one.
+    for (std::size_t offset : {0u, 19u, 254u, 300u}) {
+        SCOPED_TRACE(offset);
+        std::string source = effectOfSize(400);
+        source[offset] = '\0';
+        cwd.write("zero.cgfx", source);
 
-    EffectHolder effect;
-    effect->setFileName("zero.cgfx");
-    TEQShaderParameters* parameters = effect->Generate();
-    ASSERT_NE(parameters, nullptr);
-    EXPECT_EQ(std::string(effect->_source.CastToCharPtr()), head + second);
-    EXPECT_EQ(parameters->FindIndiceByName("Bump"), 2);
+        EffectHolder effect;
+        effect->setFileName("zero.cgfx");
+        EXPECT_EQ(effect->Generate(), nullptr);
+        EXPECT_EQ(effect->Generated(), 0);
+        EXPECT_EQ(readFile(roots.path() / "TEQCGFX_Errors.txt"),
+                  "zero.cgfx: contains a NUL byte at offset " + std::to_string(offset) + "\n");
+    }
+}
+
+// Only regular files are read: a device that never ends, one that never
+// repeats and a FIFO without writer are files that cannot be opened, and
+// reading them neither blocks nor grows without bound.
+TEST_F(FileSearch, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(::mkfifo(cwd.file("pipe.cgfx").c_str(), 0600), 0);
+    cwd.write("real.cgfx", floatEffect("Gloss", 0.5f));
+    std::filesystem::create_symlink(cwd.file("real.cgfx"), cwd.file("link.cgfx"));
+    struct Case {
+        std::string path;
+        bool read;
+    };
+    const Case cases[] = {{"/dev/zero", false},           {"/dev/urandom", false},
+                          {cwd.file("pipe.cgfx"), false}, {"/dev/null", false},
+                          {cwd.file("link.cgfx"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (::access(c.path.c_str(), R_OK) != 0) continue;
+        EffectHolder effect;
+        effect->setFileName(c.path.c_str());
+        EXPECT_EQ(effect->Generate() != nullptr, c.read);
+
+        TEQShader shader;
+        shader.setFileName(c.path.c_str());
+        EXPECT_EQ(shader.Generated() != 0, c.read);
+    }
 }
 
 TEST_F(FileSearch, BufferEffectGeneratedTwiceIsRebuilt)

@@ -27,7 +27,7 @@ public:
     }
     static TEQShaderParameters* createEffectAndBindSemantics(TEQShaderEffect& effect)
     {
-        return effect.createEffectAndBindSemantics();
+        return effect.createEffectAndBindSemantics(TEQString(""));
     }
 };
 

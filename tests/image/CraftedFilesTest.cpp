@@ -16,6 +16,7 @@ struct Outcome {
     int height;
     int channels;
     Bytes rgba; // empty: the result is null
+    TEQTextureReadStatus status = TEQ_TEXTURE_READ_OK;
 };
 
 struct Case {
@@ -29,9 +30,14 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
+Outcome refusedAs(TEQTextureReadStatus status)
+{
+    return {0, 0, 0, 0, {}, status};
+}
+
 Outcome refused()
 {
-    return {0, 0, 0, 0, {}};
+    return refusedAs(TEQ_TEXTURE_CORRUPT);
 }
 
 Outcome image(unsigned xsize, unsigned ysize, unsigned zsize, const Bytes& planes)
@@ -79,6 +85,36 @@ Bytes plainPlane(std::initializer_list<int> zeroRows = {})
     return plane;
 }
 
+// A 1024 x 1024 one-channel image coded as densely as run-length coding
+// goes: each row is nine repeat packets and a terminator (19 bytes), row y
+// of the samples y % 251 + 1. Such rows can only just justify the samples
+// that they declare.
+constexpr unsigned kDense = 1024;
+Bytes denseRow(std::uint8_t value)
+{
+    Bytes row;
+    for (unsigned left = kDense; left > 0; left -= std::min(left, 127u))
+        row.insert(row.end(), {std::uint8_t(std::min(left, 127u)), value});
+    row.push_back(0);
+    return row;
+}
+std::vector<Bytes> denseRows()
+{
+    std::vector<Bytes> rows;
+    for (unsigned y = 0; y < kDense; ++y) rows.push_back(denseRow(std::uint8_t(y % 251 + 1)));
+    return rows;
+}
+Outcome denseImage()
+{
+    Bytes plane;
+    for (unsigned y = 0; y < kDense; ++y) plane.insert(plane.end(), kDense, std::uint8_t(y % 251 + 1));
+    return image(kDense, kDense, 1, plane);
+}
+Outcome tooSmall()
+{
+    return refusedAs(TEQ_TEXTURE_FILE_TOO_SMALL);
+}
+
 const Case kCases[] = {
     // Channel mapping and header fields.
     {"Verbatim3ChannelsGetOpaqueAlpha",
@@ -93,9 +129,9 @@ const Case kCases[] = {
     {"ZeroChannelsVerbatimReadsAsLuminance", [] { return verbatimFile(2, 2, 0, {1, 2, 3, 4}); },
      [] { return Outcome{2, 2, 2, 0, rgbaFromPlanes(2, 2, 1, {1, 2, 3, 4})}; }},
     {"BytesPerChannelZeroIsRefused", [] { return verbatimFile(2, 1, 1, {1, 2}, 0); },
-     [] { return Outcome{1, 2, 1, 1, {}}; }},
+     [] { return Outcome{1, 2, 1, 1, {}, TEQ_TEXTURE_UNSUPPORTED}; }},
     {"BytesPerChannelThreeIsRefused", [] { return verbatimFile(2, 1, 1, Bytes(6, 1), 3); },
-     [] { return Outcome{1, 2, 1, 1, {}}; }},
+     [] { return Outcome{1, 2, 1, 1, {}, TEQ_TEXTURE_UNSUPPORTED}; }},
 
     // 16-bit samples: big-endian words, the high byte kept.
     {"WideVerbatimKeepsHighBytes",
@@ -124,7 +160,7 @@ const Case kCases[] = {
     {"LiteralThenRepeat", [] { return runLengthFile(5, 1, 1, {{0x83, 0x0A, 0x0B, 0x0C, 0x02, 0x07, 0x00}}); },
      [] { return image(5, 1, 1, {0x0A, 0x0B, 0x0C, 0x07, 0x07}); }},
     {"EmptyImageIsNullWithHeaderOutputs", [] { return runLengthFile(0, 2, 1, {{0}, {0}}); },
-     [] { return Outcome{2, 0, 2, 1, {}}; }},
+     [] { return Outcome{2, 0, 2, 1, {}, TEQ_TEXTURE_EMPTY}; }},
 
     // Valid files that share rows and end rows without a terminator.
     {"RowsShareEncodedBytes",
@@ -240,6 +276,40 @@ const Case kCases[] = {
          return file;
      },
      refused},
+
+    // Files whose rows' bytes could not encode what the header declares:
+    // shared and overlapping bytes count once, rows of length 0 not at all.
+    {"DenselyCodedRowsDecode", [] { return runLengthFile(kDense, kDense, 1, denseRows()); }, denseImage},
+    {"DenselyCodedRowsInReverseOrderDecode",
+     [] { return runLengthFile(kDense, kDense, 1, denseRows(), RowOrder::Reversed); }, denseImage},
+    {"RowsSharingOneRowsBytes",
+     [] {
+         // Every row's bytes are in the file, but all rows point at row 0's.
+         Bytes file = runLengthFile(kDense, kDense, 1, denseRows());
+         for (std::size_t y = 1; y < kDense; ++y) setRowStart(file, y, rowStart(file, 0));
+         return file;
+     },
+     tooSmall},
+    {"RowsOfLengthZero",
+     [] {
+         Bytes file = runLengthFile(kDense, kDense, 1, denseRows(), RowOrder::Reversed);
+         for (std::size_t y = 0; y < kDense; ++y) setRowLength(file, kDense, y, 0);
+         return file;
+     },
+     tooSmall},
+    {"RowsOverlappingEachOther",
+     [] {
+         // Row y starts 2y bytes into one long stretch of repeat packets.
+         Bytes file = runLengthFile(kDense, kDense, 1, std::vector<Bytes>(kDense));
+         const std::size_t stretch = file.size();
+         for (std::size_t y = 0; y < kDense; ++y) {
+             setRowStart(file, y, std::uint32_t(stretch + 2 * y));
+             setRowLength(file, kDense, y, 18);
+         }
+         for (std::size_t i = 0; i < kDense + 9; ++i) file.insert(file.end(), {0x7F, 5});
+         return file;
+     },
+     tooSmall},
     {"Verbatim65535SquaredIn1KB",
      [] {
          Bytes file = sgiHeader(false, 65535, 65535, 4);
@@ -260,6 +330,7 @@ TEST_P(CraftedFile, DecodesAsExpected)
     EXPECT_EQ(decoded.width, expected.width);
     EXPECT_EQ(decoded.height, expected.height);
     EXPECT_EQ(decoded.channels, expected.channels);
+    EXPECT_EQ(decoded.status, expected.status) << textureReadStatusText(decoded.status);
     if (expected.rgba.empty()) {
         EXPECT_EQ(decoded.pixels, nullptr);
     } else {
@@ -281,11 +352,11 @@ TEST(ReadTexture, MissingFileGivesNullAndZeroOutputs)
     EXPECT_EQ(decoded.channels, 0);
 }
 
-// Images larger than the reader's file windows, verbatim and encoded, with
-// widths that are not a multiple of the interleaving block: both storages
-// decode to the same pixels. Encoded rows come planar, interleaved, or
-// backwards through the file, which defeats reading ahead and makes the
-// reader fall back to one read per row.
+// Images whose files are large enough to be mapped rather than read,
+// verbatim and encoded, with widths that are not a multiple of the
+// interleaving block: both storages decode to the same pixels. Encoded rows
+// come planar, interleaved, or backwards through the file (which the check
+// of the bytes that rows use must sort).
 TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
 {
     struct Size {

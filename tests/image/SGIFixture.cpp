@@ -173,6 +173,7 @@ DecodedImage decodeFile(const std::string& path)
 {
     DecodedImage image;
     image.pixels.reset(readTexture(path.c_str(), &image.dimension, &image.width, &image.height, &image.channels));
+    image.status = readTextureStatus();
     return image;
 }
 

@@ -57,6 +57,7 @@ struct DecodedImage {
     int width = -1;
     int height = -1;
     int channels = -1;
+    TEQTextureReadStatus status = TEQ_TEXTURE_READ_OK; // readTextureStatus() after the call
 
     Bytes rgba() const;
 };

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "ParametersSupport.h"
@@ -480,4 +488,73 @@ TEST_F(ParameterSet, ReloadOfASharedTextureKeepsEveryHolderCounted)
         EXPECT_EQ(TEQShaderParameters::_sListShaderTexture.Count(), 0);
         deleted.clear();
     }
+}
+// A reload may be handed storage that the change itself frees: the name of
+// the record it detaches, or the value's own text. The value and the fresh
+// record still get the text.
+TEST_F(ParameterSet, ReloadGivenTextThatTheChangeFreesKeepsTheText)
+{
+    for (bool recordName : {true, false}) {
+        SCOPED_TRACE(recordName ? "the record's name" : "the value's own text");
+        TEQShaderParameters set;
+        fill(set);
+        TEQShaderTexture* old = registered("wood.png");
+        ASSERT_NE(old, nullptr);
+        char* text = nullptr;
+        if (recordName)
+            text = const_cast<char*>(old->GetName());
+        else
+            set.GetValueString(3, &text);
+        EXPECT_EQ(set.ChangeValueString(3, text, 1), 0);
+
+        char* now = nullptr;
+        ASSERT_EQ(set.GetValueString(3, &now), 0);
+        EXPECT_STREQ(now, "wood.png");
+        TEQShaderTexture* fresh = registered("wood.png");
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, old);
+        EXPECT_STREQ(fresh->GetName(), "wood.png");
+        dropEverything(set);
+    }
+}
+
+// A copy that runs out of memory part way through the names keeps none,
+// and releases the names it had copied before. The address space is limited
+// so that the copy of one long name fails; the names before it are larger
+// than the allocator's per-thread caches, so that their release shows in
+// the heap's count of bytes in use.
+TEST_F(ParameterSet, CopyThatRunsOutOfMemoryReleasesTheNamesItCopied)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "needs the system allocator under an address-space limit";
+#else
+    constexpr std::size_t kNameBytes = 8000;
+    constexpr std::size_t kLongNameBytes = 256u << 20;
+    TEQShaderParameters set;
+    ASSERT_GE(set.AddName(std::string(kNameBytes, 'a').c_str()), 0);
+    ASSERT_GE(set.AddName(std::string(kNameBytes, 'b').c_str()), 0);
+    ASSERT_GE(set.AddName(std::string(kLongNameBytes, 'c').c_str()), 0);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64u << 20);
+    if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < limited.rlim_cur) GTEST_SKIP() << "already limited";
+
+    const std::size_t before = ::mallinfo2().uordblks;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+    int copiedNames = 0;
+    {
+        TEQShaderParameters copy(set);
+        copiedNames = copy.GetNumberOfParameter() - 1;
+    }
+    ::setrlimit(RLIMIT_AS, &saved);
+    const std::size_t after = ::mallinfo2().uordblks;
+
+    EXPECT_EQ(copiedNames, 0);
+    EXPECT_LT(after - std::min(after, before), kNameBytes) << "names of the failed copy were kept";
+#endif
 }

@@ -287,4 +287,29 @@ TEST(TEQFileStreamer, TruncatedFileFailsCleanly)
     EXPECT_TRUE(s.Failed());
 }
 
+// A device whose every write fails: the buffered bytes fail at the latest
+// when they are flushed by Close(), a write larger than the buffer at once.
+TEST(TEQFileStreamer, FailedWritesAndFlushesAreReported)
+{
+    struct Case {
+        const char* what;
+        std::size_t textBytes;
+        bool failedBeforeClose;
+    };
+    const Case cases[] = {{"small, still buffered", 16, false}, {"larger than the buffer", 1 << 20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEQFileStreamer full("/dev/full", TEQFileStreamer::Write);
+        if (!full.IsOpen()) GTEST_SKIP() << "this system has no /dev/full";
+        const std::string text(c.textBytes, 'x');
+        full.WriteInt(1, 0);
+        full.WriteString(text.c_str());
+        if (c.failedBeforeClose) {
+            EXPECT_TRUE(full.Failed());
+        }
+        EXPECT_FALSE(full.Close());
+        EXPECT_TRUE(full.Failed());
+    }
+}
+
 }  // namespace

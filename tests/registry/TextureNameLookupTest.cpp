@@ -135,4 +135,66 @@ TEST_F(TextureNameLookup, DestroyedCopyLeavesTheOriginalFound)
     EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), wood);
 }
 
+// Edits with the list's own operations that keep its count and storage (a
+// removal then an append) look like no edit at all to anything that only
+// compares shapes: lookups still see the list as it is.
+TEST_F(TextureNameLookup, RegistryEditsKeepingCountAndStorageAreSeen)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    auto* stone = new TEQShaderTexture("stone.png");
+    list<TEQShaderTexture>& records = Registry::_sListShaderTexture;
+
+    records.Remove(wood);
+    records.Append(stone);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), nullptr);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), stone);
+
+    records.Remove(stone);
+    records.Append(wood);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), nullptr);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), wood);
+    stone->Release();
+
+    // Listed twice: taking it out of the registry takes out both entries.
+    records.AppendNew(wood);
+    wood->AddRef();
+    Registry::RemoveShaderTextureFromList(wood);
+    EXPECT_EQ(records.count, 0);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), nullptr);
+    wood->Release();
+}
+
+// The destroy list edited the same way: processing drops one reference of
+// each record that is on the list when it runs, taken by position, and
+// never touches a record that was taken off it.
+TEST_F(TextureNameLookup, DestroyListEditsKeepingCountAndStorageAreSeen)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    TEQShaderTexture* stone = Registry::AddShaderTextureToList("stone.png");
+    wood->AddRef();
+    stone->AddRef();
+    list<TEQShaderTexture>& pending = Registry::_sListShaderTextureToDestroy;
+
+    Registry::AddShaderTextureToDestroyList(wood);
+    pending.Remove(wood);
+    pending.Append(stone);
+    Registry::AddShaderTextureToDestroyList(stone);  // already there
+    EXPECT_EQ(pending.count, 1);
+    Registry::AddShaderTextureToDestroyList(wood);  // no longer there
+    EXPECT_EQ(pending.count, 2);
+    Registry::DestroyShaderTextureFromDestroyList();
+    EXPECT_EQ(wood->GetCount(), 1);
+    EXPECT_EQ(stone->GetCount(), 1);
+    EXPECT_EQ(pending.count, 0);
+
+    // Queued twice behind the registry's back: the record is processed once,
+    // and its second entry is never read after the record is gone.
+    pending.AppendNew(wood);
+    pending.AppendNew(wood);
+    Registry::DestroyShaderTextureFromDestroyList();
+    EXPECT_EQ(pending.count, 0);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), nullptr);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), stone);
+}
+
 }  // namespace

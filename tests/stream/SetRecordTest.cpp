@@ -87,20 +87,42 @@ TEST_F(SetRecord, HandlesWiderThan32BitsKeepTheirLowBits)
                                       Int{0x56789ABC}, Float{1.0f}}));
 }
 
-TEST_F(SetRecord, StringValuesRegisterWhereTheTextureDirectorySays)
+// A restored value goes to the texture directory only when the file it was
+// saved with is gone and the directory holds one of that name: values
+// naming a/wood.rgb and b/wood.rgb, of which only a's file moved, must not
+// both show a's texture.
+TEST_F(SetRecord, StringValuesRelocateOnlyWhenTheirFileMovedToTheTextureDirectory)
 {
-    ScratchDir dir;
-    const std::string textures = (dir.path() / "textures").string();
-    const std::string relocated = textures + "/wood.rgb";
-    {
+    struct Case {
+        const char* what;
+        bool savedExists;
+        bool relocatedExists;
+        bool relocates;
+    };
+    const Case cases[] = {
+        {"moved", false, true, true},
+        {"still in place", true, false, false},
+        {"in both places", true, true, false},
+        {"in neither", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string textures = (dir.path() / "textures").string();
+        const std::string relocated = textures + "/wood.rgb";
+        const std::string saved = (dir.path() / "maps" / "wood.rgb").string();
+        if (c.savedExists) dir.write("maps/wood.rgb", "saved");
+        if (c.relocatedExists) dir.write("textures/wood.rgb", "moved");
+
         ScopedEnv env("TEQ_SHADER_TEXTURE_PATH_FOR_KPG", textures);
         TEQShaderParameters set;
-        ASSERT_TRUE(readSet(set, twoValueRecord("C:\\art\\maps\\wood.rgb")));
+        ASSERT_TRUE(readSet(set, twoValueRecord(saved.c_str())));
         char* text = nullptr;
         ASSERT_EQ(set.GetValueString(2, &text), 0);
-        EXPECT_STREQ(text, relocated.c_str());
-        EXPECT_EQ(textureCount(relocated.c_str()), 1);
-        EXPECT_EQ(textureCount("C:\\art\\maps\\wood.rgb"), 0);
+        const std::string expected = c.relocates ? relocated : saved;
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(textureCount(expected.c_str()), 1);
+        EXPECT_EQ(textureCount((c.relocates ? saved : relocated).c_str()), 0);
     }
     {
         // An empty directory is no directory: nothing is relocated.

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -99,7 +102,7 @@ fs::path scratchDirectory()
 fs::path examplesDirectory() { return fs::path(TEQ_SOURCE_DIR) / "examples"; }
 
 ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
-                  const fs::path& workingDirectory)
+                  const fs::path& workingDirectory, const fs::path& standardInput)
 {
     ToolRun run;
     static int counter = 0;
@@ -118,6 +121,7 @@ ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentCh
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!standardInput.empty()) posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
     if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     pid_t child = 0;
     int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argPointers.data(),
@@ -127,8 +131,22 @@ ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentCh
         ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
         return run;
     }
+    // A run that blocks (on a FIFO, say) is ended rather than left to hang
+    // the suite.
+    constexpr auto kHangLimit = std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     int waitStatus = 0;
-    while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        pid_t done = waitpid(child, &waitStatus, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+            }
+            ADD_FAILURE() << "teqvis did not finish within " << kHangLimit.count() << " s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
     if (WIFSIGNALED(waitStatus)) run.signal = WTERMSIG(waitStatus);

@@ -28,9 +28,12 @@ std::filesystem::path teqvisPath();
 // removes it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
-// The run starts in workingDirectory when one is given.
+// The run starts in workingDirectory when one is given, and reads the file
+// standardInput as its standard input when one is given (else it inherits
+// the test's).
 ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentChanges& environment = {},
-                  const std::filesystem::path& workingDirectory = {});
+                  const std::filesystem::path& workingDirectory = {},
+                  const std::filesystem::path& standardInput = {});
 
 // A fresh scratch directory for the calling test.
 std::filesystem::path scratchDirectory();

@@ -2,7 +2,11 @@
 // non-zero status, never a crash.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,7 +16,9 @@ namespace {
 
 struct ErrorCase {
     const char* label;
-    std::vector<std::string> arguments;  // "@marker", "@checker", "@dir" and "@garbage" are replaced
+    // "@marker", "@checker", "@dir", "@garbage" and the other "@" names of
+    // resolve() are replaced by files of the scratch directory
+    std::vector<std::string> arguments;
     const char* named;                   // what the line must name
 };
 
@@ -26,6 +32,37 @@ std::string resolve(const std::string& argument, const std::filesystem::path& sc
     if (argument == "@marker") return (examplesDirectory() / "marker_lights.cgfx").string();
     if (argument == "@checker") return (examplesDirectory() / "checker.sgi").string();
     if (argument == "@dir") return examplesDirectory().string();
+    // A copy of an example in the scratch directory, and links to it: the
+    // outputs that name the input file itself.
+    for (const auto& [prefix, example] : {std::pair{"@effect", "marker_lights.cgfx"}, std::pair{"@checker", "checker.sgi"}}) {
+        if (argument.rfind(prefix, 0) != 0 || argument == prefix) continue;
+        std::filesystem::path copy = scratch / (std::string("copy-") + example);
+        if (!std::filesystem::exists(copy)) std::filesystem::copy_file(examplesDirectory() / example, copy);
+        std::string kind = argument.substr(std::string(prefix).size());
+        std::filesystem::path link = scratch / (kind + "-" + example);
+        if (kind == "copy") return copy.string();
+        if (!std::filesystem::exists(std::filesystem::symlink_status(link))) {
+            if (kind == "symlink") std::filesystem::create_symlink(copy, link);
+            if (kind == "hardlink") std::filesystem::create_hard_link(copy, link);
+        }
+        return link.string();
+    }
+    if (argument == "@fifo") {
+        std::filesystem::path path = scratch / "pipe.sgi";
+        ::mkfifo(path.c_str(), 0600);
+        return path.string();
+    }
+    if (argument == "@shortsgi") {
+        std::filesystem::path path = scratch / "short.sgi";
+        std::ofstream(path, std::ios::binary) << std::string("\x01\xda\x00\x01\x00\x02", 6);
+        return path.string();
+    }
+    if (argument == "@nuleffect") {
+        std::filesystem::path path = scratch / "nul.cgfx";
+        using namespace std::string_literals;
+        std::ofstream(path, std::ios::binary) << "float Gloss = 0.5;\0\ntechnique Main { pass P0 { } }\n"s;
+        return path.string();
+    }
     if (argument == "@garbage") {
         std::filesystem::path path = scratch / "garbage.mat";
         std::ofstream(path, std::ios::binary) << "this is not a material file, just some text";
@@ -86,7 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SaveUnknownParameter", {"save", "@marker", "-o", "x.mat", "--set", "nope=1"}, "nope"},
         ErrorCase{"LoadMissingFile", {"load", "no_such.mat"}, "no_such.mat"},
         ErrorCase{"LoadGarbage", {"load", "@garbage"}, "garbage.mat"},
+        ErrorCase{"SaveOverItsEffect", {"save", "@effectcopy", "-o", "@effectcopy"}, "is the input file"},
+        ErrorCase{"SaveOverALinkToItsEffect", {"save", "@effectcopy", "-o", "@effectsymlink"}, "is the input file"},
+        ErrorCase{"SaveOverAHardLinkOfItsEffect", {"save", "@effectcopy", "-o", "@effecthardlink"}, "is the input file"},
+        ErrorCase{"EffectWithANulByte", {"inspect", "@nuleffect"}, "NUL byte at offset 18"},
         ErrorCase{"TextureMissingFile", {"texture", "no_such.sgi"}, "no_such.sgi"},
+        ErrorCase{"PngOverItsImage", {"texture", "@checkercopy", "-o", "@checkercopy"}, "is the input file"},
+        ErrorCase{"PngOverALinkToItsImage", {"texture", "@checkercopy", "-o", "@checkersymlink"}, "is the input file"},
+        ErrorCase{"PngOverAHardLinkOfItsImage", {"texture", "@checkercopy", "-o", "@checkerhardlink"}, "is the input file"},
+        ErrorCase{"TextureFromAFifo", {"texture", "@fifo", "--info"}, "not a regular file"},
+        ErrorCase{"TextureFromADevice", {"texture", "/dev/zero", "--info"}, "not a regular file"},
+        ErrorCase{"TextureShortWithTheMagicNumber", {"texture", "@shortsgi", "--info"}, "too short"},
         ErrorCase{"TextureNotAnImage", {"texture", "@marker", "--info"}, "not an SGI image"},
         ErrorCase{"PngIntoMissingDirectory", {"texture", "@checker", "-o", "/no/such/dir/c.png"}, "c.png"},
         ErrorCase{"UnknownCommand", {"frobnicate"}, "frobnicate"},

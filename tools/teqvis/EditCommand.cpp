@@ -15,6 +15,7 @@
 #include "Commands.h"
 #include "EditServer.h"
 #include "EditSession.h"
+#include "EffectLoader.h"
 #include "EffectLocation.h"
 #include "LogDirectory.h"
 #include "ShaderValues.h"
@@ -111,11 +112,16 @@ int runEdit(const Options& options)
     setup.effect = start.effect;
     setup.lightModel = options.lightModel;
     setup.values = start.values;
-    for (const std::string& directory : options.edit.searchDirectories) {
+    for (const std::string& directory : options.includeDirectories) {
         std::error_code error;
         if (!fs::is_directory(directory, error)) throw UserError("-I " + directory + ": no such directory");
         setup.searchDirectories.push_back(fs::absolute(directory));
     }
+    // The compilations run in the effect's directory: the #include search
+    // gets the directories as absolute paths.
+    std::vector<std::string> includes;
+    for (const fs::path& directory : setup.searchDirectories) includes.push_back(directory.string());
+    useIncludeDirectories(includes);
     EditServer::Setup serverSetup;
     serverSetup.port = options.edit.port;
     serverSetup.mesh = options.edit.mesh;

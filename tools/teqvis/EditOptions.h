@@ -7,6 +7,5 @@
 struct EditOptions {
     int port = 0;                                 // 0: a free port
     bool noOpen = false;                          // print the address, start no browser
-    std::vector<std::string> searchDirectories;   // -I: where texture files are found
     std::string mesh = "sphere";                  // sphere, plane, cube or an OBJ file
 };

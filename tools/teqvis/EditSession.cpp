@@ -408,6 +408,7 @@ std::vector<std::string> EditSession::renderArguments()
     float technique = 0;
     shader.getParameterFloat(0, technique);
     arguments.insert(arguments.end(), {"--technique", std::to_string(static_cast<int>(technique))});
+    for (const fs::path& directory : _setup.searchDirectories) arguments.insert(arguments.end(), {"-I", directory.string()});
     const json values = valuesByName(shader);
     for (const auto& [name, value] : values.items()) {
         std::string text;

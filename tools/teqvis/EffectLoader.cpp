@@ -1,13 +1,15 @@
 #include "EffectLoader.h"
 
 #include <TEQVisShader.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 
 #include "EffectLocation.h"
 #include "LogDirectory.h"
+#include "StandardStreams.h"
 #include "ToolFailure.h"
 
 namespace {
@@ -25,7 +27,57 @@ std::string withFileNames(const std::string& listing, const std::string& name)
     return result;
 }
 
+// The compile log's identity: the library writes each log as a new file,
+// so another inode (or a log where there was none) is a log just written.
+struct LogIdentity {
+    bool present = false;
+    ino_t inode = 0;
+    dev_t device = 0;
+
+    static LogIdentity of(const std::string& path)
+    {
+        struct stat info;
+        if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+        return {true, info.st_ino, info.st_dev};
+    }
+    bool operator==(const LogIdentity&) const = default;
+};
+
+// The first line of the log, when the library wrote one since before.
+std::string freshLogLine(const std::string& path, const LogIdentity& before)
+{
+    LogIdentity now = LogIdentity::of(path);
+    if (!now.present || now == before) return {};
+    std::ifstream log(path);
+    std::string line;
+    std::getline(log, line);
+    return line;
+}
+
+// An effect read from standard input compiles in the current directory,
+// where its #include lines are looked for.
+void generateStandardInput(TEQShader& shader, unsigned int lightModel)
+{
+    std::string text = readStandardInput();
+    shader.setBuffer(text.c_str(), standardInputName);
+    if (!shader.Generated()) throw UserError("the effect on standard input cannot be used");
+    shader.updateLightModel(lightModel);
+    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, standardInputName);
+}
+
 }  // namespace
+
+void useIncludeDirectories(const std::vector<std::string>& directories)
+{
+    std::string list;
+    for (const std::string& directory : directories) {
+        if (directory.find(';') != std::string::npos)
+            throw UserError(directory + ": an include directory cannot contain ';'");
+        if (!list.empty()) list += ';';
+        list += directory;
+    }
+    TEQShaderEffect::SetIncludeDirectories(list.c_str());
+}
 
 bool isCompiled(const TEQShader& shader)
 {
@@ -36,25 +88,35 @@ bool isCompiled(const TEQShader& shader)
 CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name)
 {
     const TEQShaderEffect* effect = shader.GetEffect();
-    const char* listing = effect && effect->_cgContext ? cgGetLastListing(effect->_cgContext) : nullptr;
+    const char* listing = effect ? effect->GetCompileListing().CastToCharPtr() : nullptr;
     std::string log = compileLogPath();
     std::error_code error;
     if (!log.empty() && !std::filesystem::is_regular_file(log, error)) log.clear();
     return CompileFailure(name, withFileNames(listing ? listing : "", name), log);
 }
 
-void generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
+EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
 {
+    if (isStandardStream(name)) {
+        generateStandardInput(shader, lightModel);
+        return {};
+    }
     EffectLocation location = locateEffect(name);
     if (location.found == EffectLocation::Found::Nowhere)
         throw UserError(name + ": no such effect file (looked as given, under the roots of "
                                "TEQStartupPath and along TEQGraphicPath)");
+    const std::string log = compileLogPath();
+    const LogIdentity logBefore = LogIdentity::of(log);
     shader.setFileName(TEQString(name.c_str()));
-    if (!shader.Generated()) throw UserError(name + ": the effect file cannot be read");
+    if (!shader.Generated()) {
+        // The library says why it refused the file in its log.
+        std::string reason = freshLogLine(log, logBefore);
+        throw UserError(reason.empty() ? name + ": the effect file cannot be read"
+                                       : reason + "; the effect file is not read");
+    }
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
-    if (chdir(location.directory.c_str()) != 0)
-        throw UserError(location.directory + ": cannot enter the effect's directory");
     if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
+    return location;
 }

@@ -20,7 +20,7 @@
     X(glGenVertexArrays) X(glBindVertexArray) X(glDeleteVertexArrays) X(glGenBuffers)       \
     X(glBindBuffer) X(glBufferData) X(glDeleteBuffers) X(glVertexAttribPointer)             \
     X(glEnableVertexAttribArray) X(glDisableVertexAttribArray) X(glVertexAttrib4f)          \
-    X(glDrawElements) X(glUseProgram)
+    X(glDrawElements) X(glUseProgram) X(glPatchParameteri)
 
 // One pointer per call, named as the call.
 struct GLCalls {

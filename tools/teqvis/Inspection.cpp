@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "EffectReflection.h"
 #include "LightModel.h"
-#include "TechniqueList.h"
 
 namespace {
 
@@ -60,6 +60,18 @@ std::optional<Inspection::UiRange> readRange(TEQShader& shader, int index)
     return range;
 }
 
+// The effect's declaration of a parameter proper (index 1 on).
+void readDeclaration(TEQShader& shader, Inspection::Parameter& parameter)
+{
+    TEQShaderParameters* set = shader.GetParameters();
+    CGparameter declared = parameter.index > 0 && set ? set->GetParameter(parameter.index) : nullptr;
+    if (!declared) return;
+    parameter.type = declaredTypeOf(declared);
+    const char* semantic = cgGetParameterSemantic(declared);
+    if (semantic && *semantic) parameter.semantic = semantic;
+    parameter.annotations = annotationsOf(declared);
+}
+
 std::vector<Inspection::Parameter> readParameters(TEQShader& shader)
 {
     std::vector<Inspection::Parameter> parameters;
@@ -70,7 +82,9 @@ std::vector<Inspection::Parameter> readParameters(TEQShader& shader)
         parameter.name = text(shader.getParameterName(index));
         parameter.kind = kindName(shader.getParameterType(index));
         readValue(shader, parameter);
-        parameter.ui = readRange(shader, index);
+        // A text has no range: the answer would be the defaults.
+        if (parameter.kind != "string") parameter.ui = readRange(shader, index);
+        readDeclaration(shader, parameter);
         parameters.push_back(std::move(parameter));
     }
     return parameters;
@@ -81,11 +95,11 @@ std::vector<Inspection::Technique> readTechniques(TEQShader& shader)
     std::vector<Inspection::Technique> techniques;
     float selected = -1;
     if (shader.getParameterFloat(0, selected) != 0) selected = -1;
-    std::vector<std::string> names = techniqueNames(shader.GetEffect());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        int index = static_cast<int>(i);
-        techniques.push_back({index, names[i], index == static_cast<int>(selected)});
-    }
+    const TEQShaderEffect* effect = shader.GetEffect();
+    if (!effect || !effect->_cgEffect) return techniques;
+    int index = 0;
+    for (CGtechnique t = cgGetFirstTechnique(effect->_cgEffect); t; t = cgGetNextTechnique(t), ++index)
+        techniques.push_back({index, text(cgGetTechniqueName(t)), index == static_cast<int>(selected), passesOf(t)});
     return techniques;
 }
 
@@ -197,6 +211,12 @@ bool lightArrayConnected(const TEQShaderEffect& effect)
     return lights && cgGetConnectedParameter(lights) == effect._lightArray;
 }
 
+// An empty or blank effect compiles, to nothing a renderer could use.
+bool declaresNothing(const TEQShaderEffect& effect)
+{
+    return effect._cgEffect && !cgGetFirstEffectParameter(effect._cgEffect) && !cgGetFirstTechnique(effect._cgEffect);
+}
+
 }  // namespace
 
 Inspection inspect(TEQShader& shader)
@@ -213,5 +233,7 @@ Inspection inspect(TEQShader& shader)
     for (int i = 0; i < lights; ++i) result.lightSlots.push_back(readLightSlot(effect->_lightSlots[i], i));
     result.lightArray = lightArrayConnected(*effect);
     result.needTandB = effect->_needTandB;
+    if (declaresNothing(*effect))
+        result.warnings.push_back("the effect declares nothing: no parameters and no techniques");
     return result;
 }

@@ -41,6 +41,46 @@ json uiJson(const std::optional<Inspection::UiRange>& ui)
             {"label", optional(ui->label)}};
 }
 
+json annotationValueJson(const Inspection::Annotation& annotation)
+{
+    if (annotation.text) return *annotation.text;
+    json components = json::array();
+    for (double component : annotation.numbers) {
+        if (annotation.boolean) components.push_back(component != 0);
+        else components.push_back(number(static_cast<float>(component)));
+    }
+    if (components.size() == 1) return components[0];
+    return components.empty() ? json(nullptr) : components;
+}
+
+json annotationsJson(const std::vector<Inspection::Annotation>& annotations)
+{
+    json list = json::array();
+    for (const auto& annotation : annotations)
+        list.push_back({{"name", annotation.name}, {"type", annotation.type}, {"value", annotationValueJson(annotation)}});
+    return list;
+}
+
+json passesJson(const std::vector<Inspection::Pass>& passes)
+{
+    json list = json::array();
+    for (const auto& pass : passes) {
+        json programs = json::array();
+        for (const auto& program : pass.programs)
+            programs.push_back({{"domain", program.domain}, {"profile", program.profile}, {"entry", program.entry}});
+        json states = json::array();
+        for (const auto& state : pass.states) states.push_back({{"state", state.state}, {"value", state.value}});
+        list.push_back({{"name", pass.name}, {"programs", programs}, {"states", states}});
+    }
+    return list;
+}
+
+json locationJson(const std::optional<Inspection::Location>& location)
+{
+    if (!location) return nullptr;
+    return {{"found", location->found}, {"file", location->file.empty() ? json(nullptr) : json(location->file)}};
+}
+
 json lightsJson(unsigned int model)
 {
     json lights = json::array();
@@ -68,7 +108,10 @@ json inspectionJson(const Inspection& inspection)
     json techniques = json::array();
     int selected = -1;
     for (const auto& technique : inspection.techniques) {
-        techniques.push_back({{"index", technique.index}, {"name", technique.name}, {"selected", technique.selected}});
+        techniques.push_back({{"index", technique.index},
+                              {"name", technique.name},
+                              {"selected", technique.selected},
+                              {"passes", passesJson(technique.passes)}});
         if (technique.selected) selected = technique.index;
     }
     json parameters = json::array();
@@ -76,8 +119,11 @@ json inspectionJson(const Inspection& inspection)
         parameters.push_back({{"index", parameter.index},
                               {"name", parameter.name},
                               {"kind", parameter.kind},
+                              {"type", parameter.type.empty() ? json(nullptr) : json(parameter.type)},
+                              {"semantic", optional(parameter.semantic)},
                               {"value", valueJson(parameter)},
-                              {"ui", uiJson(parameter.ui)}});
+                              {"ui", uiJson(parameter.ui)},
+                              {"annotations", annotationsJson(parameter.annotations)}});
     json bound = json::array();
     for (const auto& handle : inspection.bound)
         bound.push_back({{"member", handle.member}, {"parameter", handle.parameter}, {"semantic", handle.semantic}});
@@ -87,6 +133,7 @@ json inspectionJson(const Inspection& inspection)
     return {{"teqvis", formatVersion},
             {"status", "ok"},
             {"effect", inspection.effect},
+            {"location", locationJson(inspection.location)},
             {"light_model", inspection.lightModel},
             {"lights", lightsJson(inspection.lightModel)},
             {"techniques", techniques},
@@ -95,7 +142,8 @@ json inspectionJson(const Inspection& inspection)
             {"bound", bound},
             {"light_slots", slots},
             {"light_array", inspection.lightArray},
-            {"need_tandb", inspection.needTandB}};
+            {"need_tandb", inspection.needTandB},
+            {"warnings", inspection.warnings}};
 }
 
 json compileFailureJson(const CompileFailure& failure)
@@ -116,5 +164,7 @@ json textureInfoJson(const TextureInfo& info)
             {"width", info.width},
             {"height", info.height},
             {"channels", info.channels},
+            {"bytes_per_channel", info.bytesPerChannel},
+            {"compression", info.runLengthEncoded ? "rle" : "none"},
             {"png", info.png.empty() ? json(nullptr) : json(info.png)}};
 }

@@ -1,6 +1,7 @@
 #include "MeshBuffers.h"
 
 #include "GLCalls.h"
+#include "MeshTopology.h"
 
 namespace attribute {
 constexpr unsigned int position = 0, normal = 2, colour0 = 3, texcoord0 = 8, texcoord1 = 9, tangent = 14,
@@ -21,12 +22,10 @@ MeshBuffers::MeshBuffers(const Mesh& mesh, bool tangents)
     }
     gl.glVertexAttrib4f(attribute::colour0, 1.0f, 1.0f, 1.0f, 1.0f);
 
-    unsigned int& indices = _buffers[_bufferCount++];
-    gl.glGenBuffers(1, &indices);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(unsigned int)),
-                    mesh.indices.data(), GL_STATIC_DRAW);
-    _indexCount = static_cast<int>(mesh.indices.size());
+    _triangles = addIndices(mesh.indices);
+    _adjacency = addIndices(triangleAdjacencyIndices(mesh));
+    _edges = addIndices(edgeIndices(mesh));
+    _lineAdjacency = addIndices(lineAdjacencyIndices(mesh));
     gl.glBindVertexArray(0);
 }
 
@@ -47,9 +46,44 @@ void MeshBuffers::addStream(unsigned int location, const std::vector<float>& dat
     gl.glEnableVertexAttribArray(location);
 }
 
-void MeshBuffers::draw() const
+MeshBuffers::IndexList MeshBuffers::addIndices(const std::vector<unsigned int>& indices)
 {
+    IndexList list;
+    gl.glGenBuffers(1, &list.buffer);
+    _buffers[_bufferCount++] = list.buffer;
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.buffer);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned int)),
+                    indices.data(), GL_STATIC_DRAW);
+    list.count = static_cast<int>(indices.size());
+    return list;
+}
+
+void MeshBuffers::draw(Primitive primitive) const
+{
+    GLenum mode = GL_TRIANGLES;
+    const IndexList* list = &_triangles;
+    switch (primitive) {
+    case Primitive::Triangles: break;
+    case Primitive::Points: mode = GL_POINTS; break;
+    case Primitive::Patches:
+        mode = GL_PATCHES;
+        gl.glPatchParameteri(GL_PATCH_VERTICES, 3);
+        break;
+    case Primitive::TrianglesAdjacency:
+        mode = GL_TRIANGLES_ADJACENCY;
+        list = &_adjacency;
+        break;
+    case Primitive::Lines:
+        mode = GL_LINES;
+        list = &_edges;
+        break;
+    case Primitive::LinesAdjacency:
+        mode = GL_LINES_ADJACENCY;
+        list = &_lineAdjacency;
+        break;
+    }
     gl.glBindVertexArray(_vertexArray);
-    gl.glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list->buffer);
+    gl.glDrawElements(mode, list->count, GL_UNSIGNED_INT, nullptr);
     gl.glBindVertexArray(0);
 }

@@ -2,6 +2,9 @@
 
 #include "Mesh.h"
 
+// What a pass draws: triangles, unless its programs take other primitives.
+enum class Primitive { Triangles, Patches, TrianglesAdjacency, Lines, LinesAdjacency, Points };
+
 // A mesh in GL buffers behind one vertex array, its streams on the generic
 // attributes of the Cg vertex semantics: POSITION 0, NORMAL 2, TEXCOORD0 8
 // (and TEXCOORD1 9, the same coordinates), TANGENT 14 and BINORMAL 15 when
@@ -15,13 +18,20 @@ public:
     MeshBuffers(const MeshBuffers&) = delete;
     MeshBuffers& operator=(const MeshBuffers&) = delete;
 
-    void draw() const;
+    // Patches have three vertices, from the triangles.
+    void draw(Primitive primitive = Primitive::Triangles) const;
 
 private:
+    struct IndexList {
+        unsigned int buffer = 0;
+        int count = 0;
+    };
+
     void addStream(unsigned int location, const std::vector<float>& data, int size);
+    IndexList addIndices(const std::vector<unsigned int>& indices);
 
     unsigned int _vertexArray = 0;
-    unsigned int _buffers[7] = {};
+    unsigned int _buffers[10] = {};
     int _bufferCount = 0;
-    int _indexCount = 0;
+    IndexList _triangles, _adjacency, _edges, _lineAdjacency;
 };

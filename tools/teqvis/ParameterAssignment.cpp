@@ -88,6 +88,13 @@ ParameterAssignment parseAssignment(const std::string& text)
 
 void applyAssignment(TEQShader& shader, const ParameterAssignment& assignment)
 {
+    // Index 0, listed as "Technique", is the technique: its value is a
+    // technique's position or name.
+    const char* first = shader.getParameterName(0);
+    if (first && assignment.name == first) {
+        selectTechnique(shader, assignment.value, "--set " + assignment.name + "=" + assignment.value);
+        return;
+    }
     int index = shader.getParameter(assignment.name.c_str());
     if (index < 1) throw UserError("--set " + assignment.name + ": the effect has no such parameter");
     switch (shader.getParameterType(index)) {
@@ -98,13 +105,14 @@ void applyAssignment(TEQShader& shader, const ParameterAssignment& assignment)
     }
 }
 
-void selectTechnique(TEQShader& shader, const std::string& technique)
+void selectTechnique(TEQShader& shader, const std::string& technique, const std::string& askedAs)
 {
+    const std::string asked = askedAs.empty() ? "--technique " + technique : askedAs;
     std::vector<std::string> names = techniqueNames(shader.GetEffect());
     if (isIndex(technique)) {
         int position = std::atoi(technique.c_str());
         if (position >= static_cast<int>(names.size()))
-            throw UserError("--technique " + technique + ": the effect has " +
+            throw UserError(asked + ": the effect has " +
                             std::to_string(names.size()) + " technique(s)");
         shader.setParameterFloat(0, static_cast<float>(position));
         return;
@@ -115,5 +123,5 @@ void selectTechnique(TEQShader& shader, const std::string& technique)
             return;
         }
     }
-    throw UserError("--technique " + technique + ": the effect has no such technique");
+    throw UserError(asked + ": the effect has no such technique");
 }

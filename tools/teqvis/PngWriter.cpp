@@ -3,12 +3,16 @@
 #include <png.h>
 
 #include <cstring>
+#include <vector>
 
+#include "OutputFile.h"
 #include "ToolFailure.h"
 
-void writePng(const std::string& path, int width, int height, const unsigned int* pixels)
+namespace {
+
+// The PNG encoding of the pixels, made in memory.
+std::vector<unsigned char> encodePng(const std::string& path, int width, int height, const unsigned int* pixels)
 {
-    if (width <= 0 || height <= 0) throw UserError(path + ": an empty image cannot be written as PNG");
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -18,11 +22,29 @@ void writePng(const std::string& path, int width, int height, const unsigned int
     // A negative stride tells libpng that the first row in memory is the
     // bottom one.
     png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr)) {
+    png_alloc_size_t size = 0;
+    std::vector<unsigned char> bytes;
+    // The first call measures, the second encodes.
+    bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, nullptr);
+    if (encoded) {
+        bytes.resize(size);
+        encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, nullptr);
+        bytes.resize(size);
+    }
+    if (!encoded) {
         std::string reason = image.message;
         png_image_free(&image);
         throw UserError(path + ": cannot write the PNG (" + reason + ")");
     }
+    return bytes;
+}
+
+}  // namespace
+
+void writePng(const std::string& path, int width, int height, const unsigned int* pixels)
+{
+    if (width <= 0 || height <= 0) throw UserError(path + ": an empty image cannot be written as PNG");
+    replaceFile(path, encodePng(path, width, height, pixels), "PNG");
 }
 
 std::string encodePng(int width, int height, const unsigned int* pixels)

@@ -3,6 +3,10 @@
 #include <TEQVisShader.h>
 #include <Cg/cgGL.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -129,11 +133,41 @@ void clearFrame(const HeadlessContext& context, const std::array<float, 4>& back
     gl.glDepthFunc(GL_LESS);
 }
 
+// The input primitive that the geometry program's GLSL declares.
+Primitive geometryInput(const char* glsl)
+{
+    static constexpr std::pair<const char*, Primitive> inputs[] = {
+        {"triangles_adjacency", Primitive::TrianglesAdjacency}, {"lines_adjacency", Primitive::LinesAdjacency},
+        {"triangles", Primitive::Triangles}, {"lines", Primitive::Lines}, {"points", Primitive::Points}};
+    std::string text = glsl ? glsl : "";
+    for (std::size_t at = text.find("layout"); at != std::string::npos; at = text.find("layout", at + 1)) {
+        std::size_t close = text.find(')', at);
+        if (close == std::string::npos) break;
+        std::size_t end = text.find_first_not_of(" \t\n", close + 1);
+        if (end == std::string::npos || text.compare(end, 2, "in") != 0) continue;
+        std::string qualifiers = text.substr(at, close - at);
+        for (const auto& [name, primitive] : inputs)
+            if (qualifiers.find(name) != std::string::npos) return primitive;
+    }
+    return Primitive::Triangles;
+}
+
+// Patches for tessellation, the geometry program's input, else triangles.
+Primitive primitiveOf(CGpass pass)
+{
+    if (cgGetPassProgram(pass, CG_TESSELLATION_CONTROL_DOMAIN) ||
+        cgGetPassProgram(pass, CG_TESSELLATION_EVALUATION_DOMAIN))
+        return Primitive::Patches;
+    if (CGprogram geometry = cgGetPassProgram(pass, CG_GEOMETRY_DOMAIN))
+        return geometryInput(cgGetProgramString(geometry, CG_COMPILED_PROGRAM));
+    return Primitive::Triangles;
+}
+
 void drawPasses(CGtechnique technique, const MeshBuffers& buffers)
 {
     for (CGpass pass : passesOf(technique)) {
         cgSetPassState(pass);
-        buffers.draw();
+        buffers.draw(primitiveOf(pass));
         cgResetPassState(pass);
     }
 }
@@ -214,7 +248,22 @@ struct FrameResult {
     std::vector<unsigned int> pixels;
     std::vector<std::string> errors;
     std::size_t passes = 0;
+    std::vector<double> seconds;  // per frame: feed, clear, passes, glFinish
 };
+
+// --frames: the frame times, and the process's peak resident memory.
+void printTimings(std::ostream& out, const FrameResult& frame, const ImageSize& size)
+{
+    std::vector<double> sorted = frame.seconds;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double seconds : sorted) total += seconds;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "frames " << sorted.size() << " at " << size.width << "x" << size.height << ": mean "
+        << 1000.0 * total / static_cast<double>(sorted.size()) << " ms, median " << 1000.0 * sorted[sorted.size() / 2]
+        << " ms, min " << 1000.0 * sorted.front() << " ms; peak RSS " << usage.ru_maxrss / 1024 << " MiB\n";
+}
 
 FrameResult renderFrame(RenderSession& session, const Options& options, const ImageSize& size,
                         const std::string& effectName)
@@ -248,20 +297,26 @@ FrameResult renderFrame(RenderSession& session, const Options& options, const Im
     }
 
     MeshBuffers buffers(mesh, effect._needTandB != 0);
-    clearFrame(*session.context, background);
-    setFixedFunctionMatrices(transforms);
-    drawPasses(technique, buffers);
-    gl.glFinish();
-
     FrameResult frame;
     frame.passes = passesOf(technique).size();
+    for (int i = 0; i < render.frames; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        // Every frame is fed anew, as a renderer does when the scene moves.
+        if (i > 0) {
+            feedTransforms(effect, transforms);
+            feedLights(effect);
+        }
+        clearFrame(*session.context, background);
+        setFixedFunctionMatrices(transforms);
+        drawPasses(technique, buffers);
+        gl.glFinish();
+        frame.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     frame.errors = takeGLErrors();
     for (const std::string& error : trap.errors()) frame.errors.push_back(error);
     frame.pixels = session.context->readPixels();
     return frame;
 }
-
-}  // namespace
 
 // The files named relative to where teqvis started: the effect is compiled
 // in its own directory.
@@ -272,15 +327,16 @@ Options withAbsolutePaths(const Options& given)
     const std::string& mesh = options.render.mesh;
     if (mesh != "sphere" && mesh != "plane" && mesh != "cube")
         options.render.mesh = std::filesystem::absolute(mesh).string();
-    for (std::string& directory : options.render.includeDirectories)
-        directory = std::filesystem::absolute(directory).string();
     return options;
 }
+
+}  // namespace
 
 int runRender(const Options& given)
 {
     Options options = withAbsolutePaths(given);
     ImageSize size = parseSize(options.render.size);
+    if (options.render.frames < 1) throw UserError("--frames: draw at least one frame");
     if (options.output.empty() && !options.render.glsl)
         throw UserError("render: give -o FILE.png (or --glsl to print the programs only)");
     std::vector<ParameterAssignment> assignments;
@@ -305,6 +361,7 @@ int runRender(const Options& given)
     session.finish(std::cerr);
 
     if (!options.output.empty()) writePng(options.output, size.width, size.height, frame.pixels.data());
+    if (options.render.frames > 1) printTimings(std::cout, frame, size);
     if (!frame.errors.empty()) {
         std::cerr << "teqvis: " << options.input << ": the frame was drawn with errors\n";
         for (const std::string& error : frame.errors) std::cerr << "  " << error << '\n';

@@ -14,7 +14,9 @@ namespace {
 // a scalar; 0 for anything else (structures, samplers, arrays).
 int componentCount(CGparameter parameter)
 {
-    if (!parameter || cgGetArrayDimension(parameter) > 0) return 0;
+    if (!parameter) return 0;
+    CGtype type = cgGetParameterType(parameter);
+    if (type == CG_ARRAY || type == CG_STRUCT) return 0;
     int rows = cgGetParameterRows(parameter), columns = cgGetParameterColumns(parameter);
     return rows > 0 && columns > 0 ? rows * columns : 0;
 }

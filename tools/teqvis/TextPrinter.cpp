@@ -1,6 +1,7 @@
 #include "TextPrinter.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,21 +58,66 @@ std::string lightModelText(unsigned int model)
     return text + ")";
 }
 
+std::string numberText(double number, bool boolean)
+{
+    if (boolean) return number != 0 ? "true" : "false";
+    return floatText(static_cast<float>(number));
+}
+
+std::string annotationText(const Inspection::Annotation& annotation)
+{
+    std::string text = annotation.type + " " + annotation.name + " = ";
+    if (annotation.text) return text + quoted(*annotation.text);
+    for (std::size_t i = 0; i < annotation.numbers.size(); ++i)
+        text += (i ? ", " : "") + numberText(annotation.numbers[i], annotation.boolean);
+    return text;
+}
+
+void printPass(std::ostream& out, const Inspection::Pass& pass)
+{
+    out << "       pass " << (pass.name.empty() ? "(unnamed)" : pass.name) << '\n';
+    std::vector<Row> programs;
+    for (const auto& program : pass.programs)
+        programs.push_back({program.domain, program.profile.empty() ? "-" : program.profile,
+                            program.entry.empty() ? "-" : program.entry});
+    std::ostringstream table;
+    printTable(table, programs);
+    std::istringstream lines(table.str());
+    for (std::string line; std::getline(lines, line);) out << "       " << line << '\n';
+    for (const auto& state : pass.states) out << "         " << state.state << " = " << state.value << '\n';
+}
+
 void printTechniques(std::ostream& out, const Inspection& inspection)
 {
     out << "\ntechniques\n";
     if (inspection.techniques.empty()) out << "  (none)\n";
-    for (const auto& technique : inspection.techniques)
+    for (const auto& technique : inspection.techniques) {
         out << "  " << (technique.selected ? "* " : "  ") << technique.index << "  "
             << (technique.name.empty() ? "(unnamed)" : technique.name) << '\n';
+        for (const auto& pass : technique.passes) printPass(out, pass);
+    }
+}
+
+void printAnnotations(std::ostream& out, const Inspection& inspection)
+{
+    std::vector<Row> rows;
+    for (const auto& parameter : inspection.parameters)
+        for (const auto& annotation : parameter.annotations)
+            rows.push_back({std::to_string(parameter.index), parameter.name, annotationText(annotation)});
+    if (rows.empty()) return;
+    out << "\nannotations\n";
+    printTable(out, rows);
 }
 
 void printParameters(std::ostream& out, const Inspection& inspection)
 {
     out << "\nparameters\n";
-    std::vector<Row> rows = {{"index", "name", "kind", "value", "min", "max", "step", "widget", "label"}};
+    std::vector<Row> rows = {
+        {"index", "name", "kind", "type", "semantic", "value", "min", "max", "step", "widget", "label"}};
     for (const auto& parameter : inspection.parameters) {
-        Row row = {std::to_string(parameter.index), parameter.name, parameter.kind, valueText(parameter)};
+        Row row = {std::to_string(parameter.index), parameter.name, parameter.kind,
+                   parameter.type.empty() ? "-" : parameter.type, parameter.semantic.value_or("-"),
+                   valueText(parameter)};
         if (parameter.ui) {
             row.push_back(floatText(parameter.ui->min));
             row.push_back(floatText(parameter.ui->max));
@@ -114,10 +160,16 @@ void printLightSlots(std::ostream& out, const Inspection& inspection)
 void printInspection(std::ostream& out, const Inspection& inspection)
 {
     out << "effect       " << inspection.effect << '\n';
+    if (inspection.location) {
+        out << "found        " << inspection.location->found;
+        if (!inspection.location->file.empty()) out << ": " << inspection.location->file;
+        out << '\n';
+    }
     out << "light model  " << lightModelText(inspection.lightModel) << '\n';
     out << "NeedTandB    " << inspection.needTandB << '\n';
     printTechniques(out, inspection);
     printParameters(out, inspection);
+    printAnnotations(out, inspection);
     printBoundHandles(out, inspection);
     printLightSlots(out, inspection);
 }
@@ -126,6 +178,7 @@ void printCompileFailure(std::ostream& out, const CompileFailure& failure)
 {
     out << "teqvis: " << failure.what() << '\n';
     out << failure.listing;
+    if (!failure.note.empty()) out << "teqvis: " << failure.note << '\n';
     if (!failure.logPath.empty()) out << "log: " << failure.logPath << '\n';
     else out << "log: none written (TEQTemp is not a writable directory)\n";
 }
@@ -137,5 +190,7 @@ void printTextureInfo(std::ostream& out, const TextureInfo& info)
     out << "width      " << info.width << '\n';
     out << "height     " << info.height << '\n';
     out << "channels   " << info.channels << '\n';
+    out << "bytes/chan " << info.bytesPerChannel << '\n';
+    out << "compressed " << (info.runLengthEncoded ? "rle" : "no") << '\n';
     if (!info.png.empty()) out << "png        " << info.png << '\n';
 }

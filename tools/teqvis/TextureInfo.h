@@ -9,5 +9,7 @@ struct TextureInfo {
     int width = 0;
     int height = 0;
     int channels = 0;
+    int bytesPerChannel = 0;  // of the samples in the file: 1 or 2
+    bool runLengthEncoded = false;
     std::string png;  // the PNG written, empty when none
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "GLCalls.h"
@@ -65,6 +66,16 @@ void store(GLenum target, int width, int height, const unsigned int* pixels)
     }
 }
 
+// readTexture takes any file for an SGI image: look at the magic number
+// (474, big-endian) first. Effects often name DDS or PNG files.
+bool looksLikeSgi(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char magic[2] = {0, 0};
+    file.read(reinterpret_cast<char*>(magic), 2);
+    return file.gcount() == 2 && (magic[0] << 8 | magic[1]) == 474;
+}
+
 }  // namespace
 
 TextureUploads::TextureUploads() { TEQSetDeleteDLTextureHook(onDeleteTexture, this); }
@@ -103,6 +114,10 @@ void TextureUploads::bind(TEQShader& shader)
 
 unsigned int TextureUploads::upload(const std::string& path, int samplerType)
 {
+    if (!looksLikeSgi(path)) {
+        _warnings.push_back(path + ": not an SGI image (or missing); its sampler has no texture");
+        return 0;
+    }
     int dimension = 0, width = 0, height = 0, channels = 0;
     std::unique_ptr<unsigned int, FreePixels> pixels(
         readTexture(path.c_str(), &dimension, &width, &height, &channels));

@@ -33,4 +33,5 @@ public:
     std::string effect;
     std::string listing;  // one line per error, "file(line) : error ..."
     std::string logPath;  // the library's compile log, empty when none
+    std::string note;     // what the failure cost, one line; empty when nothing more
 };

@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "CommandLine.h"
+#include "EffectLoader.h"
 #include "Commands.h"
+#include "EachInput.h"
 #include "JsonOutput.h"
 #include "JsonPrinter.h"
 #include "TextPrinter.h"
@@ -23,6 +25,7 @@ int runCommand(const Options& options)
     case Options::Command::Load: return runLoad(options);
     case Options::Command::Texture: return runTexture(options);
     case Options::Command::Render: return runRender(options);
+    case Options::Command::Reflect: return runReflect(options);
     case Options::Command::Edit: return runEdit(options);
     }
     return ExitUserError;
@@ -31,6 +34,7 @@ int runCommand(const Options& options)
 int runReportingFailures(const Options& options)
 {
     try {
+        useIncludeDirectories(options.includeDirectories);
         return runCommand(options);
     } catch (const CompileFailure& failure) {
         if (options.json) writeJson(std::cout, compileFailureJson(failure));
@@ -52,7 +56,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (auto status = parseCommandLine(argc, argv, options)) return *status;
-    int status = runReportingFailures(options);
+    int status = runEachInput(options, runReportingFailures);
     // Every shader is gone by now: carry out the texture releases they left.
     TEQShaderParameters::DestroyShaderTextureFromDestroyList();
     return status;

@@ -11,10 +11,10 @@
 namespace cgfx {
 
 std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source, const std::string& path,
-                                      std::string& listing)
+                                      const char* const* args, std::string& listing)
 {
     Diagnostics diagnostics;
-    Preprocessor preprocessor(diagnostics);
+    Preprocessor preprocessor(diagnostics, includeResolverSearching(includeDirectoriesOf(args)));
     // The preprocessor hands its tokens straight to the parser's list: the
     // full tokens are never all in memory at once.
     TokenView view;

@@ -12,12 +12,12 @@ using namespace cgfx;
 
 namespace {
 
-CGeffect createEffect(CGcontext context, std::string_view source, const std::string& path)
+CGeffect createEffect(CGcontext context, std::string_view source, const std::string& path, const char** args)
 {
     Context* c = lookupContext(context);
     if (!c) return nullptr;
     std::string listing;
-    std::unique_ptr<Effect> effect = compileEffect(*c, source, path, listing);
+    std::unique_ptr<Effect> effect = compileEffect(*c, source, path, args, listing);
     c->listing = std::move(listing);
     c->hasListing = !c->listing.empty();
     if (!effect) {
@@ -42,18 +42,18 @@ const UserType* findUserType(const Effect* e, CGtype type)
 
 extern "C" {
 
-CG_API CGeffect cgCreateEffect(CGcontext context, const char* source, const char** /*args*/)
+CG_API CGeffect cgCreateEffect(CGcontext context, const char* source, const char** args)
 {
     return guarded<CGeffect>(nullptr, [&]() -> CGeffect {
         if (!source) {
             if (lookupContext(context)) raiseError(CG_INVALID_PARAMETER_ERROR);
             return nullptr;
         }
-        return createEffect(context, source, "");
+        return createEffect(context, source, "", args);
     });
 }
 
-CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, const char** /*args*/)
+CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, const char** args)
 {
     return guarded<CGeffect>(nullptr, [&]() -> CGeffect {
         if (!lookupContext(context)) return nullptr;
@@ -68,7 +68,7 @@ CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, cons
         }
         std::ostringstream text;
         text << in.rdbuf();
-        return createEffect(context, text.str(), path);
+        return createEffect(context, text.str(), path, args);
     });
 }
 

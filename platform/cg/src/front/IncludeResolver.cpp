@@ -26,7 +26,8 @@ std::optional<IncludedFile> readRegularFile(const std::filesystem::path& path)
     return file;
 }
 
-std::optional<IncludedFile> findFile(const std::string& including, const std::filesystem::path& name)
+std::optional<IncludedFile> findFile(const std::string& including, const std::filesystem::path& name,
+                                     const std::vector<std::string>& directories)
 {
     if (name.is_absolute()) return readRegularFile(name);
     if (!including.empty()) {
@@ -35,7 +36,23 @@ std::optional<IncludedFile> findFile(const std::string& including, const std::fi
             if (auto file = readRegularFile(directory / name)) return file;
         }
     }
+    for (const std::string& directory : directories)
+        if (auto file = readRegularFile(std::filesystem::path(directory) / name)) return file;
     return readRegularFile(name);
+}
+
+std::optional<IncludedFile> resolve(const std::string& including, const std::string& name,
+                                    const std::vector<std::string>& directories)
+{
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    if (auto file = findFile(including, name, directories)) return file;
+    // Effects written on Windows separate directories with backslashes.
+    if (name.find('\\') == std::string::npos) return std::nullopt;
+    std::string slashed = name;
+    for (char& c : slashed) {
+        if (c == '\\') c = '/';
+    }
+    return findFile(including, slashed, directories);
 }
 
 }  // namespace
@@ -43,15 +60,32 @@ std::optional<IncludedFile> findFile(const std::string& including, const std::fi
 std::optional<IncludedFile> resolveIncludeFromDisk(const std::string& including,
                                                    const std::string& name)
 {
-    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
-    if (auto file = findFile(including, name)) return file;
-    // Effects written on Windows separate directories with backslashes.
-    if (name.find('\\') == std::string::npos) return std::nullopt;
-    std::string slashed = name;
-    for (char& c : slashed) {
-        if (c == '\\') c = '/';
+    static const std::vector<std::string> none;
+    return resolve(including, name, none);
+}
+
+IncludeResolver includeResolverSearching(std::vector<std::string> directories)
+{
+    if (directories.empty()) return resolveIncludeFromDisk;
+    return [directories = std::move(directories)](const std::string& including, const std::string& name) {
+        return resolve(including, name, directories);
+    };
+}
+
+std::vector<std::string> includeDirectoriesOf(const char* const* args)
+{
+    std::vector<std::string> directories;
+    if (!args) return directories;
+    for (const char* const* a = args; *a; ++a) {
+        const std::string_view arg(*a);
+        if (arg.substr(0, 2) != "-I") continue;
+        if (arg.size() > 2) {
+            directories.emplace_back(arg.substr(2));
+        } else if (a[1]) {
+            directories.emplace_back(*++a);
+        }
     }
-    return findFile(including, slashed);
+    return directories;
 }
 
 }  // namespace cgfx

@@ -100,6 +100,15 @@ bool MacroExpander::startExpansion(TokenSource& source, Token& name)
         return false;
     }
     Arguments arguments;
+    // The call's arguments count against the budget for as long as they live.
+    struct Release {
+        ExpansionBudget& budget;
+        const Arguments& arguments;
+        ~Release()
+        {
+            for (const auto& argument : arguments) budget.heldArgumentTokens -= argument.size();
+        }
+    } release{_budget, arguments};
     if (macro->functionLike) {
         Token following;
         readRaw(source, following);
@@ -127,6 +136,7 @@ bool MacroExpander::collectArguments(TokenSource& source, const Macro& macro, co
 {
     arguments.assign(1, {});
     int depth = 0;
+    bool tooLarge = false;  // past the bound: the call is read to its end and dropped
     for (;;) {
         Token token;
         readRaw(source, token);
@@ -143,12 +153,22 @@ bool MacroExpander::collectArguments(TokenSource& source, const Macro& macro, co
                 if (depth == 0) break;
                 --depth;
             } else if (token.text == "," && depth == 0) {
-                arguments.emplace_back();
+                if (!tooLarge) arguments.emplace_back();
                 continue;
             }
         }
+        if (tooLarge) continue;
+        if (++_budget.heldArgumentTokens > _limits.maxHeldArgumentTokens) {
+            _diagnostics.error(name.location, Diagnostics::ArgumentsTooLarge,
+                               "macro arguments in progress exceed " + std::to_string(_limits.maxHeldArgumentTokens) +
+                                   " tokens (at '" + std::string(name.text) + "')");
+            _budget.exhausted = true;
+            tooLarge = true;
+            continue;
+        }
         arguments.back().push_back(std::move(token));
     }
+    if (tooLarge) return false;
     const std::size_t expected = macro.parameters.size();
     if (expected == 0 && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
     if (arguments.size() != expected) {

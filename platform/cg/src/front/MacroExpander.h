@@ -38,6 +38,10 @@ struct ExpansionBudget {
     int depth = 0;                  // open macro contexts plus nested pre-scans
     int prescanDepth = 0;           // nested pre-scans alone
     std::size_t producedTokens = 0; // replacement tokens made so far
+    // Argument tokens of the macro calls being collected or expanded: a call
+    // nested in the argument of another holds its own copy of what is left
+    // of that argument, so deep nesting would hold the text many times over.
+    std::size_t heldArgumentTokens = 0;
     bool exhausted = false;         // a bound was hit: expand nothing more
 };
 

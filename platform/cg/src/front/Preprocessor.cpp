@@ -44,12 +44,11 @@ public:
         _files.pushView(sourcePath, source, _diagnostics);
         Token token;
         std::size_t count = 0;
-        const std::size_t maxTokens = _limits.maxOutputTokens;
+        _maxTokens = _limits.maxOutputTokens + source.size();
         while (_expander.next(*this, token)) {
-            if (++count > maxTokens) {
+            if (++count > _maxTokens) {
                 _diagnostics.error(token.location, Diagnostics::ExpansionTooLarge,
-                                   "preprocessed source exceeds " +
-                                       std::to_string(_limits.maxOutputTokens) + " tokens");
+                                   "preprocessed source exceeds " + std::to_string(_maxTokens) + " tokens");
                 break;
             }
             sink.take(token);
@@ -67,7 +66,7 @@ public:
             SourceFrame& frame = _files.top();
             frame.lexer->next(token);
             token.location.file = frame.fileIndex;
-            token.location.line += frame.lineOffset;
+            token.location.line += frame.lineOffset;  // #line keeps this below 2^31
             if (_active && !token.startOfLine && token.kind != TokenKind::EndOfInput) return;
             if (!consumedByPreprocessor(frame, token)) return;
         }
@@ -126,7 +125,7 @@ private:
         while (!frame.lexer->atEndOfLine()) {
             Token token = frame.lexer->next();
             token.location.file = frame.fileIndex;
-            token.location.line += frame.lineOffset;
+            token.location.line += frame.lineOffset;  // #line keeps this below 2^31
             tokens.push_back(std::move(token));
         }
         return tokens;
@@ -417,6 +416,15 @@ private:
             error(where, Diagnostics::IncludeNotFound, "cannot open include file \"" + name + "\"");
             return;
         }
+        _includedBytes += file->text.size();
+        if (_includedBytes > _limits.maxIncludedBytes) {
+            error(where, Diagnostics::IncludedTextTooLarge,
+                  "included files exceed " + std::to_string(_limits.maxIncludedBytes) + " bytes in all (\"" + name +
+                      "\")");
+            _includeCount = _limits.maxIncludeCount;  // no further file is read
+            return;
+        }
+        _maxTokens += file->text.size();
         const int index = _diagnostics.addFile(file->path);
         _files.push(std::move(file->path), std::move(file->text), index, _conditionals.size(),
                     _diagnostics);
@@ -430,16 +438,23 @@ private:
         bool valid = !operands.empty() && operands[0].kind == TokenKind::IntLiteral;
         if (valid) {
             for (const char c : operands[0].text) {
-                if (c < '0' || c > '9' || number > 0x7FFFFFFF) {
+                if (c < '0' || c > '9') {
                     valid = false;
                     break;
                 }
-                number = number * 10 + (c - '0');
+                if (number <= _limits.maxLineNumber) number = number * 10 + (c - '0');  // no further once too large
             }
         }
-        if (!valid || number > 0x7FFFFFFF ||
-            (operands.size() > 1 && operands[1].kind != TokenKind::StringLiteral)) {
+        if (!valid || (operands.size() > 1 && operands[1].kind != TokenKind::StringLiteral)) {
             error(where, Diagnostics::PreprocessorDirective, "#line expects a line number and an optional file name");
+            return;
+        }
+        if (number > _limits.maxLineNumber) {
+            // The lines after it are numbered on from there: a larger value
+            // would overflow the line count of a long file.
+            error(where, Diagnostics::LineNumberOutOfRange,
+                  "#line number " + std::string(operands[0].text) + " is above " +
+                      std::to_string(_limits.maxLineNumber));
             return;
         }
         const int nextPhysicalLine = frame.lexer->line() + 1;
@@ -458,6 +473,8 @@ private:
     IncludeStack _files;
     std::vector<Conditional> _conditionals;
     int _includeCount = 0;
+    std::size_t _includedBytes = 0;
+    std::size_t _maxTokens = 0;  // grows with every included file
     bool _active = true;  // active(), kept for the per-token test
     SourceLocation _endOfMain;
 };

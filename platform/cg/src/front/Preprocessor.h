@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,16 +31,38 @@ using IncludeResolver =
 CGFX_FRONT_API std::optional<IncludedFile> resolveIncludeFromDisk(const std::string& including,
                                                    const std::string& name);
 
+// The same search with `directories` (the compile's -I arguments) tried
+// after the including file's directory and before the current directory.
+// A file found there is named by the directory joined with the name.
+CGFX_FRONT_API IncludeResolver includeResolverSearching(std::vector<std::string> directories);
+
+// The include directories named by compile arguments: "-I<dir>", or "-I"
+// followed by "<dir>" as the next argument. Other arguments are left to
+// others; `args` is null or ends with a null entry.
+CGFX_FRONT_API std::vector<std::string> includeDirectoriesOf(const char* const* args);
+
 struct PreprocessorLimits {
     int maxIncludeDepth = 64;
     int maxMacroDepth = 256;
     // Macro calls nested inside the arguments of macro calls: each level
     // pre-scans its argument on the machine stack (about 1.5 KB a level).
     int maxArgumentNesting = 64;
+    // Preprocessed tokens of one run: this many, plus one for every byte of
+    // source and included text (a token takes at least a byte), so that only
+    // macro expansion, bounded on its own, can reach it.
     std::size_t maxOutputTokens = 16u * 1024u * 1024u;
     // Tokens that macro expansion may produce in one run, pre-scanned
     // arguments included (bounds exponential definitions).
     std::size_t maxExpandedTokens = 4u * 1024u * 1024u;
+    // Argument tokens held at once by macro calls in progress (nested calls
+    // in arguments included): about 32 bytes a token.
+    std::size_t maxHeldArgumentTokens = 1u << 20;
+    // Text of all included files together, in bytes (the same file included
+    // twice counts twice).
+    std::size_t maxIncludedBytes = 64u * 1024u * 1024u;
+    // #line takes line numbers up to this (what follows in the file is
+    // counted on from there without overflowing).
+    std::int64_t maxLineNumber = 1000000000;
     // #include directives followed in one run (a file that includes itself
     // twice would otherwise open 2^depth files).
     int maxIncludeCount = 4096;

@@ -1,0 +1,6 @@
+#include "TEQVersion.h"
+
+extern "C" TEQVIS_API const char* TEQVisShaderVersion()
+{
+    return TEQVIS_VERSION;
+}

@@ -1,0 +1,99 @@
+#include "EachInput.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "JsonOutput.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// Sends std::cout into a string while it lives.
+class CapturedOutput {
+public:
+    CapturedOutput() : _saved(std::cout.rdbuf(_text.rdbuf())) {}
+    ~CapturedOutput() { std::cout.rdbuf(_saved); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    std::string text() const { return _text.str(); }
+
+private:
+    std::ostringstream _text;
+    std::streambuf* _saved;
+};
+
+// A run compiles in its effect's directory: each starts where teqvis did.
+class StartingDirectory {
+public:
+    StartingDirectory() : _path(std::filesystem::current_path(_error)) {}
+    void restore()
+    {
+        if (!_error) std::filesystem::current_path(_path, _error);
+    }
+
+private:
+    std::error_code _error;
+    std::filesystem::path _path;
+};
+
+json documentOf(const std::string& printed, const std::string& input)
+{
+    json document = json::parse(printed, nullptr, false);
+    if (!document.is_discarded() && document.is_object()) return document;
+    return {{"teqvis", 1}, {"status", "error"}, {"input", input}};
+}
+
+int runAsJsonArray(const Options& options, int (*run)(const Options&))
+{
+    json documents = json::array();
+    int status = 0;
+    StartingDirectory start;
+    for (const auto& input : options.inputs) {
+        start.restore();
+        Options one = options;
+        one.input = input;
+        std::string printed;
+        {
+            CapturedOutput capture;
+            status = std::max(status, run(one));
+            printed = capture.text();
+        }
+        documents.push_back(documentOf(printed, input));
+    }
+    writeJson(std::cout, documents);
+    return status;
+}
+
+}  // namespace
+
+int runEachInput(const Options& options, int (*run)(const Options&))
+{
+    if (options.inputs.size() <= 1) return run(options);
+    if (options.json) return runAsJsonArray(options, run);
+    int status = 0;
+    bool printed = false;
+    StartingDirectory start;
+    for (const auto& input : options.inputs) {
+        start.restore();
+        Options one = options;
+        one.input = input;
+        std::string report;
+        {
+            CapturedOutput capture;
+            status = std::max(status, run(one));
+            report = capture.text();
+        }
+        // A file that failed printed nothing: no blank line for it.
+        if (report.empty()) continue;
+        if (printed) std::cout << '\n';
+        std::cout << report << std::flush;
+        printed = true;
+    }
+    return status;
+}
