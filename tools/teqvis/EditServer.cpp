@@ -178,6 +178,9 @@ EditServer::EditServer(EditSession& session, Setup setup)
 {
     _server->set_payload_max_length(maxBody);
     _server->set_read_timeout(10, 0);
+    // An idle connection of the page holds a worker, and stopping waits for
+    // the workers: keep idle connections short.
+    _server->set_keep_alive_timeout(1);
     _port = _setup.port == 0 ? _server->bind_to_any_port("127.0.0.1")
                              : (_server->bind_to_port("127.0.0.1", _setup.port) ? _setup.port : -1);
     if (_port <= 0) throw UserError("edit: cannot listen on 127.0.0.1:" + std::to_string(_setup.port));
