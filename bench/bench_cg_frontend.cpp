@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -64,6 +65,22 @@ std::string generateCgfx(std::size_t bytes)
         "        FragmentProgram = compile arbfp1 shade0(1.0);\n"
         "        DepthTestEnable = true;\n    }\n}\n";
     for (std::size_t i = 0; i == 0 || s.size() + technique.size() < bytes; ++i) s += cgfxFunction(i);
+    return s + technique;
+}
+
+// The same shape with a struct before every function, which the function
+// returns: an effect of many user types.
+std::string generateCgfxWithStructs(std::size_t bytes)
+{
+    std::string s = "float4 Tint = {1.0, 0.5, 0.25, 1.0};\n";
+    const std::string technique =
+        "technique Main\n{\n    pass P0\n    {\n        FragmentProgram = compile arbfp1 shade0(1.0);\n    }\n}\n";
+    for (std::size_t i = 0; i == 0 || s.size() + technique.size() < bytes; ++i) {
+        const std::string n = std::to_string(i);
+        s += "struct Result" + n + " { float4 color : COLOR0; float depth : DEPTH; };\n"
+             "Result" + n + " shade" + n + "(float4 color : COLOR0, uniform float k)\n"
+             "{\n    Result" + n + " r;\n    r.color = color * Tint * k;\n    r.depth = 0.5;\n    return r;\n}\n\n";
+    }
     return s + technique;
 }
 
@@ -173,6 +190,51 @@ void BM_Generated(benchmark::State& state)
     runCompile(state, "cg/" + std::to_string(bytes / 1024) + "KB", generatedCgfx(bytes));
 }
 BENCHMARK(BM_Generated)->Arg(50 * 1024)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// Listing the user types of an effect (number, name, parent of each), next
+// to the compile of the same effect in the same run: the listing must stay
+// a small part of what the compile costs.
+void BM_UserTypeListing(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    static std::map<std::size_t, std::string> cache;
+    std::string& source = cache[bytes];
+    if (source.empty()) source = generateCgfxWithStructs(bytes);
+    CGcontext context = cgCreateContext();
+    cgGLRegisterStates(context);
+    CGeffect effect = cgCreateEffect(context, source.c_str(), nullptr);
+    if (!effect) {
+        state.SkipWithError("the effect of structs does not compile");
+        cgDestroyContext(context);
+        return;
+    }
+    double seconds = 0;
+    int types = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        types = cgGetNumUserTypes(effect);
+        std::size_t characters = 0;
+        for (int i = 0; i < types; ++i) {
+            const CGtype type = cgGetUserType(effect, i);
+            characters += std::strlen(cgGetTypeString(type));
+            benchmark::DoNotOptimize(cgGetUserTypeParent(effect, type));
+        }
+        benchmark::DoNotOptimize(characters);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["types"] = types;
+    record("cg/" + std::to_string(bytes / 1024) + "KB of structs, user-type listing", bytes, seconds, state.iterations());
+    cgDestroyEffect(effect);
+    cgDestroyContext(context);
+}
+BENCHMARK(BM_UserTypeListing)->Arg(10 * kOneMegabyte)->Unit(benchmark::kMillisecond);
+
+void BM_GeneratedWithStructs(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    runCompile(state, "cg/" + std::to_string(bytes / 1024) + "KB of structs", generateCgfxWithStructs(bytes));
+}
+BENCHMARK(BM_GeneratedWithStructs)->Arg(10 * kOneMegabyte)->Unit(benchmark::kMillisecond);
 
 // The first compile in the process pays the runtime's one-time set-up
 // (keyword, library and state tables); it is timed before anything else runs.
@@ -365,6 +427,12 @@ void printSummary()
                     t.size(), t[t.size() / 2] * 1e3, t.front() * 1e3, t.back() * 1e3);
     }
     if (warm) std::printf("  50 KB, later compiles: %.3f ms\n", warm->secondsPerRun * 1e3);
+    const Record* structs = find("cg/10240KB of structs");
+    const Record* listing = find("cg/10240KB of structs, user-type listing");
+    if (structs && listing)
+        std::printf("  10 MB of structs: user-type listing %.3f ms = %.2f%% of its compile (%.1f ms; goal <= 10%%)\n",
+                    listing->secondsPerRun * 1e3, 100.0 * listing->secondsPerRun / structs->secondsPerRun,
+                    structs->secondsPerRun * 1e3);
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 //   and with the huge-page advice that the reader gives its result;
 // - Pillow decoding the same file (Image.open(f).load()), timed inside a
 //   python3 child process so that start-up is not counted (/usr/bin/python3,
-//   or $TEQ_BENCH_PYTHON).
+//   or $TEQ_BENCH_PYTHON). Both sides count releasing the image, as the
+//   raw read does: freeing 64 MB costs milliseconds of its own.
 //
 // The images are written once to $TEQ_BENCH_SGI_DIR (default: the system's
 // temporary directory /teq_bench_sgi) and reused:
 //   big_rgba_rle.sgi      4 channels, RLE, rows interleaved, ~59% of raw
 //   big_rgba_verbatim.sgi 4 channels, verbatim (the same pixels)
 //   big_rgb_rle.sgi       3 channels, RLE, ~78% of raw
+//
+// `bench_sgi --write-sized-images DIR` writes the images of the
+// whole-process comparison instead (see run_sgi_peers.sh).
 
 #include "TEQReadTexture.h"
 
@@ -66,15 +70,15 @@ private:
     std::uint64_t _state;
 };
 
-void generateRow(Random& random, RunProfile profile, std::uint8_t* row)
+void generateRow(Random& random, RunProfile profile, std::uint8_t* row, unsigned side)
 {
     unsigned x = 0;
     std::uint8_t last = 0;
     bool flat = random.next() & 1;
-    while (x < kSide) {
+    while (x < side) {
         unsigned stretch = flat ? random.around(profile.meanRepeat, 3) : random.around(profile.meanLiteral, 1);
         std::uint8_t value = static_cast<std::uint8_t>(random.next());
-        for (unsigned k = 0; k < stretch && x < kSide; ++k, ++x) {
+        for (unsigned k = 0; k < stretch && x < side; ++k, ++x) {
             if (!flat) {
                 // Noise never repeats its neighbour, so it stays a literal.
                 value = static_cast<std::uint8_t>(random.next());
@@ -116,40 +120,49 @@ void putBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value, int size)
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
 }
 
-Bytes header(bool runLength, unsigned zsize)
+Bytes header(bool runLength, unsigned zsize, unsigned side)
 {
     Bytes h(512, 0);
     putBigEndian(h, 0, 474, 2);
     putBigEndian(h, 2, runLength ? 0x0101 : 0x0001, 2);
     putBigEndian(h, 4, 3, 2);
-    putBigEndian(h, 6, kSide, 2);
-    putBigEndian(h, 8, kSide, 2);
+    putBigEndian(h, 6, side, 2);
+    putBigEndian(h, 8, side, 2);
     putBigEndian(h, 10, zsize, 2);
     putBigEndian(h, 16, 255, 4);
     return h;
 }
 
-// planes[z] is channel z, row y at y * kSide.
-std::vector<Bytes> generatePlanes(unsigned zsize, RunProfile profile, std::uint64_t seed)
+// planes[z] is channel z, row y at y * side.
+std::vector<Bytes> generatePlanes(unsigned zsize, RunProfile profile, std::uint64_t seed, unsigned side = kSide)
 {
     Random random(seed);
-    std::vector<Bytes> planes(zsize, Bytes(std::size_t{kSide} * kSide));
-    for (unsigned y = 0; y < kSide; ++y)
-        for (unsigned z = 0; z < zsize; ++z) generateRow(random, profile, planes[z].data() + std::size_t{y} * kSide);
+    std::vector<Bytes> planes(zsize, Bytes(std::size_t{side} * side));
+    for (unsigned y = 0; y < side; ++y)
+        for (unsigned z = 0; z < zsize; ++z)
+            generateRow(random, profile, planes[z].data() + std::size_t{y} * side, side);
     return planes;
+}
+
+unsigned sideOf(const std::vector<Bytes>& planes)
+{
+    unsigned side = 0;
+    while (std::size_t{side} * side < planes[0].size()) ++side;
+    return side;
 }
 
 Bytes runLengthFile(const std::vector<Bytes>& planes)
 {
     const unsigned zsize = static_cast<unsigned>(planes.size());
-    const std::size_t entries = std::size_t{kSide} * zsize;
-    Bytes file = header(true, zsize);
+    const unsigned side = sideOf(planes);
+    const std::size_t entries = std::size_t{side} * zsize;
+    Bytes file = header(true, zsize, side);
     file.resize(512 + 8 * entries);
-    for (unsigned y = 0; y < kSide; ++y)
+    for (unsigned y = 0; y < side; ++y)
         for (unsigned z = 0; z < zsize; ++z) {
-            const std::size_t entry = y + std::size_t{z} * kSide;
+            const std::size_t entry = y + std::size_t{z} * side;
             const std::size_t start = file.size();
-            appendRunLength(planes[z].data() + std::size_t{y} * kSide, kSide, file);
+            appendRunLength(planes[z].data() + std::size_t{y} * side, side, file);
             putBigEndian(file, 512 + 4 * entry, static_cast<std::uint32_t>(start), 4);
             putBigEndian(file, 512 + 4 * (entries + entry), static_cast<std::uint32_t>(file.size() - start), 4);
         }
@@ -158,7 +171,7 @@ Bytes runLengthFile(const std::vector<Bytes>& planes)
 
 Bytes verbatimFile(const std::vector<Bytes>& planes)
 {
-    Bytes file = header(false, static_cast<unsigned>(planes.size()));
+    Bytes file = header(false, static_cast<unsigned>(planes.size()), sideOf(planes));
     for (const Bytes& plane : planes) file.insert(file.end(), plane.begin(), plane.end());
     return file;
 }
@@ -337,8 +350,8 @@ private:
         "    try:\n"
         "        t = time.perf_counter()\n"
         "        im = Image.open(path); im.load()\n"
-        "        t = time.perf_counter() - t\n"
         "        del im\n"
+        "        t = time.perf_counter() - t\n"
         "    except Exception:\n"
         "        t = -1.0\n"
         "    print(repr(t), flush=True)\n";
@@ -394,9 +407,24 @@ void registerImage(const char* label, const char* name)
 
 } // namespace
 
+// The images of the whole-process comparison (run_sgi_peers.sh): RGBA,
+// run-length encoded with the photograph-like profile, one per side, as
+// DIR/rgba_rle_<side>.sgi. Existing files are kept.
+int writeSizedImages(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    for (unsigned side : {64u, 256u, 512u, 1024u, 4096u, 8192u}) {
+        const std::filesystem::path path = dir / ("rgba_rle_" + std::to_string(side) + ".v1.sgi");
+        if (!std::filesystem::exists(path)) writeFile(path, runLengthFile(generatePlanes(4, kRGBAProfile, side, side)));
+        std::printf("%u %s\n", side, path.c_str());
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    if (argc == 3 && std::strcmp(argv[1], "--write-sized-images") == 0) return writeSizedImages(argv[2]);
     ensureImages();
     registerImage("rgba_rle", kRGBARLE);
     registerImage("rgba_verbatim", kRGBAVerbatim);

@@ -12,18 +12,14 @@
 
 namespace {
 
-// The reader accepts any size an encoded file's tables account for, which
-// lets a 100 KB input claim gigabytes of pixels. Decoding such images finds
-// nothing new and only trips the fuzzer's memory limit, so they are skipped.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 22;
-
-bool claimsTooManyPixels(const std::uint8_t* data, std::size_t size)
-{
-    if (size < 10) return false;
-    const std::uint64_t xsize = (data[6] << 8) | data[7];
-    const std::uint64_t ysize = (data[8] << 8) | data[9];
-    return xsize * ysize > kMaxPixels;
-}
+// Every declared size is let through to the reader: its own checks must
+// bound what an input costs. Without the decoded-size limit (raised out of
+// the way here) only the check of the bytes behind the samples stands
+// between a small input and a huge image, so that is what is fuzzed; it
+// keeps a result under about 254 bytes per input byte, well inside the
+// fuzzer's memory limit. Inputs with bit 1 of the magic number set (the
+// reader does not check it) keep the default limit, so that both paths run.
+constexpr unsigned long long kNoLimit = 65535ull * 65535ull;
 
 int inputFile()
 {
@@ -42,7 +38,7 @@ int inputFile()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (claimsTooManyPixels(data, size)) return 0;
+    setTextureMaxPixels(size > 0 && (data[0] & 2) ? 0 : kNoLimit);
     const int fd = inputFile();
     if (ftruncate(fd, 0) != 0) std::abort();
     for (std::size_t written = 0; written < size;) {
@@ -55,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int dimension = -1, width = -1, height = -1, channels = -1;
     unsigned int* pixels = readTexture(path, &dimension, &width, &height, &channels);
+    if (!pixels && readTextureStatus() == TEQ_TEXTURE_READ_OK) std::abort(); // a refusal always has its reason
     if (pixels) {
         // Read every pixel back so that the sanitizers check the buffer's
         // extent against the reported size.

@@ -118,7 +118,7 @@ std::size_t SGIImageReader::widestRowBytes() const
     return std::size_t{xsize()} * bytesPerChannel();
 }
 
-const unsigned char* SGIImageReader::readRow(unsigned char* buffer, unsigned y, unsigned z)
+const unsigned char* SGIImageReader::readRow(unsigned char* buffer, unsigned y, unsigned z) const
 {
     if (!_bytes.size() || y >= ysize() || (z >= zsize() && !(z == 0 && zsize() == 0))) {
         std::memset(buffer, 0, xsize());
@@ -127,7 +127,7 @@ const unsigned char* SGIImageReader::readRow(unsigned char* buffer, unsigned y, 
     return isRunLengthEncoded() ? readEncodedRow(buffer, y, z) : readVerbatimRow(buffer, y, z);
 }
 
-const unsigned char* SGIImageReader::readEncodedRow(unsigned char* buffer, unsigned y, unsigned z)
+const unsigned char* SGIImageReader::readEncodedRow(unsigned char* buffer, unsigned y, unsigned z) const
 {
     const std::size_t entry = y + std::size_t{z} * ysize();
     // Only the bytes that xsize samples can consume are looked at, however
@@ -142,7 +142,7 @@ const unsigned char* SGIImageReader::readEncodedRow(unsigned char* buffer, unsig
     return buffer;
 }
 
-const unsigned char* SGIImageReader::readVerbatimRow(unsigned char* buffer, unsigned y, unsigned z)
+const unsigned char* SGIImageReader::readVerbatimRow(unsigned char* buffer, unsigned y, unsigned z) const
 {
     // At most (65535 + 65535 * 65535) * 65535 * 2 + 512: no overflow in 64 bits.
     const unsigned sampleBytes = bytesPerChannel();

@@ -55,16 +55,17 @@ public:
     // The xsize bytes of row y of channel z (y < ysize; z < zsize, or 0 when
     // zsize is 0 in a verbatim file). They are either decoded into `buffer`
     // (xsize + kRowSlack bytes) or viewed in place; the pointer stays valid
-    // until the next call.
-    const unsigned char* readRow(unsigned char* buffer, unsigned y, unsigned z);
+    // until `buffer` is used again or the reader is closed. Rows may be read
+    // from several threads at once, each with its own buffers.
+    const unsigned char* readRow(unsigned char* buffer, unsigned y, unsigned z) const;
 
 private:
     OpenResult checkFile(std::uint64_t maxPixels);
     bool fitsFile() const;
     OpenResult checkRowsHoldTheSamples() const;
     std::size_t widestRowBytes() const;
-    const unsigned char* readEncodedRow(unsigned char* buffer, unsigned y, unsigned z);
-    const unsigned char* readVerbatimRow(unsigned char* buffer, unsigned y, unsigned z);
+    const unsigned char* readEncodedRow(unsigned char* buffer, unsigned y, unsigned z) const;
+    const unsigned char* readVerbatimRow(unsigned char* buffer, unsigned y, unsigned z) const;
 
     bool _open = false;
     SGIImageHeader _header;

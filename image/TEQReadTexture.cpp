@@ -3,6 +3,7 @@
 #include "CheckedSize.h"
 #include "PixelBuffer.h"
 #include "RGBAInterleave.h"
+#include "RowBands.h"
 #include "SGIImageHeader.h"
 #include "SGIImageReader.h"
 #include "TEQAllocate.h"
@@ -77,18 +78,20 @@ private:
     unsigned char _small[4 * (kSmallWidth + SGIImageReader::kRowSlack)];
 };
 
-// Fills the pixels row by row, straight from the decoded channel rows:
-// every byte of the result is written once, in order.
-void decodePixels(SGIImageReader& reader, ChannelRows& rows, unsigned char* pixels)
+// Fills rows [begin, end) of the pixels, straight from the decoded channel
+// rows: every byte of the result is written once, in order. False when the
+// row buffers cannot be had.
+bool decodeRows(const SGIImageReader& reader, unsigned char* pixels, unsigned begin, unsigned end)
 {
     const unsigned width = reader.xsize();
-    const unsigned zsize = reader.zsize();
-    const unsigned decoded = std::clamp(zsize, 1u, 4u);
+    ChannelRows rows(width);
+    if (!rows.valid()) return false;
+    const unsigned decoded = std::clamp(reader.zsize(), 1u, 4u);
     const unsigned char* opaque = rows.row(3);
     if (decoded < 4) std::memset(rows.row(3), 0xff, width);
 
     const std::size_t rowBytes = std::size_t{width} * 4;
-    for (unsigned y = 0; y < reader.ysize(); ++y) {
+    for (unsigned y = begin; y < end; ++y) {
         const unsigned char* channel[4] = {};
         for (unsigned z = 0; z < decoded; ++z) channel[z] = reader.readRow(rows.row(z), y, z);
         const unsigned char* red = channel[0];
@@ -97,6 +100,7 @@ void decodePixels(SGIImageReader& reader, ChannelRows& rows, unsigned char* pixe
         const unsigned char* alpha = decoded == 4 ? channel[3] : decoded == 2 ? channel[1] : opaque;
         interleaveRGBA(red, green, blue, alpha, width, pixels + y * rowBytes);
     }
+    return true;
 }
 
 } // namespace
@@ -120,12 +124,15 @@ unsigned int* readTexture(const char* name, int* dimension, int* width, int* hei
     if (!checkedMultiply(std::uint64_t{xsize} * ysize, 4, bytes) || !fitsSizeT(bytes))
         return fail(TEQ_TEXTURE_OUT_OF_MEMORY);
     unsigned char* pixels = static_cast<unsigned char*>(allocatePixelBuffer(static_cast<std::size_t>(bytes)));
-    ChannelRows rows(xsize);
-    if (!pixels || !rows.valid()) {
+    if (!pixels) return fail(TEQ_TEXTURE_OUT_OF_MEMORY);
+    // Large images decode in bands of rows side by side.
+    const bool decoded = decodeInBands(ysize, bandsFor(std::uint64_t{xsize} * ysize), [&](unsigned begin, unsigned end) {
+        return decodeRows(reader, pixels, begin, end);
+    });
+    if (!decoded) {
         teqFree(pixels);
         return fail(TEQ_TEXTURE_OUT_OF_MEMORY);
     }
-    decodePixels(reader, rows, pixels);
     lastStatus = TEQ_TEXTURE_READ_OK;
     return reinterpret_cast<unsigned int*>(pixels);
 }

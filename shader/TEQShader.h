@@ -31,6 +31,12 @@ public:
     int Generated();
     const TEQString& GetFileName() const;
     const TEQString& GetPathName() const;
+    // Where the last setFileName found the effect file that it read: the
+    // step of the search that found it, and the path it opened (empty when
+    // none was found). Only regular files are found.
+    enum FileFoundBy { FoundNowhere, FoundAsGiven, FoundUnderStartupPath, FoundAlongGraphicPath };
+    FileFoundBy GetFileFoundBy() const { return _fileFoundBy; }
+    const TEQString& GetFoundPath() const { return _foundPath; }
     bool updateLightModel(unsigned int model);
 
     int getParameter(const char* name);
@@ -63,4 +69,6 @@ private:
     TEQShaderParameters* _parameters;
     TEQString _fileName;
     TEQString _pathName;
+    TEQString _foundPath;
+    FileFoundBy _fileFoundBy = FoundNowhere;
 };

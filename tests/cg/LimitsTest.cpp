@@ -126,4 +126,51 @@ TEST_F(LimitsTest, LargeArraysCostNothingUntilWalked)
     cgDestroyEffect(e);
 }
 
+// Without macros the preprocessed tokens never pass their bound, which
+// grows with the input: more tokens than its fixed part (16 M) compile.
+TEST_F(LimitsTest, PlainEffectAboveSixteenMillionTokensCompiles)
+{
+    std::string source;
+    source.reserve(35u << 20);
+    for (int i = 0; i < 2200 * 1024; ++i) source += "; ; ; ; ; ; ; ;\n";
+    source += "float last = 1;\n";
+    CGeffect e = compileOk(source);
+    EXPECT_NE(cgGetNamedEffectParameter(e, "last"), nullptr);
+    if (e) cgDestroyEffect(e);
+}
+
+// User type names belong to the contexts that hold them: a name no live
+// context holds is gone, and its number serves the next new name.
+TEST_F(LimitsTest, UserTypeNamesLiveWithTheirContext)
+{
+    CGtype first = CG_UNKNOWN_TYPE;
+    for (int i = 0; i < 50; ++i) {
+        CGcontext other = cgCreateContext();
+        const std::string name = "OnlyHere" + std::to_string(i);
+        CGeffect e = cgCreateEffect(other, ("struct " + name + " { float a; };\n" + name + " v;\n").c_str(), nullptr);
+        ASSERT_NE(e, nullptr);
+        const CGtype type = cgGetNamedUserType(e, name.c_str());
+        EXPECT_STREQ(cgGetTypeString(type), name.c_str());
+        if (i == 0) first = type;
+        EXPECT_EQ(type, first) << "the number of a name that is gone is used again";
+        cgDestroyEffect(e);
+        EXPECT_STREQ(cgGetTypeString(type), name.c_str()) << "the context still holds it";
+        cgDestroyContext(other);
+        EXPECT_STREQ(cgGetTypeString(type), "unknown");
+    }
+    // Two contexts that declare the same name share its number.
+    CGeffect a = compileOk("struct Shared { float a; };\n");
+    CGcontext other = cgCreateContext();
+    CGeffect b = cgCreateEffect(other, "struct Shared { float b; };\nstruct Mine { float c; };\n", nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(cgGetNamedUserType(a, "Shared"), cgGetNamedUserType(b, "Shared"));
+    EXPECT_EQ(cgGetNumUserTypes(b), 2);
+    EXPECT_EQ(cgGetUserType(b, 1), cgGetNamedUserType(b, "Mine"));
+    EXPECT_EQ(cgGetUserType(b, 2), CG_UNKNOWN_TYPE);
+    EXPECT_EQ(cgGetError(), CG_OUT_OF_ARRAY_BOUNDS_ERROR);
+    cgDestroyContext(other);
+    EXPECT_STREQ(cgGetTypeString(cgGetNamedUserType(a, "Shared")), "Shared");
+    cgDestroyEffect(a);
+}
+
 }  // namespace

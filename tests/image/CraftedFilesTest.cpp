@@ -362,7 +362,8 @@ TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
     struct Size {
         unsigned xsize, ysize, zsize;
     };
-    for (Size size : {Size{517, 301, 4}, Size{1001, 211, 3}, Size{333, 700, 2}, Size{1, 3000, 1}}) {
+    // 1500 x 1400 is large enough to decode in two bands of rows on two threads.
+    for (Size size : {Size{517, 301, 4}, Size{1001, 211, 3}, Size{333, 700, 2}, Size{1, 3000, 1}, Size{1500, 1400, 3}}) {
         SCOPED_TRACE(std::to_string(size.xsize) + "x" + std::to_string(size.ysize) + "x" + std::to_string(size.zsize));
         const std::size_t plane = std::size_t(size.xsize) * size.ysize;
         const Bytes planes = testSamples(plane * size.zsize, size.xsize, 12);

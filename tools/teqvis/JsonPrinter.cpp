@@ -160,6 +160,7 @@ json textureInfoJson(const TextureInfo& info)
     return {{"teqvis", formatVersion},
             {"status", "ok"},
             {"image", info.file},
+            {"name", info.name},
             {"dimension", info.dimension},
             {"width", info.width},
             {"height", info.height},

@@ -2,23 +2,53 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "Commands.h"
 #include "EffectLoader.h"
 #include "LogDirectory.h"
+#include "Messages.h"
 #include "OutputFile.h"
 #include "ParameterAssignment.h"
+#include "StandardStreams.h"
 #include "TextureRelocations.h"
 #include "ToolFailure.h"
 
 namespace {
 
+// A material file, or the bytes of one on standard input ("-"), to be read
+// from the start as often as asked.
+class MaterialSource {
+public:
+    explicit MaterialSource(const std::string& input) : _input(input)
+    {
+        if (!isStandardStream(input)) return;
+        std::string bytes = readStandardInput();
+        _bytes.assign(bytes.begin(), bytes.end());
+    }
+
+    std::unique_ptr<TEQStreamer> open() const
+    {
+        if (isStandardStream(_input)) return std::make_unique<TEQMemoryStreamer>(_bytes.data(), _bytes.size());
+        auto file = std::make_unique<TEQFileStreamer>(_input.c_str(), TEQFileStreamer::Read);
+        if (!file->IsOpen()) throw UserError(_input + ": cannot open the material file");
+        return file;
+    }
+
+    std::string name() const { return isStandardStream(_input) ? standardInputName : _input; }
+
+private:
+    std::string _input;
+    std::vector<unsigned char> _bytes;
+};
+
 // The number of values in a material file's parameter-set record: its
 // names, then the count of its values.
-int savedValueCount(const std::string& material)
+int savedValueCount(const MaterialSource& material)
 {
-    TEQFileStreamer streamer(material.c_str(), TEQFileStreamer::Read);
+    std::unique_ptr<TEQStreamer> opened = material.open();
+    TEQStreamer& streamer = *opened;
     int names = 0;
     streamer.ReadInt(names);
     for (int i = 0; i < names && !streamer.Failed(); ++i) {
@@ -43,12 +73,13 @@ int runSave(const Options& options)
     std::vector<ParameterAssignment> assignments;
     for (const auto& text : options.assignments) assignments.push_back(parseAssignment(text));
     // Compilation runs in the effect's directory: fix the output's place first.
-    std::string output = std::filesystem::absolute(options.output).string();
+    const bool toStandardOutput = isStandardStream(options.output);
+    std::string output = toStandardOutput ? options.output : std::filesystem::absolute(options.output).string();
     prepareLogDirectory();
 
     TEQShader shader;
     EffectLocation location = generateEffect(shader, options.input, 0);
-    refuseOverwritingInput(location.file, output);
+    if (!toStandardOutput) refuseOverwritingInput(location.file, output);
     for (const auto& assignment : assignments) applyAssignment(shader, assignment);
 
     // The whole material is made in memory, then written all at once: a
@@ -64,30 +95,35 @@ int runSave(const Options& options)
         if (stranded.empty()) throw;
         throw UserError(std::string(error.what()) + "; these textures could not be moved back:\n" + stranded);
     }
-    moves.print(std::cout);
-    std::cout << "saved " << options.input << " (" << shader.getNumParameters() - 1
-              << " parameters) to " << options.output << '\n';
+    // Standard output may be the material itself.
+    std::ostream& report = toStandardOutput ? std::cerr : std::cout;
+    moves.print(report);
+    if (reportsProgress(options))
+        report << "saved " << options.input << " (" << shader.getNumParameters() - 1 << " parameters) to "
+               << (toStandardOutput ? "standard output" : options.output) << '\n';
     return ExitSuccess;
 }
 
 int runLoad(const Options& options)
 {
     prepareLogDirectory();
-    TEQFileStreamer streamer(options.input.c_str(), TEQFileStreamer::Read);
-    if (!streamer.IsOpen()) throw UserError(options.input + ": cannot open the material file");
+    MaterialSource material(options.input);
+    const std::string input = material.name();
+    std::unique_ptr<TEQStreamer> opened = material.open();
+    TEQStreamer& streamer = *opened;
 
     TextureRelocations relocations;
     TEQShader shader;
     shader.UnStream(streamer);
     if (streamer.Failed() || streamer.Remaining() != 0)
-        throw UserError(options.input + ": not a material file (truncated, corrupt or of another kind)");
+        throw UserError(input + ": not a material file (truncated, corrupt or of another kind)");
     TEQShaderEffect* effect = shader.GetEffect();
-    if (!effect) throw UserError(options.input + ": the material names no effect");
+    if (!effect) throw UserError(input + ": the material names no effect");
     if (!isCompiled(shader)) {
         const char* name = effect->GetName();
-        CompileFailure failure = compileFailureOf(shader, name && *name ? name : options.input);
-        failure.note = options.input + ": the material's effect did not compile; its " +
-                       valuesText(savedValueCount(options.input)) + " were not restored";
+        CompileFailure failure = compileFailureOf(shader, name && *name ? name : input);
+        failure.note = input + ": the material's effect did not compile; its " +
+                       valuesText(savedValueCount(material)) + " were not restored";
         throw failure;
     }
     // JSON goes to the standard output alone.

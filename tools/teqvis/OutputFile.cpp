@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "StandardStreams.h"
 #include "ToolFailure.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +22,7 @@ void refuseOverwritingInput(const std::string& input, const std::string& output)
 
 void replaceFile(const std::string& path, const std::vector<unsigned char>& bytes, const std::string& what)
 {
+    if (isStandardStream(path)) return writeStandardOutput(bytes);
     // The file a link points to is the one the user means.
     std::error_code error;
     fs::path target = path;

@@ -14,5 +14,6 @@ void refuseOverwritingInput(const std::string& input, const std::string& output)
 // write and the close succeeded. A symbolic link at path is written
 // through: the file it points to is the one replaced. Throws UserError
 // naming what the file is when it cannot be written; the old file is then
-// untouched and no partial file remains.
+// untouched and no partial file remains. The path "-" writes the bytes to
+// standard output.
 void replaceFile(const std::string& path, const std::vector<unsigned char>& bytes, const std::string& what);

@@ -186,6 +186,7 @@ void printCompileFailure(std::ostream& out, const CompileFailure& failure)
 void printTextureInfo(std::ostream& out, const TextureInfo& info)
 {
     out << "image      " << info.file << '\n';
+    out << "name       " << quoted(info.name) << '\n';
     out << "dimension  " << info.dimension << '\n';
     out << "width      " << info.width << '\n';
     out << "height     " << info.height << '\n';

@@ -5,6 +5,7 @@
 // What teqvis tells of one SGI image.
 struct TextureInfo {
     std::string file;
+    std::string name;  // the image name in the file's header, often empty
     int dimension = 0;
     int width = 0;
     int height = 0;

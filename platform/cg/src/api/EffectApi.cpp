@@ -5,6 +5,8 @@
 
 #include "api/ApiSupport.h"
 #include "api/Compiler.h"
+#include "api/PassPrograms.h"
+#include "front/Preprocessor.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
@@ -25,6 +27,12 @@ CGeffect createEffect(CGcontext context, std::string_view source, const std::str
         return nullptr;
     }
     for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;
+    c->typeNames.takeOver(effect->typeNames);
+    // What the back end needs to read the effect again.
+    effect->source = std::string(source);
+    effect->path = path;
+    effect->includeDirectories = includeDirectoriesOf(args);
+    makePrograms(*effect);
     registerEffect(*effect);
     Effect* raw = effect.get();
     c->effects.push_back(std::move(effect));
@@ -33,9 +41,8 @@ CGeffect createEffect(CGcontext context, std::string_view source, const std::str
 
 const UserType* findUserType(const Effect* e, CGtype type)
 {
-    for (const auto& t : e->userTypes)
-        if (t->number == type) return t.get();
-    return nullptr;
+    auto it = e->userTypesByNumber.find(static_cast<int>(type));
+    return it == e->userTypesByNumber.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -221,30 +228,23 @@ CG_API CGtype cgGetNamedUserType(CGeffect effect, const char* name)
         raiseError(CG_INVALID_PARAMETER_ERROR);
         return CG_UNKNOWN_TYPE;
     }
-    for (const auto& t : e->userTypes)
-        if (t->kind != UserKind::Buffer && t->name == name) return t->number;
-    return CG_UNKNOWN_TYPE;
+    auto it = e->listedUserTypesByName.find(name);
+    return it == e->listedUserTypesByName.end() ? CG_UNKNOWN_TYPE : it->second;
 }
 
 CG_API int cgGetNumUserTypes(CGeffect effect)
 {
     Effect* e = lookupEffect(effect);
     if (!e) return 0;
-    int n = 0;
-    for (const auto& t : e->userTypes)
-        if (t->kind != UserKind::Buffer) ++n;
-    return n;
+    return static_cast<int>(e->listedUserTypes.size());
 }
 
 CG_API CGtype cgGetUserType(CGeffect effect, int index)
 {
     Effect* e = lookupEffect(effect);
     if (!e) return CG_UNKNOWN_TYPE;
-    int n = 0;
-    for (const auto& t : e->userTypes) {
-        if (t->kind == UserKind::Buffer) continue;
-        if (n++ == index) return t->number;
-    }
+    if (index >= 0 && static_cast<std::size_t>(index) < e->listedUserTypes.size())
+        return e->listedUserTypes[static_cast<std::size_t>(index)];
     raiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
     return CG_UNKNOWN_TYPE;
 }

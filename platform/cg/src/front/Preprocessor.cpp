@@ -398,6 +398,7 @@ private:
     {
         std::string name;
         if (!includeName(frame, where, name)) return;
+        if (_includesRefused) return;
         if (_files.depth() > _limits.maxIncludeDepth) {
             error(where, Diagnostics::IncludeTooDeep,
                   "#include nested more than " + std::to_string(_limits.maxIncludeDepth) +
@@ -421,7 +422,7 @@ private:
             error(where, Diagnostics::IncludedTextTooLarge,
                   "included files exceed " + std::to_string(_limits.maxIncludedBytes) + " bytes in all (\"" + name +
                       "\")");
-            _includeCount = _limits.maxIncludeCount;  // no further file is read
+            _includesRefused = true;  // no further file is read, and that is said once
             return;
         }
         _maxTokens += file->text.size();
@@ -474,6 +475,7 @@ private:
     std::vector<Conditional> _conditionals;
     int _includeCount = 0;
     std::size_t _includedBytes = 0;
+    bool _includesRefused = false;
     std::size_t _maxTokens = 0;  // grows with every included file
     bool _active = true;  // active(), kept for the per-token test
     SourceLocation _endOfMain;

@@ -59,7 +59,7 @@ struct PreprocessorLimits {
     std::size_t maxHeldArgumentTokens = 1u << 20;
     // Text of all included files together, in bytes (the same file included
     // twice counts twice).
-    std::size_t maxIncludedBytes = 64u * 1024u * 1024u;
+    std::size_t maxIncludedBytes = 4u * 1024u * 1024u;
     // #line takes line numbers up to this (what follows in the file is
     // counted on from there without overflowing).
     std::int64_t maxLineNumber = 1000000000;

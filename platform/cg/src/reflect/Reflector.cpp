@@ -58,11 +58,11 @@ void Reflector::buildUserTypes(Effect& effect)
         type->kind = u.kind;
         if (u.name >= 0) {
             type->name = std::string(_tokens.text(u.name));
-            type->number = UserTypeNumbers::numberOf(type->name);
+            type->number = effect.typeNames.acquire(type->name);
         }
         if (u.decl->parent >= 0) {
             type->parent = std::string(_tokens.text(u.decl->parent));
-            type->parentNumber = UserTypeNumbers::numberOf(type->parent);
+            type->parentNumber = effect.typeNames.acquire(type->parent);
         }
         const StructDecl* s = u.decl;
         for (int m = 0; m < s->memberCount; ++m) {
@@ -78,6 +78,13 @@ void Reflector::buildUserTypes(Effect& effect)
         type->components = memberComponents(type->members);
         _users[i] = type;
         if (!u.local && u.name >= 0) effect.userTypes.push_back(type);
+    }
+    effect.userTypesByNumber.reserve(effect.userTypes.size());
+    for (const auto& t : effect.userTypes) {
+        effect.userTypesByNumber.emplace(static_cast<int>(t->number), t.get());
+        if (t->kind == UserKind::Buffer) continue;
+        effect.listedUserTypes.push_back(t->number);
+        effect.listedUserTypesByName.emplace(t->name, t->number);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "reflect/TypeNumbers.h"
 
+#include <algorithm>
 #include <array>
-#include <deque>
 #include <unordered_map>
 
 namespace cgfx {
@@ -143,7 +143,12 @@ namespace {
 
 struct UserNames {
     std::unordered_map<std::string, int> numbers;
-    std::deque<std::string> names;  // index = number - CG_FIRST_USER_TYPE; stable storage
+    struct Entry {
+        std::string name;
+        std::size_t holders = 0;  // 0: free
+    };
+    std::vector<Entry> entries;  // index = number - CG_FIRST_USER_TYPE
+    std::vector<int> freed;      // indices to reuse
 };
 
 UserNames& userNames()
@@ -154,20 +159,84 @@ UserNames& userNames()
 
 }  // namespace
 
-CGtype UserTypeNumbers::numberOf(const std::string& name)
+CGtype UserTypeNumbers::acquire(const std::string& name)
 {
     UserNames& u = userNames();
-    auto [it, inserted] = u.numbers.emplace(name, CG_FIRST_USER_TYPE + static_cast<int>(u.names.size()));
-    if (inserted) u.names.push_back(name);
-    return static_cast<CGtype>(it->second);
+    auto it = u.numbers.find(name);
+    if (it == u.numbers.end()) {
+        int index;
+        if (!u.freed.empty()) {
+            index = u.freed.back();
+            u.freed.pop_back();
+            u.entries[static_cast<std::size_t>(index)].name = name;
+        } else {
+            index = static_cast<int>(u.entries.size());
+            u.entries.push_back({name, 0});
+        }
+        it = u.numbers.emplace(name, index).first;
+    }
+    ++u.entries[static_cast<std::size_t>(it->second)].holders;
+    return static_cast<CGtype>(CG_FIRST_USER_TYPE + it->second);
+}
+
+void UserTypeNumbers::release(CGtype number)
+{
+    UserNames& u = userNames();
+    const long index = static_cast<long>(number) - CG_FIRST_USER_TYPE;
+    if (index < 0 || static_cast<std::size_t>(index) >= u.entries.size()) return;
+    UserNames::Entry& e = u.entries[static_cast<std::size_t>(index)];
+    if (e.holders == 0 || --e.holders > 0) return;
+    u.numbers.erase(e.name);
+    e.name.clear();
+    e.name.shrink_to_fit();
+    u.freed.push_back(static_cast<int>(index));
 }
 
 const char* UserTypeNumbers::nameOf(CGtype number)
 {
     UserNames& u = userNames();
     const long index = static_cast<long>(number) - CG_FIRST_USER_TYPE;
-    if (index < 0 || static_cast<std::size_t>(index) >= u.names.size()) return nullptr;
-    return u.names[static_cast<std::size_t>(index)].c_str();
+    if (index < 0 || static_cast<std::size_t>(index) >= u.entries.size()) return nullptr;
+    const UserNames::Entry& e = u.entries[static_cast<std::size_t>(index)];
+    return e.holders ? e.name.c_str() : nullptr;
+}
+
+std::size_t UserTypeNumbers::liveNames() { return userNames().numbers.size(); }
+
+TypeNames::~TypeNames()
+{
+    for (CGtype n : _numbers) UserTypeNumbers::release(n);
+}
+
+CGtype TypeNames::acquire(const std::string& name)
+{
+    const CGtype n = UserTypeNumbers::acquire(name);
+    auto it = std::lower_bound(_numbers.begin(), _numbers.end(), n);
+    if (it != _numbers.end() && *it == n) {
+        UserTypeNumbers::release(n);  // held once is enough
+        return n;
+    }
+    _numbers.insert(it, n);
+    return n;
+}
+
+void TypeNames::takeOver(TypeNames& other)
+{
+    std::vector<CGtype> merged;
+    merged.reserve(_numbers.size() + other._numbers.size());
+    std::size_t i = 0, j = 0;
+    while (i < _numbers.size() || j < other._numbers.size()) {
+        if (j == other._numbers.size() || (i < _numbers.size() && _numbers[i] < other._numbers[j])) {
+            merged.push_back(_numbers[i++]);
+        } else if (i == _numbers.size() || other._numbers[j] < _numbers[i]) {
+            merged.push_back(other._numbers[j++]);
+        } else {
+            UserTypeNumbers::release(other._numbers[j++]);
+            merged.push_back(_numbers[i++]);
+        }
+    }
+    _numbers = std::move(merged);
+    other._numbers.clear();
 }
 
 }  // namespace cgfx

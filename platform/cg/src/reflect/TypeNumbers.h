@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <Cg/cg.h>
 
@@ -17,12 +18,32 @@ bool typeFromNumber(CGtype number, TypeRef& type);
 const char* builtinTypeString(CGtype number);
 CGtype builtinTypeFromString(const std::string& name);
 
-// One number per user type name, process-wide, so that cgGetTypeString can
-// name a user type without a context.
+// One number per user type name among the live contexts, so that
+// cgGetTypeString can name a user type without a context. A name is held by
+// the contexts whose effects declared it (TypeNames); once none holds it, its
+// number is free for another name and the table does not grow for as long as
+// the process runs.
 class UserTypeNumbers {
 public:
-    static CGtype numberOf(const std::string& name);
-    static const char* nameOf(CGtype number);  // null when not a user type number
+    static CGtype acquire(const std::string& name);  // one more holder
+    static void release(CGtype number);
+    static const char* nameOf(CGtype number);  // null when no live name has that number
+    static std::size_t liveNames();            // for tests
+};
+
+// The names one effect or context holds, released with it.
+class TypeNames {
+public:
+    TypeNames() = default;
+    TypeNames(const TypeNames&) = delete;
+    TypeNames& operator=(const TypeNames&) = delete;
+    ~TypeNames();
+    CGtype acquire(const std::string& name);
+    // Takes over what `other` holds; names held already are released once.
+    void takeOver(TypeNames& other);
+
+private:
+    std::vector<CGtype> _numbers;  // sorted, no repeats
 };
 
 }  // namespace cgfx
