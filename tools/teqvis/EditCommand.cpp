@@ -37,13 +37,16 @@ bool isEffectName(const fs::path& file)
     return extension == ".cgfx" || extension == ".fx" || extension == ".CGFX" || extension == ".FX";
 }
 
+// Where the library finds the effect; throws UserError when nowhere.
 fs::path locatedEffect(const std::string& name)
 {
-    EffectLocation location = locateEffect(name);
-    if (location.found == EffectLocation::Found::Nowhere)
-        throw UserError(name + ": no such effect file (looked as given, under the roots of "
-                               "TEQStartupPath and along TEQGraphicPath)");
-    return fs::weakly_canonical(location.file);
+    fs::path file;
+    {
+        TEQShader probe;
+        file = readEffect(probe, name).file;
+    }
+    TEQShaderParameters::DestroyShaderTextureFromDestroyList();
+    return fs::weakly_canonical(file);
 }
 
 struct StartPoint {
