@@ -56,5 +56,8 @@ sh tests/install/run-pkg-config-client.sh "$root/build/stage" "$root/build/clien
 TEQVIS_BIN="$root/build/stage/bin/teqvis" run_tests installed build/release/tests/test_teqvis
 build/stage/bin/teqvis inspect --json | grep -q "build/stage/share/TEQVisShader/examples/marker_lights.cgfx"
 
+# teqvis edit in a real browser: headless chromium driven by puppeteer-core.
+run_tests browser sh tests/browser/run.sh "$root/build/release/tools/teqvis/teqvis"
+
 sh scripts/skipped-tests.sh "$root" "$logs/release.log" "$logs/asan.log" "$logs/installed.log" \
-  build/release/Testing/Temporary/LastTest.log build/asan/Testing/Temporary/LastTest.log
+  "$logs/browser.log" build/release/Testing/Temporary/LastTest.log build/asan/Testing/Temporary/LastTest.log

@@ -1,5 +1,6 @@
 #include "gl/UniformUpload.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "api/Context.h"
@@ -128,7 +129,9 @@ void uploadUniforms(const GLFunctions& gl, PassObject& pass, bool bindTextures, 
                     const ParameterObject* source = effectiveParameter(declared);
                     bindSamplerTexture(gl, source->texture, declared->samplerStates.empty() ? *source : *declared,
                                        slot.samplerUnit + k, target);
-                    restore.textures.emplace_back(slot.samplerUnit + k, target);
+                    const std::pair<int, unsigned> bound(slot.samplerUnit + k, target);
+                    if (std::find(restore.textures.begin(), restore.textures.end(), bound) == restore.textures.end())
+                        restore.textures.push_back(bound);
                 }
                 continue;
             }
