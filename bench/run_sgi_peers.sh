@@ -20,6 +20,7 @@
 #   TEQ_BENCH_SGI_DIR    where the images are written once and kept
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+sh "$here/../scripts/install-deps.sh" --bench
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
 parts=${TEQ_SGI_PEERS_PARTS:-1 2 3}
