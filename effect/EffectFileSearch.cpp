@@ -12,6 +12,16 @@ namespace {
 constexpr int notFound = -1;
 constexpr std::size_t chunkSize = 255;
 
+// Only a regular file is an effect file: a directory or a device of the
+// name does not end the search.
+bool isRegularFile(const char* path)
+{
+    std::FILE* file = TEQOpenRegularFile(path);
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
 // The first root of "TEQStartupPath" under whose "\materials\shaders\" the
 // file is, into workingPath.
 bool findUnderStartupRoots(const TEQString& fileName, TEQString& workingPath)
@@ -29,7 +39,7 @@ bool findUnderStartupRoots(const TEQString& fileName, TEQString& workingPath)
         TEQString candidate(root);
         candidate += "\\materials\\shaders\\";
         candidate += fileName;
-        if (TEQFileAccess(candidate, 0) != notFound) {
+        if (isRegularFile(candidate)) {
             workingPath = candidate;
             found = true;
         }
@@ -40,21 +50,28 @@ bool findUnderStartupRoots(const TEQString& fileName, TEQString& workingPath)
 
 }  // namespace
 
-bool findEffectFile(const TEQString& fileName, TEQString& workingPath)
+bool findEffectFile(const TEQString& fileName, TEQString& workingPath, EffectFileStep* step)
 {
+    if (step) *step = EffectFileStep::Nowhere;
     workingPath = fileName;
     if (fileName.IsEmpty()) return false;
-    if (TEQFileAccess(fileName, 0) != notFound) return true;
-    if (findUnderStartupRoots(fileName, workingPath)) return true;
-
-    // The path found along the official search variable is the one opened:
-    // the name as passed was not found by the first step, so opening it
-    // would never read the file that was found.
-    char found[TEQ_MAX_PATH];
-    if (TEQGetFilePathFromOfficialVariable(fileName, "TEQGraphicPath", found, sizeof found) ==
-        notFound)
-        return false;
-    workingPath = found;
+    EffectFileStep found = EffectFileStep::Nowhere;
+    if (isRegularFile(fileName)) {
+        found = EffectFileStep::AsGiven;
+    } else if (findUnderStartupRoots(fileName, workingPath)) {
+        found = EffectFileStep::StartupPath;
+    } else {
+        // The path found along the official search variable is the one
+        // opened: the name as passed was not found by the first step, so
+        // opening it would never read the file that was found.
+        char path[TEQ_MAX_PATH];
+        if (TEQGetFilePathFromOfficialVariable(fileName, "TEQGraphicPath", path, sizeof path) == notFound ||
+            !isRegularFile(path))
+            return false;
+        workingPath = path;
+        found = EffectFileStep::GraphicPath;
+    }
+    if (step) *step = found;
     return true;
 }
 

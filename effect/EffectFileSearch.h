@@ -5,14 +5,19 @@
 // Finding and reading effect files, shared by the effect's own generation
 // and by the shader's file lookup. Internal to the library.
 
+// The step of the search that found an effect file.
+enum class EffectFileStep { Nowhere, AsGiven, StartupPath, GraphicPath };
+
 // Looks for fileName, in this order: as passed; under each root of
 // "TEQStartupPath" (roots separated by ";") followed by
 // "\materials\shaders\" and the name; and last through the official search
 // variable "TEQGraphicPath", in which case the path it found is opened.
+// Only a regular file counts as found (a link to one too).
 // True when one of them found the file: workingPath is then the path to
-// open. False when none did: workingPath is then the name as passed.
+// open, and *step (when given) the step that found it. False when none did:
+// workingPath is then the name as passed and *step Nowhere.
 // An empty name is never looked for (false).
-bool findEffectFile(const TEQString& fileName, TEQString& workingPath);
+bool findEffectFile(const TEQString& fileName, TEQString& workingPath, EffectFileStep* step = nullptr);
 
 // Reads the whole file at path as text. Only a regular file is read:
 // anything else (a FIFO, a device, a directory) counts as a file that

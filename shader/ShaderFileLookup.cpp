@@ -17,6 +17,17 @@ int lastSeparator(const TEQString& name)
     return -1;
 }
 
+TEQShader::FileFoundBy foundBy(EffectFileStep step)
+{
+    switch (step) {
+    case EffectFileStep::AsGiven: return TEQShader::FoundAsGiven;
+    case EffectFileStep::StartupPath: return TEQShader::FoundUnderStartupPath;
+    case EffectFileStep::GraphicPath: return TEQShader::FoundAlongGraphicPath;
+    case EffectFileStep::Nowhere: break;
+    }
+    return TEQShader::FoundNowhere;
+}
+
 }  // namespace
 
 void TEQShader::setFileName(const TEQString& name)
@@ -24,6 +35,8 @@ void TEQShader::setFileName(const TEQString& name)
     // name may be this shader's own _fileName.
     const TEQString passed(name);
     _fileName = passed;
+    _foundPath = "";
+    _fileFoundBy = FoundNowhere;
     if (_fileName.IsEmpty()) return;
 
     // The directory part is recorded before the search, found or not.
@@ -34,7 +47,10 @@ void TEQShader::setFileName(const TEQString& name)
     }
 
     TEQString workingPath(_fileName);
-    if (!findEffectFile(_fileName, workingPath)) return;
+    EffectFileStep step = EffectFileStep::Nowhere;
+    if (!findEffectFile(_fileName, workingPath, &step)) return;
+    _foundPath = workingPath;
+    _fileFoundBy = foundBy(step);
     TEQUnicodeString text;
     if (!readEffectText(workingPath, text)) return;
     setBuffer(text.CastToCharPtr(), _fileName.CastToCharPtr());

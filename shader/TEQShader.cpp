@@ -55,6 +55,8 @@ TEQShader& TEQShader::operator=(const TEQShader& other)
     _parameters = parameters;
     _fileName = other._fileName;
     _pathName = other._pathName;
+    _foundPath = other._foundPath;
+    _fileFoundBy = other._fileFoundBy;
     return *this;
 }
 

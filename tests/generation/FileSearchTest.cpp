@@ -270,19 +270,28 @@ TEST_F(FileSearch, NeitherFileNorBufferCompilesTheSourceItHas)
     EXPECT_EQ(again->FindIndiceByName("Gloss"), 1);
 }
 
-TEST_F(FileSearch, FoundButUnreadableResetsAGeneratedEffect)
+// A file that is found but refused (it holds a zero byte) resets a
+// generated effect; a directory of the name is no effect file and is not
+// found, so the effect stays as it was.
+TEST_F(FileSearch, FoundButRefusedResetsAGeneratedEffect)
 {
-    // A directory of the effect's name exists but holds no effect text.
     std::filesystem::create_directories(cwd.path() / "folder.cgfx");
-    EffectHolder effect;
-    effect->setBuffer(floatEffect("FromBuffer", 1).c_str());
-    ASSERT_NE(effect->Generate(), nullptr);
-    const std::string before = effect->_source.CastToCharPtr();
+    cwd.write("zero.cgfx", std::string("float Gloss = 0.5;\0", 19));
+    struct Case {
+        const char* name;
+        bool resets;
+    };
+    for (const Case& c : {Case{"zero.cgfx", true}, Case{"folder.cgfx", false}}) {
+        SCOPED_TRACE(c.name);
+        EffectHolder effect;
+        effect->setBuffer(floatEffect("FromBuffer", 1).c_str());
+        ASSERT_NE(effect->Generate(), nullptr);
+        const std::string before = effect->_source.CastToCharPtr();
 
-    effect->setFileName("folder.cgfx");
-    EXPECT_EQ(effect->Generate(), nullptr);
-    EXPECT_EQ(effect->Generated(), 0);
-    EXPECT_FALSE(effect->_bound);
-    EXPECT_EQ(effect->_parameters, nullptr);
-    EXPECT_EQ(std::string(effect->_source.CastToCharPtr()), before);
+        effect->setFileName(c.name);
+        EXPECT_EQ(effect->Generate(), nullptr);
+        EXPECT_EQ(effect->Generated(), c.resets ? 0 : 1);
+        EXPECT_EQ(effect->_parameters == nullptr, c.resets);
+        EXPECT_EQ(std::string(effect->_source.CastToCharPtr()), before);
+    }
 }

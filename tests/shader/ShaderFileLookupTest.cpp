@@ -49,6 +49,39 @@ TEST_F(ShaderFileLookup, FoundUnderTheSecondRootAndRegisteredUnderTheNameAsPasse
     EXPECT_EQ(shader.getParameter("Bump"), 2);
 }
 
+// The shader tells where its file was found and which path it read; only a
+// regular file counts, so a directory of the name under the first root
+// does not stop the search.
+TEST_F(ShaderFileLookup, ReportsTheStepAndThePathThatFoundTheFile)
+{
+    const std::string passed = _dir.write("asgiven.fx", kTwoFloats).string();
+    const std::string underSecond = relativeName("under-second");
+    std::filesystem::create_directories(_dir.path() / "root1" / "materials" / "shaders" / underSecond);
+    underRoot(2, underSecond, kTwoFloats);
+    const std::string alongGraphic = relativeName("along-graphic");
+    _dir.write("graphic/" + alongGraphic, kTwoFloats);
+    struct Case {
+        std::string name;
+        TEQShader::FileFoundBy by;
+        std::string path;  // in the system's form; empty when none
+    };
+    const Case cases[] = {
+        {passed, TEQShader::FoundAsGiven, passed},
+        {underSecond, TEQShader::FoundUnderStartupPath,
+         (_dir.path() / "root2").string() + "\\materials\\shaders\\" + underSecond},
+        {alongGraphic, TEQShader::FoundAlongGraphicPath, (_dir.path() / "graphic" / alongGraphic).string()},
+        {relativeName("nowhere"), TEQShader::FoundNowhere, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEQShader shader;
+        shader.setFileName(c.name.c_str());
+        EXPECT_EQ(shader.GetFileFoundBy(), c.by);
+        EXPECT_STREQ(shader.GetFoundPath().CastToCharPtr(), c.path.c_str());
+        EXPECT_EQ(shader.Generated(), c.by == TEQShader::FoundNowhere ? 0 : 1);
+    }
+}
+
 TEST_F(ShaderFileLookup, TheFirstRootThatHasTheFileWins)
 {
     const std::string name = relativeName("first-root");

@@ -313,6 +313,29 @@ TEST(TeqvisSearch, AnEffectNameIsFoundUnderATEQStartupPathRoot)
     EXPECT_EQ(document["need_tandb"], 1);
 }
 
+// The first root holds a directory of the effect's name, the second the
+// file: the search passes over the directory, and teqvis reports the file
+// that the library opened.
+TEST(TeqvisSearch, ADirectoryOfTheNameUnderAnEarlierRootIsPassedOver)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    fs::create_directories(scratch / "first" / "materials" / "shaders" / "probe.cgfx");
+    fs::path shaders = scratch / "second" / "materials" / "shaders";
+    fs::create_directories(shaders);
+    fs::copy_file(examplesDirectory() / "interface_lights.cgfx", shaders / "probe.cgfx");
+    ToolRun run = runTeqvis({"inspect", "probe.cgfx", "--json"},
+                            {{"TEQTemp", scratch.string()},
+                             {"TEQGraphicPath", std::nullopt},
+                             {"TEQStartupPath", (scratch / "first").string() + ";" + (scratch / "second").string()}},
+                            scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    json document = run.json();
+    EXPECT_EQ(document["location"]["found"], "TEQStartupPath");
+    EXPECT_EQ(document["location"]["file"], (shaders / "probe.cgfx").string());
+    EXPECT_EQ(document["need_tandb"], 1);
+}
+
 TEST(TeqvisSearch, ANameKnownOnlyToTEQGraphicPathIsFoundThere)
 {
     TEQ_REQUIRE_TOOL();

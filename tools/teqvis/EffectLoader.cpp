@@ -54,15 +54,12 @@ std::string freshLogLine(const std::string& path, const LogIdentity& before)
     return line;
 }
 
-// An effect read from standard input compiles in the current directory,
-// where its #include lines are looked for.
-void generateStandardInput(TEQShader& shader, unsigned int lightModel)
+// The platform writes paths with "\"; the file system wants "/".
+std::string withSlashes(std::string path)
 {
-    std::string text = readStandardInput();
-    shader.setBuffer(text.c_str(), standardInputName);
-    if (!shader.Generated()) throw UserError("the effect on standard input cannot be used");
-    shader.updateLightModel(lightModel);
-    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, standardInputName);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
 }
 
 }  // namespace
@@ -95,28 +92,45 @@ CompileFailure compileFailureOf(const TEQShader& shader, const std::string& name
     return CompileFailure(name, withFileNames(listing ? listing : "", name), log);
 }
 
-EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
+EffectLocation readEffect(TEQShader& shader, const std::string& name)
 {
     if (isStandardStream(name)) {
-        generateStandardInput(shader, lightModel);
+        shader.setBuffer(readStandardInput().c_str(), standardInputName);
+        if (!shader.Generated()) throw UserError("the effect on standard input cannot be used");
         return {};
     }
-    EffectLocation location = locateEffect(name);
-    if (location.found == EffectLocation::Found::Nowhere)
-        throw UserError(name + ": no such effect file (looked as given, under the roots of "
-                               "TEQStartupPath and along TEQGraphicPath)");
     const std::string log = compileLogPath();
     const LogIdentity logBefore = LogIdentity::of(log);
     shader.setFileName(TEQString(name.c_str()));
+    EffectLocation location = locationOf(shader);
+    if (location.found == EffectLocation::Found::Nowhere) {
+        std::error_code error;
+        if (std::filesystem::is_directory(withSlashes(name), error))
+            throw UserError(name + ": is a directory, not an effect file");
+        throw UserError(name + ": no such effect file (looked as given, under the roots of "
+                               "TEQStartupPath and along TEQGraphicPath)");
+    }
     if (!shader.Generated()) {
         // The library says why it refused the file in its log.
         std::string reason = freshLogLine(log, logBefore);
         throw UserError(reason.empty() ? name + ": the effect file cannot be read"
                                        : reason + "; the effect file is not read");
     }
+    return location;
+}
+
+void compileEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
+{
+    const std::string shown = isStandardStream(name) ? standardInputName : name;
     // False for an effect without the "Light" interface, whose lights come
     // from the marker blocks only: not an error.
     shader.updateLightModel(lightModel);
-    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, name);
+    if (!shader.Generate() || !isCompiled(shader)) throw compileFailureOf(shader, shown);
+}
+
+EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel)
+{
+    EffectLocation location = readEffect(shader, name);
+    compileEffect(shader, name, lightModel);
     return location;
 }

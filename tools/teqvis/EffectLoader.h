@@ -9,14 +9,17 @@
 class TEQShader;
 
 // Points the shader at an effect file the way a client does (setFileName,
-// so "TEQStartupPath" and "TEQGraphicPath" apply), stores the light model
-// and generates. The compilation runs in the effect file's directory, so
-// that its #include lines find the files beside it.
-//
-// Throws UserError when the file is found nowhere or cannot be read, and
-// CompileFailure when it does not compile; the effect then still holds the
-// completed source that was handed to the compiler.
-// Returns where the effect file was found.
+// so "TEQStartupPath" and "TEQGraphicPath" apply), or at the text of
+// standard input for "-", and returns where the library found the file.
+// Throws UserError when the file is found nowhere or cannot be read.
+EffectLocation readEffect(TEQShader& shader, const std::string& name);
+
+// Stores the light model and generates the effect that readEffect read.
+// Throws CompileFailure when it does not compile; the effect then still
+// holds the completed source that was handed to the compiler.
+void compileEffect(TEQShader& shader, const std::string& name, unsigned int lightModel);
+
+// readEffect, then compileEffect.
 EffectLocation generateEffect(TEQShader& shader, const std::string& name, unsigned int lightModel);
 
 // Directories (teqvis -I) searched for the #includes of every effect compiled

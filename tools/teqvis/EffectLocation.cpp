@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
 #include "ToolFailure.h"
@@ -36,12 +35,15 @@ std::string withSlashes(std::string path)
     return path;
 }
 
-EffectLocation found(EffectLocation::Found how, const fs::path& file)
+EffectLocation::Found foundBy(TEQShader::FileFoundBy how)
 {
-    std::error_code error;
-    fs::path absolute = fs::absolute(file, error);
-    if (error) absolute = file;
-    return {how, absolute.string(), absolute.parent_path().string()};
+    switch (how) {
+    case TEQShader::FoundAsGiven: return EffectLocation::Found::AsGiven;
+    case TEQShader::FoundUnderStartupPath: return EffectLocation::Found::StartupPath;
+    case TEQShader::FoundAlongGraphicPath: return EffectLocation::Found::GraphicPath;
+    case TEQShader::FoundNowhere: break;
+    }
+    return EffectLocation::Found::Nowhere;
 }
 
 }  // namespace
@@ -59,26 +61,14 @@ std::string bundledExample()
                     " is neither installed beside teqvis nor in the source tree");
 }
 
-EffectLocation locateEffect(const std::string& name)
+EffectLocation locationOf(const TEQShader& shader)
 {
-    using Found = EffectLocation::Found;
+    EffectLocation location;
+    location.found = foundBy(shader.GetFileFoundBy());
+    const char* path = shader.GetFoundPath().CastToCharPtr();
+    if (location.found == EffectLocation::Found::Nowhere || !path || !*path) return location;
     std::error_code error;
-    if (fs::is_directory(withSlashes(name), error))
-        throw UserError(name + ": is a directory, not an effect file");
-    if (isFile(withSlashes(name))) return found(Found::AsGiven, withSlashes(name));
-
-    if (const char* roots = std::getenv("TEQStartupPath")) {
-        std::stringstream entries(roots);
-        std::string root;
-        while (std::getline(entries, root, ';')) {
-            if (root.empty()) continue;
-            fs::path candidate = withSlashes(root + "\\materials\\shaders\\" + name);
-            if (isFile(candidate)) return found(Found::StartupPath, candidate);
-        }
-    }
-    std::vector<char> path(TEQ_MAX_PATH, '\0');
-    if (TEQGetFilePathFromOfficialVariable(name.c_str(), "TEQGraphicPath", path.data(), path.size()) != -1 &&
-        path[0] != '\0')
-        return found(Found::GraphicPath, withSlashes(path.data()));
-    return {};
+    fs::path absolute = fs::absolute(withSlashes(path), error);
+    location.file = error ? withSlashes(path) : absolute.string();
+    return location;
 }

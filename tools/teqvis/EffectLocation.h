@@ -7,15 +7,16 @@
 // source tree the tool was built from. Throws UserError when neither has it.
 std::string bundledExample();
 
-// Where the library's search finds an effect name: the name as given, then
-// each root of "TEQStartupPath" followed by "\materials\shaders\", then
-// "TEQGraphicPath".
+// Where the library's search found the effect file that a shader's
+// setFileName read: the name as given, then each root of "TEQStartupPath"
+// followed by "\materials\shaders\", then "TEQGraphicPath".
 struct EffectLocation {
     enum class Found { Nowhere, AsGiven, StartupPath, GraphicPath };
     Found found = Found::Nowhere;
-    std::string file;       // the file found
-    std::string directory;  // its directory
+    std::string file;  // the file found, absolute and with "/" separators
 };
 
-// Throws UserError when the name is a directory.
-EffectLocation locateEffect(const std::string& name);
+class TEQShader;
+
+// What the library reports for the shader's last setFileName.
+EffectLocation locationOf(const TEQShader& shader);

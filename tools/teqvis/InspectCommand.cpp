@@ -27,11 +27,10 @@ const char* foundText(EffectLocation::Found found)
     }
 }
 
-// Where the library's search finds the effect (or standard input).
-Inspection::Location effectLocation(const std::string& name)
+// Where the library's search found the effect (or standard input).
+Inspection::Location effectLocation(const std::string& name, const EffectLocation& location)
 {
     if (isStandardStream(name)) return {"standard input", ""};
-    EffectLocation location = locateEffect(name);
     // A name found as given is its own best description.
     if (location.found == EffectLocation::Found::AsGiven) return {foundText(location.found), name};
     return {foundText(location.found), location.file};
@@ -56,12 +55,11 @@ int runInspect(const Options& options)
     std::string effect = options.input.empty() ? bundledExample() : options.input;
     std::string logDirectory = prepareLogDirectory();
 
-    Inspection::Location location = effectLocation(effect);
+    TEQShader shader;
+    Inspection::Location location = effectLocation(effect, readEffect(shader, effect));
     note(options, effect + ": found " + location.found + (location.file.empty() ? "" : ": " + location.file));
     note(options, "compile log directory: " + (logDirectory.empty() ? "none" : logDirectory));
-
-    TEQShader shader;
-    generateEffect(shader, effect, options.lightModel);
+    compileEffect(shader, effect, options.lightModel);
     if (!options.technique.empty()) selectTechnique(shader, options.technique);
     for (const auto& assignment : assignments) applyAssignment(shader, assignment);
     printShaderReport(options, shader, location);

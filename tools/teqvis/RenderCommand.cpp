@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,96 +18,26 @@
 #include "CgErrorTrap.h"
 #include "Commands.h"
 #include "EffectLoader.h"
-#include "EffectLocation.h"
 #include "GLCalls.h"
+#include "GLErrors.h"
 #include "HeadlessContext.h"
 #include "LogDirectory.h"
 #include "MeshBuffers.h"
-#include "NumberList.h"
 #include "ParameterAssignment.h"
 #include "PngWriter.h"
 #include "RenderFeed.h"
+#include "RenderOptions.h"
+#include "TechniquePasses.h"
 #include "TextureUploads.h"
 #include "ToolFailure.h"
 
 namespace {
-
-constexpr int maxImageSide = 8192;
 
 // The technique does not validate: its programs do not translate or link.
 struct ValidationFailure {
     std::string technique;
     std::string listing;
 };
-
-struct ImageSize {
-    int width = 0;
-    int height = 0;
-};
-
-ImageSize parseSize(const std::string& text)
-{
-    auto x = text.find_first_of("xX");
-    auto side = [&](const std::string& field) {
-        if (field.empty() || field.size() > 5 || field.find_first_not_of("0123456789") != std::string::npos) return 0;
-        return std::stoi(field);
-    };
-    ImageSize size;
-    if (x != std::string::npos) size = {side(text.substr(0, x)), side(text.substr(x + 1))};
-    if (size.width < 1 || size.height < 1 || size.width > maxImageSide || size.height > maxImageSide)
-        throw UserError("--size: '" + text + "' is not WxH with sides from 1 to " + std::to_string(maxImageSide));
-    return size;
-}
-
-std::array<float, 4> parseBackground(const std::string& text)
-{
-    if (text.empty()) return {0.18f, 0.18f, 0.2f, 1.0f};
-    auto numbers = parseNumberList(text);
-    if (!numbers || numbers->size() < 3 || numbers->size() > 4)
-        throw UserError("--background: '" + text + "' is not r,g,b[,a]");
-    std::array<float, 4> colour = {0, 0, 0, 1};
-    for (std::size_t i = 0; i < numbers->size(); ++i) colour[i] = (*numbers)[i];
-    return colour;
-}
-
-std::vector<CGpass> passesOf(CGtechnique technique)
-{
-    std::vector<CGpass> passes;
-    for (CGpass pass = cgGetFirstPass(technique); pass; pass = cgGetNextPass(pass)) passes.push_back(pass);
-    return passes;
-}
-
-const char* domainName(CGdomain domain)
-{
-    switch (domain) {
-    case CG_VERTEX_DOMAIN: return "vertex";
-    case CG_FRAGMENT_DOMAIN: return "fragment";
-    case CG_GEOMETRY_DOMAIN: return "geometry";
-    case CG_TESSELLATION_CONTROL_DOMAIN: return "tessellation control";
-    default: return "tessellation evaluation";
-    }
-}
-
-// The translated programs of every pass, each after a comment line that
-// names it.
-void printPrograms(std::ostream& out, CGtechnique technique)
-{
-    for (CGpass pass : passesOf(technique)) {
-        for (int d = CG_VERTEX_DOMAIN; d <= CG_TESSELLATION_EVALUATION_DOMAIN; ++d) {
-            auto domain = static_cast<CGdomain>(d);
-            CGprogram program = cgGetPassProgram(pass, domain);
-            if (!program) continue;
-            const char* entry = cgGetProgramString(program, CG_PROGRAM_ENTRY);
-            const char* profile = cgGetProgramString(program, CG_PROGRAM_PROFILE);
-            const char* glsl = cgGetProgramString(program, CG_COMPILED_PROGRAM);
-            const char* name = cgGetPassName(pass);
-            out << "// pass " << (name ? name : "?") << ", " << domainName(domain) << " program "
-                << (entry ? entry : "?") << " (" << (profile ? profile : "?") << ")\n";
-            out << (glsl && *glsl ? glsl : "// (no GLSL)\n");
-            if (glsl && *glsl && glsl[std::strlen(glsl) - 1] != '\n') out << '\n';
-        }
-    }
-}
 
 void setFixedFunctionMatrices(const SceneTransforms& transforms)
 {
@@ -133,71 +63,13 @@ void clearFrame(const HeadlessContext& context, const std::array<float, 4>& back
     gl.glDepthFunc(GL_LESS);
 }
 
-// The input primitive that the geometry program's GLSL declares.
-Primitive geometryInput(const char* glsl)
-{
-    static constexpr std::pair<const char*, Primitive> inputs[] = {
-        {"triangles_adjacency", Primitive::TrianglesAdjacency}, {"lines_adjacency", Primitive::LinesAdjacency},
-        {"triangles", Primitive::Triangles}, {"lines", Primitive::Lines}, {"points", Primitive::Points}};
-    std::string text = glsl ? glsl : "";
-    for (std::size_t at = text.find("layout"); at != std::string::npos; at = text.find("layout", at + 1)) {
-        std::size_t close = text.find(')', at);
-        if (close == std::string::npos) break;
-        std::size_t end = text.find_first_not_of(" \t\n", close + 1);
-        if (end == std::string::npos || text.compare(end, 2, "in") != 0) continue;
-        std::string qualifiers = text.substr(at, close - at);
-        for (const auto& [name, primitive] : inputs)
-            if (qualifiers.find(name) != std::string::npos) return primitive;
-    }
-    return Primitive::Triangles;
-}
-
-// Patches for tessellation, the geometry program's input, else triangles.
-Primitive primitiveOf(CGpass pass)
-{
-    if (cgGetPassProgram(pass, CG_TESSELLATION_CONTROL_DOMAIN) ||
-        cgGetPassProgram(pass, CG_TESSELLATION_EVALUATION_DOMAIN))
-        return Primitive::Patches;
-    if (CGprogram geometry = cgGetPassProgram(pass, CG_GEOMETRY_DOMAIN))
-        return geometryInput(cgGetProgramString(geometry, CG_COMPILED_PROGRAM));
-    return Primitive::Triangles;
-}
-
 void drawPasses(CGtechnique technique, const MeshBuffers& buffers)
 {
-    for (CGpass pass : passesOf(technique)) {
+    for (CGpass pass : passHandles(technique)) {
         cgSetPassState(pass);
         buffers.draw(primitiveOf(pass));
         cgResetPassState(pass);
     }
-}
-
-std::string glErrorText(GLenum error)
-{
-    switch (error) {
-    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-    default: {
-        std::ostringstream text;
-        text << "0x" << std::hex << error;
-        return text.str();
-    }
-    }
-}
-
-// Every error OpenGL holds (each flag once), as text.
-std::vector<std::string> takeGLErrors()
-{
-    std::vector<std::string> errors;
-    for (int i = 0; i < 16; ++i) {
-        GLenum error = gl.glGetError();
-        if (error == GL_NO_ERROR) break;
-        errors.push_back("OpenGL error " + glErrorText(error));
-    }
-    return errors;
 }
 
 CGtechnique currentTechnique(TEQShader& shader)
@@ -260,7 +132,7 @@ void printTimings(std::ostream& out, const FrameResult& frame, const ImageSize& 
     for (double seconds : sorted) total += seconds;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    out << "frames " << sorted.size() << " at " << size.width << "x" << size.height << ": mean "
+    out << std::fixed << std::setprecision(2) << "frames " << sorted.size() << " at " << size.width << "x" << size.height << ": mean "
         << 1000.0 * total / static_cast<double>(sorted.size()) << " ms, median " << 1000.0 * sorted[sorted.size() / 2]
         << " ms, min " << 1000.0 * sorted.front() << " ms; peak RSS " << usage.ru_maxrss / 1024 << " MiB\n";
 }
@@ -298,7 +170,7 @@ FrameResult renderFrame(RenderSession& session, const Options& options, const Im
 
     MeshBuffers buffers(mesh, effect._needTandB != 0);
     FrameResult frame;
-    frame.passes = passesOf(technique).size();
+    frame.passes = passHandles(technique).size();
     for (int i = 0; i < render.frames; ++i) {
         auto start = std::chrono::steady_clock::now();
         // Every frame is fed anew, as a renderer does when the scene moves.
@@ -335,7 +207,7 @@ Options withAbsolutePaths(const Options& given)
 int runRender(const Options& given)
 {
     Options options = withAbsolutePaths(given);
-    ImageSize size = parseSize(options.render.size);
+    ImageSize size = parseImageSize(options.render.size);
     if (options.render.frames < 1) throw UserError("--frames: draw at least one frame");
     if (options.output.empty() && !options.render.glsl)
         throw UserError("render: give -o FILE.png (or --glsl to print the programs only)");

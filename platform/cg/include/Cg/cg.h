@@ -245,6 +245,9 @@ typedef enum {
     CG_PROFILE_GP5TCP = 6163,
     CG_PROFILE_GP5TEP = 6164,
     CG_PROFILE_GLSLC = 6165, /* glslv/glslf for the latest GLSL */
+    CG_PROFILE_FP30UNLIMITED = 6166,
+    CG_PROFILE_FP40UNLIMITED = 6167,
+    CG_PROFILE_GENERIC = 6168, /* a debug dump: never runs */
     /* Direct3D */
     CG_PROFILE_VS_1_1 = 6200,
     CG_PROFILE_VS_2_0 = 6201,
@@ -252,6 +255,10 @@ typedef enum {
     CG_PROFILE_VS_3_0 = 6203,
     CG_PROFILE_VS_4_0 = 6204,
     CG_PROFILE_VS_5_0 = 6205,
+    CG_PROFILE_VS_2_A = 6206,
+    CG_PROFILE_VS_2_SW = 6207,
+    CG_PROFILE_VS_4_1 = 6208,
+    CG_PROFILE_HLSLV = 6209,
     CG_PROFILE_PS_1_1 = 6210,
     CG_PROFILE_PS_1_2 = 6211,
     CG_PROFILE_PS_1_3 = 6212,
@@ -260,6 +267,12 @@ typedef enum {
     CG_PROFILE_PS_3_0 = 6215,
     CG_PROFILE_PS_4_0 = 6216,
     CG_PROFILE_PS_5_0 = 6217,
+    CG_PROFILE_PS_2_A = 6218,
+    CG_PROFILE_PS_2_B = 6219,
+    CG_PROFILE_PS_2_SW = 6224,
+    CG_PROFILE_PS_4_1 = 6225,
+    CG_PROFILE_HLSLF = 6226,
+    CG_PROFILE_GS_4_1 = 6227,
     CG_PROFILE_GS_4_0 = 6220,
     CG_PROFILE_GS_5_0 = 6221,
     CG_PROFILE_HS_5_0 = 6222,
@@ -375,8 +388,8 @@ CG_API CGtype cgGetParameterNamedType(CGparameter parameter);
 CG_API CGtype cgGetArrayType(CGparameter parameter);
 CG_API int cgGetArrayDimension(CGparameter parameter);
 CG_API const char* cgGetStringParameterValue(CGparameter parameter);
-/* The initial values of a numeric parameter (every component, row by row);
-   returns the number written, at most n. */
+/* The current values of a numeric parameter, array or struct (every
+   component, row by row); returns the number written, at most n. */
 CG_API int cgGetParameterValuefr(CGparameter parameter, int n, float* values);
 CG_API CGeffect cgGetParameterEffect(CGparameter parameter);
 CG_API CGcontext cgGetParameterContext(CGparameter parameter);

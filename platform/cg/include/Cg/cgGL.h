@@ -11,8 +11,9 @@ extern "C" {
    sampler_state that assigns an unknown state does not compile. */
 CG_API void cgGLRegisterStates(CGcontext context);
 
-/* Current values of a parameter (its initial value as written in the
-   source, 0 where there is none); 1 to 4 floats are written. */
+/* Current values of a parameter (what the last setter gave it, else its
+   initial value as written in the source, 0 where there is none); 1 to 4
+   floats are written. */
 CG_API void cgGLGetParameter1f(CGparameter parameter, float* values);
 CG_API void cgGLGetParameter2f(CGparameter parameter, float* values);
 CG_API void cgGLGetParameter3f(CGparameter parameter, float* values);

@@ -44,6 +44,11 @@ inline StateAssignmentObject* lookupStateAssignment(CGstateassignment s)
     return lookup<StateAssignmentObject>(s, HandleKind::StateAssignment, CG_INVALID_STATE_ASSIGNMENT_HANDLE_ERROR);
 }
 
+inline ProgramObject* lookupProgram(CGprogram p)
+{
+    return lookup<ProgramObject>(p, HandleKind::Program, CG_INVALID_PROGRAM_HANDLE_ERROR);
+}
+
 template <typename H, typename T>
 H handleOf(const T* object)
 {

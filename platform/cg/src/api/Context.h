@@ -26,6 +26,7 @@ public:
     std::vector<std::unique_ptr<ParameterObject>> parameters;  // created roots
     std::unordered_map<int, std::shared_ptr<const UserType>> userTypes;  // by number
     std::vector<std::uintptr_t> stateHandles;  // of states handed out by cgCreateState
+    bool manageTextures = true;                // cgGLSetManageTextureParameters
     TypeNames typeNames;  // user type names of its effects, for as long as it lives
 };
 
@@ -39,6 +40,11 @@ void disconnectTree(ParameterObject& p);
 
 // Follows connections to the parameter that gives p its value and shape.
 ParameterObject* effectiveParameter(ParameterObject* p);
+
+// A parameter by path ("name", "s.member", "arr[2].x"), following
+// connections at every step as cgGetNamedEffectParameter does; null when
+// the path names nothing.
+ParameterObject* findEffectParameter(Effect& effect, std::string_view path);
 
 // The callback ParameterTree uses to give lazily made children handles.
 void onParameterMade(ParameterObject& p, void* user);

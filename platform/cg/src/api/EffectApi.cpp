@@ -5,6 +5,8 @@
 
 #include "api/ApiSupport.h"
 #include "api/Compiler.h"
+#include "api/PassPrograms.h"
+#include "front/Preprocessor.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
@@ -26,6 +28,11 @@ CGeffect createEffect(CGcontext context, std::string_view source, const std::str
     }
     for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;
     c->typeNames.takeOver(effect->typeNames);
+    // What the back end needs to read the effect again.
+    effect->source = std::string(source);
+    effect->path = path;
+    effect->includeDirectories = includeDirectoriesOf(args);
+    makePrograms(*effect);
     registerEffect(*effect);
     Effect* raw = effect.get();
     c->effects.push_back(std::move(effect));

@@ -6,7 +6,7 @@
 namespace cgfx {
 
 enum class HandleKind : std::uint8_t {
-    Free, Context, Effect, Technique, Pass, Parameter, Annotation, StateAssignment, State,
+    Free, Context, Effect, Technique, Pass, Parameter, Annotation, StateAssignment, State, Program,
 };
 
 // The handles the C API gives out: a slot number and a generation, never a

@@ -126,6 +126,7 @@ CGparameter createParameter(CGcontext context, CGtype type, int length, bool arr
         auto p = std::make_unique<ParameterObject>();
         p->context = c;
         p->type = std::move(desc);
+        p->resizable = array;
         ParameterTree::makeMembers(*p, nullptr, nullptr);
         registerParameterTree(*p);
         ParameterObject* raw = p.get();
@@ -136,6 +137,20 @@ CGparameter createParameter(CGcontext context, CGtype type, int length, bool arr
 }
 
 }  // namespace
+
+namespace cgfx {
+
+ParameterObject* findEffectParameter(Effect& effect, std::string_view path)
+{
+    std::size_t end = 0;
+    while (end < path.size() && path[end] != '.' && path[end] != '[') ++end;
+    auto it = effect.parametersByName.find(path.substr(0, end));
+    if (it == effect.parametersByName.end()) return nullptr;
+    const std::string rest(path.substr(end));
+    return followPath(it->second, rest.c_str());
+}
+
+}  // namespace cgfx
 
 extern "C" {
 
@@ -171,11 +186,7 @@ CG_API CGparameter cgGetNamedEffectParameter(CGeffect effect, const char* name)
             raiseError(CG_INVALID_PARAMETER_ERROR);
             return nullptr;
         }
-        const char* end = name;
-        while (*end && *end != '.' && *end != '[') ++end;
-        auto it = e->parametersByName.find(std::string_view(name, static_cast<std::size_t>(end - name)));
-        if (it == e->parametersByName.end()) return nullptr;
-        return handleOf<CGparameter>(followPath(it->second, end));
+        return handleOf<CGparameter>(findEffectParameter(*e, name));
     });
 }
 
@@ -266,22 +277,8 @@ CG_API const char* cgGetStringParameterValue(CGparameter parameter)
         raiseError(CG_INVALID_PARAMETER_ERROR);
         return nullptr;
     }
+    p = effectiveParameter(p);
     return p->hasString ? p->text.c_str() : nullptr;
-}
-
-CG_API int cgGetParameterValuefr(CGparameter parameter, int n, float* values)
-{
-    ParameterObject* p = lookupParameter(parameter);
-    if (!p) return 0;
-    if (!values || n < 0) {
-        raiseError(CG_INVALID_POINTER_ERROR);
-        return 0;
-    }
-    if (!isNumericLeaf(effectiveParameter(p))) {
-        raiseError(CG_NON_NUMERIC_PARAMETER_ERROR);
-        return 0;
-    }
-    return readValues(p, n, values);
 }
 
 CG_API CGeffect cgGetParameterEffect(CGparameter parameter)

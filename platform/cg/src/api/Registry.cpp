@@ -4,6 +4,7 @@
 
 #include "api/Context.h"
 #include "api/Handles.h"
+#include "gl/PassLinker.h"
 #include "reflect/ParameterTree.h"
 
 namespace cgfx {
@@ -66,17 +67,24 @@ void registerEffect(Effect& effect)
     for (std::size_t i = 0; i < effect.parameters.size(); ++i) {
         effect.parameters[i]->index = static_cast<int>(i);
         effect.parametersByName.emplace(effect.parameters[i]->name, effect.parameters[i].get());
+        // An array declared without a size (and given none by an initializer).
+        effect.parameters[i]->resizable = effect.parameters[i]->type.isArray() && effect.parameters[i]->type.dims.front() == 0;
         registerParameterTree(*effect.parameters[i]);
     }
     TechniqueObject* previous = nullptr;
     for (auto& t : effect.techniques) {
         t->handle = Handles::add(HandleKind::Technique, t.get());
+        t->effect = &effect;
+        t->index = static_cast<int>(previous ? previous->index + 1 : 0);
         if (previous) previous->next = t.get();
         previous = t.get();
         registerAnnotations(t->annotations);
         PassObject* previousPass = nullptr;
         for (auto& p : t->passes) {
             p->handle = Handles::add(HandleKind::Pass, p.get());
+            p->technique = t.get();
+            p->index = previousPass ? previousPass->index + 1 : 0;
+            for (auto& program : p->programs) program->handle = Handles::add(HandleKind::Program, program.get());
             if (previousPass) previousPass->next = p.get();
             previousPass = p.get();
             registerAnnotations(p->annotations);
@@ -111,6 +119,8 @@ void destroyEffectObjects(Effect& effect)
             Handles::remove(p->handle);
             unregisterAnnotations(p->annotations);
             unregisterStates(p->states);
+            for (auto& program : p->programs) Handles::remove(program->handle);
+            releasePassProgram(*p);
         }
     }
     Handles::remove(effect.handle);

@@ -12,6 +12,7 @@
 #include "ast/Ast.h"
 #include "reflect/TypeNumbers.h"
 #include "ast/Type.h"
+#include "emit/ProgramTranslation.h"
 
 namespace cgfx {
 
@@ -86,8 +87,10 @@ struct ParameterObject {
     std::string name;
     std::string semantic;
     TypeDesc type;
-    // Initial values of the whole subtree, flattened; components past the
-    // end are zero. Strings keep their text.
+    // Current values of the whole subtree, flattened (the initial values
+    // until a setter changes them; a write reaches the made sub-parameters
+    // and the enclosing ones); components past the end are zero. Strings
+    // keep their text.
     std::vector<double> values;
     bool hasString = false;
     std::string text;
@@ -99,10 +102,45 @@ struct ParameterObject {
     // Connections
     ParameterObject* source = nullptr;
     std::vector<ParameterObject*> destinations;
+    // cgSetArraySize may size this array: an effect array declared without
+    // a size, or an array created in the context.
+    bool resizable = false;
+    // Samplers: the OpenGL texture name given with cgGLSetTextureParameter.
+    unsigned int texture = 0;
 
     CGtype reportedType() const;   // cgGetParameterType
     CGtype namedType() const;      // cgGetParameterNamedType
     int arraySize() const { return type.isArray() ? type.dims.front() : 0; }
+};
+
+struct PassObject;
+struct TechniqueObject;
+
+// One `compile` expression of a pass: its profile and entry, and what the
+// back end made of it for the specialisation it was translated with.
+struct ProgramObject {
+    std::uintptr_t handle = 0;
+    Effect* effect = nullptr;
+    PassObject* pass = nullptr;
+    ProgramSite site;
+    CGprofile profile = CG_PROFILE_UNKNOWN;
+    CGdomain domain = CG_UNKNOWN_DOMAIN;
+    std::string profileName;  // as cgGetProfileString names it
+    std::string entry;
+    bool translated = false;  // a translation was attempted for `specialisation`
+    Specialisation specialisation;
+    TranslatedProgram program;
+    // Strings cgGetProgramString hands out, made when first asked for.
+    bool esTranslated = false;
+    TranslatedProgram esProgram;
+    std::string uniformLines;
+    std::string attributeLines;
+};
+
+// What cgSetPassState changed, for cgResetPassState to put back.
+struct PassRestore {
+    std::vector<std::pair<int, int>> states;  // the state appliers used, with the state's index
+    std::vector<std::pair<int, unsigned>> textures;  // texture units bound, with their targets
 };
 
 struct PassObject {
@@ -111,6 +149,16 @@ struct PassObject {
     std::vector<std::unique_ptr<AnnotationObject>> annotations;
     std::vector<std::unique_ptr<StateAssignmentObject>> states;
     PassObject* next = nullptr;
+    TechniqueObject* technique = nullptr;
+    int index = 0;
+    std::vector<std::unique_ptr<ProgramObject>> programs;  // one per domain at most, in source order
+    // The linked OpenGL program (0 before validation or after a failure)
+    // and the specialisations its shaders were translated with.
+    unsigned int glProgram = 0;
+    void* glContext = nullptr;                   // the OpenGL context glProgram belongs to
+    std::vector<Specialisation> linkedWith;
+    std::vector<std::vector<int>> locations;     // per program, the location of each uniform slot
+    PassRestore restore;
 };
 
 struct TechniqueObject {
@@ -119,6 +167,9 @@ struct TechniqueObject {
     std::vector<std::unique_ptr<AnnotationObject>> annotations;
     std::vector<std::unique_ptr<PassObject>> passes;
     TechniqueObject* next = nullptr;
+    Effect* effect = nullptr;
+    int index = 0;
+    bool validated = false;
 };
 
 class Effect {
@@ -129,6 +180,10 @@ public:
     std::vector<std::unique_ptr<TechniqueObject>> techniques;
     std::vector<std::shared_ptr<const UserType>> userTypes;  // structs, interfaces, blocks in order
     std::unordered_map<std::string_view, ParameterObject*> parametersByName;
+    // What the back end needs to read the effect again.
+    std::string source;
+    std::string path;
+    std::vector<std::string> includeDirectories;
     // What the user-type calls answer, in constant time: the listed types
     // (uniform blocks are not listed) in order, and every type by number and
     // listed ones by name.

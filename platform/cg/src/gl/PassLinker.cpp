@@ -1,0 +1,154 @@
+#include "gl/PassLinker.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace cgfx {
+namespace {
+
+GLenum shaderKind(ShaderStage stage)
+{
+    switch (stage) {
+    case ShaderStage::Fragment: return GL_FRAGMENT_SHADER;
+    case ShaderStage::Geometry: return GL_GEOMETRY_SHADER;
+    case ShaderStage::TessControl: return GL_TESS_CONTROL_SHADER;
+    case ShaderStage::TessEvaluation: return GL_TESS_EVALUATION_SHADER;
+    default: return GL_VERTEX_SHADER;
+    }
+}
+
+const char* stageName(ShaderStage stage)
+{
+    switch (stage) {
+    case ShaderStage::Fragment: return "fragment";
+    case ShaderStage::Geometry: return "geometry";
+    case ShaderStage::TessControl: return "tessellation control";
+    case ShaderStage::TessEvaluation: return "tessellation evaluation";
+    default: return "vertex";
+    }
+}
+
+std::string shaderLog(const GLFunctions& gl, GLuint shader)
+{
+    GLint length = 0;
+    gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) gl.GetShaderInfoLog(shader, length, nullptr, log.data());
+    while (!log.empty() && log.back() == '\0') log.pop_back();
+    return log;
+}
+
+std::string programLog(const GLFunctions& gl, GLuint program)
+{
+    GLint length = 0;
+    gl.GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) gl.GetProgramInfoLog(program, length, nullptr, log.data());
+    while (!log.empty() && log.back() == '\0') log.pop_back();
+    return log;
+}
+
+// Each line of a compile log that points into the GLSL ("0:12(5): error
+// ...", the drivers' usual form) is followed by the line it points at; a
+// `#line` the back end writes makes the numbers the Cg source's.
+std::string withSourceLines(const std::string& log, const std::string& glsl)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at <= glsl.size();) {
+        const std::size_t end = std::min(glsl.find('\n', at), glsl.size());
+        lines.push_back(std::string_view(glsl).substr(at, end - at));
+        at = end + 1;
+    }
+    std::string out;
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = std::min(log.find('\n', at), log.size());
+        const std::string_view line = std::string_view(log).substr(at, end - at);
+        out.append(line);
+        out += '\n';
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && colon + 1 < line.size()) {
+            std::size_t k = colon + 1;
+            std::size_t number = 0;
+            while (k < line.size() && line[k] >= '0' && line[k] <= '9') number = number * 10 + static_cast<std::size_t>(line[k++] - '0');
+            if (k > colon + 1 && k < line.size() && (line[k] == '(' || line[k] == ':') && number >= 1 && number <= lines.size())
+                out += "    | " + std::string(lines[number - 1]) + "\n";
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string describe(const ProgramObject& program)
+{
+    return std::string(stageName(program.program.stage)) + " program '" + program.entry + "' (" + program.profileName +
+           ")";
+}
+
+}  // namespace
+
+bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
+{
+    releasePassProgram(pass);
+    const GLuint object = gl.CreateProgram();
+    std::vector<GLuint> shaders;
+    bool ok = object != 0;
+    for (const auto& program : pass.programs) {
+        if (!ok) break;
+        const GLuint shader = gl.CreateShader(shaderKind(program->program.stage));
+        const char* text = program->program.glsl.c_str();
+        gl.ShaderSource(shader, 1, &text, nullptr);
+        gl.CompileShader(shader);
+        GLint compiled = GL_FALSE;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (!compiled) {
+            listing += "error: OpenGL refused the " + describe(*program) + ":\n" +
+                       withSourceLines(shaderLog(gl, shader), program->program.glsl);
+            ok = false;
+        }
+        gl.AttachShader(object, shader);
+        shaders.push_back(shader);
+        for (const AttributeSlot& a : program->program.attributes)
+            if (a.location >= 0) gl.BindAttribLocation(object, static_cast<GLuint>(a.location), a.glslName.c_str());
+    }
+    if (ok) {
+        gl.LinkProgram(object);
+        GLint linked = GL_FALSE;
+        gl.GetProgramiv(object, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            listing += "error: OpenGL could not link the programs of pass '" + pass.name + "':\n" +
+                       programLog(gl, object) + "\n";
+            ok = false;
+        }
+    }
+    for (GLuint shader : shaders) {
+        gl.DetachShader(object, shader);
+        gl.DeleteShader(shader);
+    }
+    if (!ok) {
+        gl.DeleteProgram(object);
+        return false;
+    }
+    pass.glProgram = object;
+    pass.glContext = currentGLContext();
+    pass.locations.clear();
+    for (const auto& program : pass.programs) {
+        std::vector<int> locations;
+        for (const UniformSlot& u : program->program.uniforms)
+            locations.push_back(gl.GetUniformLocation(object, u.glslName.c_str()));
+        pass.locations.push_back(std::move(locations));
+    }
+    return true;
+}
+
+void releasePassProgram(PassObject& pass)
+{
+    if (pass.glProgram && pass.glContext && pass.glContext == currentGLContext())
+        if (const GLFunctions* gl = currentGLQuietly()) gl->DeleteProgram(pass.glProgram);
+    pass.glProgram = 0;
+    pass.glContext = nullptr;
+    pass.locations.clear();
+    pass.linkedWith.clear();
+}
+
+}  // namespace cgfx
