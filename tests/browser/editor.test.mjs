@@ -354,6 +354,110 @@ describe('teqvis edit in chromium', { skip }, () => {
     }
   });
 
+  // Programs as the runtime hands them over, written by hand: the page's
+  // side of the preview (attributes by location, matrices as the transpose
+  // of the Cg matrix, samplers on their units, values from widgets) is
+  // tested whatever the runtime's translation can do yet.
+  function handWrittenPreview(state) {
+    const value = (name) => parameter(state, name).value;
+    const vertex = `#version 300 es
+in vec4 position;
+in vec3 normal;
+in vec2 uv;
+uniform mat4 wvp;
+uniform mat4 worldIT;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  // The uniform holds the transpose of the Cg matrix: mul(M, v) is v * M.
+  gl_Position = position * wvp;
+  vNormal = (vec4(normal, 0.0) * worldIT).xyz;
+  vUv = uv;
+}`;
+    const fragment = `#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 diffuse;
+uniform float shininess;
+uniform sampler2D tex;
+out vec4 colour;
+void main() {
+  float light = max(dot(normalize(vNormal), normalize(vec3(0.3, 0.5, 0.8))), 0.0);
+  colour = vec4(texture(tex, vUv).rgb * diffuse.rgb * light * (shininess / 64.0), 1.0);
+}`;
+    const uniform = (name, path, type, semantic, values, unit = -1, texture) =>
+      ({ name, path, type, size: 1, unit, semantic, values, ...(texture ? { texture } : {}) });
+    return {
+      available: true, reason: '',
+      passes: [{
+        name: 'pass P0', states: [{ state: 'DepthTestEnable', value: 'true' }, { state: 'CullFaceEnable', value: 'false' }],
+        vertex: { source: vertex, attributes: [
+          { name: 'position', semantic: 'POSITION', location: 0 }, { name: 'normal', semantic: 'NORMAL', location: 2 },
+          { name: 'uv', semantic: 'TEXCOORD0', location: 8 }],
+          uniforms: [uniform('wvp', 'worldViewProjection', 'float4x4', 'WORLDVIEWPROJECTION', []),
+            uniform('worldIT', 'worldInverseTranspose', 'float4x4', 'WORLDINVERSETRANSPOSE', [])] },
+        fragment: { source: fragment, attributes: [], uniforms: [
+          uniform('diffuse', 'diffuseColor', 'float4', '', value('diffuseColor')),
+          uniform('shininess', 'shininess', 'float', '', [value('shininess')]),
+          uniform('tex', 'diffuseMap', 'sampler2D', '', [], 0, value('diffuseMap'))] },
+      }],
+    };
+  }
+
+  test('the preview draws the programs it is sent, and a slider changes its pixels at once', async (t) => {
+    const editor = await startEditor([path.join(examples, 'marker_lights.cgfx')]);
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error.message));
+    await page.setRequestInterception(true);
+    page.on('request', async (intercepted) => {
+      if (new URL(intercepted.url()).pathname !== '/api/state') return intercepted.continue();
+      const state = await serverState(editor);
+      state.preview = handWrittenPreview(state);
+      intercepted.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(state) });
+    });
+    try {
+      await page.setViewport({ width: 1200, height: 800 });
+      await page.goto(editor.url);
+      await page.waitForSelector('body[data-ready=true]', { timeout: 20000 });
+      await until('the texture', () => page.evaluate(() => window.teqvisEditor.preview.textures.get('checker.sgi')));
+      const first = await pixels(page);
+      // The sphere fills the middle of the view: the camera's matrices arrive the right way round.
+      assert.ok(first.lit > first.width * first.height * 0.15, `the mesh covers the view (${first.lit} pixels)`);
+      const centre = await page.evaluate(() => {
+        const gl = window.teqvisEditor.preview.gl, out = new Uint8Array(4);
+        gl.readPixels(gl.drawingBufferWidth / 2, gl.drawingBufferHeight / 2, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
+        return [...out];
+      });
+      assert.ok(centre[0] + centre[1] + centre[2] > 60, `the centre is lit: ${centre}`);
+
+      await page.evaluate(() => { window.teqvisEditor.timings.valueToFrame = []; });
+      const value = await dragSlider(page, '[data-name=shininess] input[type=range]', 0.15);
+      const dimmer = await pixels(page);
+      assert.notEqual(dimmer.sum, first.sum, 'the new shininess shows');
+      await until('the server to report the value', async () => parameter(await serverState(editor), 'shininess').value === value);
+
+      // Orbiting redraws from another side.
+      const canvas = await (await page.$('#preview')).boundingBox();
+      await page.mouse.move(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(canvas.x + canvas.width / 2 + 120, canvas.y + canvas.height / 2 + 40, { steps: 4 });
+      await page.mouse.up();
+      assert.notEqual((await pixels(page)).sum, dimmer.sum, 'the camera moved');
+
+      const times = await page.evaluate(() => window.teqvisEditor.timings.valueToFrame);
+      figures.valueToDrawnFrameMs = { median: Number(median(times).toFixed(2)), max: Number(Math.max(...times).toFixed(2)),
+        changes: times.length, canvas: `${first.width}x${first.height}`, renderer: 'SwiftShader' };
+      t.diagnostic(`value change to finished frame on SwiftShader: median ${figures.valueToDrawnFrameMs.median} ms, ` +
+        `max ${figures.valueToDrawnFrameMs.max} ms over ${times.length} changes`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+      await editor.stop();
+    }
+  });
+
   test('the server refuses requests without the token, from a foreign Host, and outside its files', async () => {
     const directory = copyExamples();
     const editor = await startEditor([path.join(directory, 'marker_lights.cgfx')]);
