@@ -98,11 +98,12 @@ bool validate(TechniqueObject& technique)
 }
 
 // Retranslates and relinks a pass whose programs were made for other
-// shapes than the parameters have now.
+// shapes than the parameters have now, and links it again for another
+// OpenGL context than the one it was linked in.
 bool refresh(const GLFunctions& gl, PassObject& pass)
 {
     const Specialisation specialisation = currentSpecialisation(*pass.technique->effect);
-    bool current = pass.glProgram != 0;
+    bool current = pass.glProgram != 0 && pass.glContext == currentGLContext();
     for (const auto& program : pass.programs)
         current = current && program->translated && program->specialisation == specialisation;
     if (current) return true;
