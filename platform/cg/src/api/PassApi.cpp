@@ -144,9 +144,9 @@ void applyStates(const GLFunctions& gl, PassObject& pass)
         const int index = state->index < 0 ? 0 : state->index;
         if (isTextureUnitState(name)) {
             const StateValue value = evaluateState(state->value, effect, EnumerantUse::General);
-            if (!value.sampler) continue;
+            if (!value.sampler || !isSampler(value.sampler->type.base.base)) continue;
             const GLenum target = textureTarget(value.sampler->type.base.base);
-            bindSamplerTexture(gl, value.sampler->texture, *value.sampler, index, target);
+            bindSamplerTexture(gl, samplerTexture(*value.sampler), *value.sampler, index, target);
             pass.restore.textures.emplace_back(index, target);
             continue;
         }
