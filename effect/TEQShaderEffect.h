@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LightSlot.h"
+#include "TEQLightSlot.h"
 #include "TEQCgRuntime.h"
 #include "TEQExport.h"
 #include "TEQPlatform.h"
@@ -172,38 +172,39 @@ public:
     CGcontext _cgContext;              ///< the effect's Cg context, owned by the effect
     CGeffect _cgEffect;                ///< the compiled Cg effect, null when not compiled
     // The renderer's matrices, found by semantic; null when the effect has
-    // no parameter of that semantic.
-    CGparameter _projection;           ///< PROJECTION
-    CGparameter _view;                 ///< VIEW
-    CGparameter _world;                ///< WORLD
-    CGparameter _worldIT;              ///< WORLDIT or WORLDINVERSETRANSPOSE
-    CGparameter _worldI;               ///< WORLDI or WORLDINVERSE
-    CGparameter _worldViewProjection;  ///< WORLDVIEWPROJECTION
-    CGparameter _worldView;            ///< WORLDVIEW
-    CGparameter _worldViewIT;          ///< WORLDVIEWIT or WORLDVIEWINVERSETRANSPOSE
-    CGparameter _worldViewI;           ///< WORLDVIEWI or WORLDVIEWINVERSE
-    CGparameter _viewIT;               ///< VIEWIT or VIEWINVERSETRANSPOSE
-    CGparameter _viewI;                ///< VIEWI or VIEWINVERSE
-    LightSlot _lightSlots[8];  ///< the lights' handles, slots 0 to _numLights - 1 in use
+    // no parameter of that semantic. These and the material handles below
+    // are cleared through the semantic table (clearSemanticHandles).
+    CGparameter _projection = nullptr;           ///< PROJECTION
+    CGparameter _view = nullptr;                 ///< VIEW
+    CGparameter _world = nullptr;                ///< WORLD
+    CGparameter _worldIT = nullptr;              ///< WORLDIT or WORLDINVERSETRANSPOSE
+    CGparameter _worldI = nullptr;               ///< WORLDI or WORLDINVERSE
+    CGparameter _worldViewProjection = nullptr;  ///< WORLDVIEWPROJECTION
+    CGparameter _worldView = nullptr;            ///< WORLDVIEW
+    CGparameter _worldViewIT = nullptr;          ///< WORLDVIEWIT or WORLDVIEWINVERSETRANSPOSE
+    CGparameter _worldViewI = nullptr;           ///< WORLDVIEWI or WORLDVIEWINVERSE
+    CGparameter _viewIT = nullptr;               ///< VIEWIT or VIEWINVERSETRANSPOSE
+    CGparameter _viewI = nullptr;                ///< VIEWI or VIEWINVERSE
+    LightSlot _lightSlots[kTEQMaxLights];  ///< the lights' handles, slots 0 to _numLights - 1 in use
     int _numLights;            ///< the number of slots in use
     CGparameter _lightArray;   ///< the array of Light connected to "lights", null when none was made
     // The renderer's material, found by semantic; null when the effect has
     // no parameter of that semantic.
-    CGparameter _ambientCoeff;                   ///< AMBIENTCOEFF
-    CGparameter _diffuseCoeff;                   ///< DIFFUSECOEFF
-    CGparameter _specularCoeff;                  ///< SPECULARCOEFF
-    CGparameter _emissiveCoeff;                  ///< EMISSIVECOEFF
-    CGparameter _transparencyCoeff;              ///< TRANSPARENCYCOEFF
-    CGparameter _shininessCoeff;                 ///< SHININESSCOEFF
-    CGparameter _powerCoeff;                     ///< POWERCOEFF
-    CGparameter _diffuse;                        ///< DIFFUSE
-    CGparameter _specular;                       ///< SPECULAR
-    CGparameter _globalAmbientColor;             ///< GLOBALAMBIENTCOLOR
-    CGparameter _ambient;                        ///< AMBIENT or AMBIENTCOLOR
-    CGparameter _useDiffuseTexture;              ///< USEDIFFUSETEXTURE
-    CGparameter _diffuseTexture;                 ///< DIFFUSETEXTURE
-    CGparameter _diffuseTextureFunction;         ///< DIFFUSETEXTUREFUNCTION
-    CGparameter _diffuseTextureMappingFunction;  ///< DIFFUSETEXTUREMAPPINGFUNCTION
+    CGparameter _ambientCoeff = nullptr;                   ///< AMBIENTCOEFF
+    CGparameter _diffuseCoeff = nullptr;                   ///< DIFFUSECOEFF
+    CGparameter _specularCoeff = nullptr;                  ///< SPECULARCOEFF
+    CGparameter _emissiveCoeff = nullptr;                  ///< EMISSIVECOEFF
+    CGparameter _transparencyCoeff = nullptr;              ///< TRANSPARENCYCOEFF
+    CGparameter _shininessCoeff = nullptr;                 ///< SHININESSCOEFF
+    CGparameter _powerCoeff = nullptr;                     ///< POWERCOEFF
+    CGparameter _diffuse = nullptr;                        ///< DIFFUSE
+    CGparameter _specular = nullptr;                       ///< SPECULAR
+    CGparameter _globalAmbientColor = nullptr;             ///< GLOBALAMBIENTCOLOR
+    CGparameter _ambient = nullptr;                        ///< AMBIENT or AMBIENTCOLOR
+    CGparameter _useDiffuseTexture = nullptr;              ///< USEDIFFUSETEXTURE
+    CGparameter _diffuseTexture = nullptr;                 ///< DIFFUSETEXTURE
+    CGparameter _diffuseTextureFunction = nullptr;         ///< DIFFUSETEXTUREFUNCTION
+    CGparameter _diffuseTextureMappingFunction = nullptr;  ///< DIFFUSETEXTUREMAPPINGFUNCTION
     TEQUnicodeString _source;  ///< the completed source of the last generation, light code included
     TEQString _fileName;       ///< see GetFileName()
     TEQString _pathName;       ///< see GetPathName()

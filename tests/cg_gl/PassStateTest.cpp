@@ -88,6 +88,23 @@ technique Dx9 { pass { VertexShader = compile vs_2_0 vs(); PixelShader = compile
     EXPECT_EQ(errorCount(), 0);
 }
 
+TEST_F(PassStateTest, AProgramStateThatIsNoCompileExpressionFailsValidation)
+{
+    CGeffect e = compile(R"(
+float4 vs(float4 p : POSITION) : POSITION { return p; }
+vertexshader programs[2] = { compile arbvp1 vs(), compile vp40 vs() };
+int select = 0;
+technique Chosen { pass One { VertexProgram = (programs[select]); GeometryProgram = NULL; } }
+)");
+    EXPECT_FALSE(cgValidateTechnique(cgGetFirstTechnique(e)));
+    EXPECT_NE(listing().find("pass 'One' of technique 'Chosen': 'VertexProgram = ( programs [ select ] )' does not "
+                             "name a compile expression"),
+              std::string::npos)
+        << listing();
+    EXPECT_EQ(listing().find("GeometryProgram"), std::string::npos) << "NULL is no program";
+    EXPECT_EQ(errorCount(), 0);
+}
+
 TEST_F(PassStateTest, UniformsGoUpAsTheParametersHoldThem)
 {
     const std::string declarations = R"(

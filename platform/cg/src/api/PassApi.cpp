@@ -66,8 +66,14 @@ bool validate(TechniqueObject& technique)
                                 profiles + "): it does not run on OpenGL\n");
         return false;
     }
-    const Specialisation specialisation = currentSpecialisation(*technique.effect);
     bool ok = true;
+    for (const auto& pass : technique.passes)
+        for (const std::string& state : pass->unreadPrograms) {
+            listing += "error: pass '" + pass->name + "' of technique " + techniqueName(technique) + ": '" + state +
+                       "' does not name a compile expression; only `compile` and NULL are run\n";
+            ok = false;
+        }
+    const Specialisation specialisation = currentSpecialisation(*technique.effect);
     for (const auto& pass : technique.passes) ok = translatePass(*pass, specialisation, listing) && ok;
     if (!ok) {
         for (const auto& pass : technique.passes) releasePassProgram(*pass);
@@ -191,7 +197,7 @@ CG_API void cgSetPassState(CGpass pass)
         if (!p) return;
         const GLFunctions* gl = currentGL();
         if (!gl) return;
-        if (!p->programs.empty()) {
+        if (!p->programs.empty() || !p->unreadPrograms.empty()) {
             if (!p->technique->validated && !validate(*p->technique)) {
                 raiseError(CG_PROGRAM_LOAD_ERROR);
                 return;

@@ -4,14 +4,27 @@
 #include "TEQExport.h"
 
 /// @file
-/// LightSlot, the handles of one light of an effect.
+/// LightSlot, the handles of one light of an effect, and the light constants.
+
+/// Lights of an effect: at most this many, slots 0 to 7 (two bits each in a
+/// light model, light i in bits 2i and 2i+1).
+constexpr int kTEQMaxLights = 8;
+
+/// The kind of a light: its code in a light model and in LightSlot::kind.
+/// In a light model the first TEQ_LIGHT_NONE ends the list of lights.
+enum TEQLightKind {
+    TEQ_LIGHT_NONE = 0,
+    TEQ_LIGHT_POINT = 1,
+    TEQ_LIGHT_SPOT = 2,
+    TEQ_LIGHT_DIRECTIONAL = 3,
+};
 
 /// The handles of one light of an effect (TEQShaderEffect::_lightSlots):
 /// the members of its structure instance (SLightPoint, SLightSpot or
 /// SLightDir, for an effect with the Light interface), or the global light
 /// parameters bound by semantic from generated light code, its kind and the
 /// instance itself. A handle is null when the light has no such member.
-/// Light kinds: 1 point, 2 spot, 3 directional; 0 for a slot filled by
+/// Its kind is a TEQLightKind; TEQ_LIGHT_NONE for a slot filled by
 /// semantic, which carries no kind. The handles belong to the effect's Cg
 /// context; the renderer sets their values and must not destroy them.
 struct TEQVIS_API LightSlot {
@@ -39,7 +52,7 @@ struct TEQVIS_API LightSlot {
     CGparameter LightCastShadowFlag = nullptr;  ///< whether the light casts shadows
     CGparameter LightShadowMap = nullptr;  ///< shadow map sampler
     CGparameter LightShadowMapMatrix = nullptr;  ///< shadow map matrix
-    int kind = 0;                      ///< 1 point, 2 spot, 3 directional; 0 for a slot filled by semantic
+    int kind = TEQ_LIGHT_NONE;         ///< a TEQLightKind; TEQ_LIGHT_NONE for a slot filled by semantic
     CGtype userType = CG_UNKNOWN_TYPE; ///< the instance's structure type; CG_UNKNOWN_TYPE when none
     CGparameter instance = nullptr;    ///< the structure instance, owned by the effect (created in its context); null when none
 
