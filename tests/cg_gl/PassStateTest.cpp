@@ -310,6 +310,27 @@ TEST_F(PassStateTest, TexturesAreManagedOrBoundByHand)
     gl.DeleteTextures(1, &texture);
 }
 
+TEST_F(PassStateTest, ASamplerTakesTheTextureItsTextureStateNames)
+{
+    installFragment("uniform sampler2D gTex;\nvoid main() { o0 = texture(gTex, vec2(0.5)); }\n",
+                    {{"gTex", "gTex", TypeRef{BaseType::Sampler2D}, 0, 1}});
+    CGeffect e = compile(onePass("texture gImage;\nsampler2D gTex = sampler_state { Texture = <gImage>; };", ""));
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    cgGLSetTextureParameter(cgGetNamedEffectParameter(e, "gImage"), texture);
+    EXPECT_EQ(cgGLGetTextureParameter(cgGetNamedEffectParameter(e, "gTex")), texture);
+    CGpass pass = cgGetFirstPass(cgGetFirstTechnique(e));
+    cgSetPassState(pass);
+    GLint bound = 0;
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gl.ActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    cgResetPassState(pass);
+    gl.DeleteTextures(1, &texture);
+    EXPECT_EQ(errorCount(), 0) << listing();
+}
+
 struct StateCase {
     const char* name;
     const char* states;

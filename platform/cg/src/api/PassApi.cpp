@@ -98,11 +98,12 @@ bool validate(TechniqueObject& technique)
 }
 
 // Retranslates and relinks a pass whose programs were made for other
-// shapes than the parameters have now.
+// shapes than the parameters have now, and links it again for another
+// OpenGL context than the one it was linked in.
 bool refresh(const GLFunctions& gl, PassObject& pass)
 {
     const Specialisation specialisation = currentSpecialisation(*pass.technique->effect);
-    bool current = pass.glProgram != 0;
+    bool current = pass.glProgram != 0 && pass.glContext == currentGLContext();
     for (const auto& program : pass.programs)
         current = current && program->translated && program->specialisation == specialisation;
     if (current) return true;
@@ -143,9 +144,9 @@ void applyStates(const GLFunctions& gl, PassObject& pass)
         const int index = state->index < 0 ? 0 : state->index;
         if (isTextureUnitState(name)) {
             const StateValue value = evaluateState(state->value, effect, EnumerantUse::General);
-            if (!value.sampler) continue;
+            if (!value.sampler || !isSampler(value.sampler->type.base.base)) continue;
             const GLenum target = textureTarget(value.sampler->type.base.base);
-            bindSamplerTexture(gl, value.sampler->texture, *value.sampler, index, target);
+            bindSamplerTexture(gl, samplerTexture(*value.sampler), *value.sampler, index, target);
             pass.restore.textures.emplace_back(index, target);
             continue;
         }
