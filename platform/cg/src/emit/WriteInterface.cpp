@@ -54,8 +54,12 @@ void GlslWriter::nameGlobals()
         _names[g] = name;
         used.insert(name);
     }
+    // An entry uniform is named after its entry as well: the vertex and
+    // fragment programs of a pass are linked into one GL program, where two
+    // uniforms of one name are one uniform.
+    const std::string entry(_tokens.text(_binding.entry->name));
     for (const Symbol* u : _typed.entryUniforms) {
-        std::string name = glslIdentifier(_tokens.text(u->name));
+        std::string name = glslIdentifier(entry + "_" + std::string(_tokens.text(u->name)));
         while (used.count(name)) name += "_";
         _names[u] = name;
         used.insert(name);
@@ -216,7 +220,9 @@ void GlslWriter::assignSamplerUnits()
             if (owner == s) order.push_back(index);
     for (const auto& [owner, index] : _samplerSlots)
         if (std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
-    int unit = 0;
+    // Vertex programs take units from 16, fragment programs from 0, so that
+    // the programs of a pass never share one.
+    int unit = _binding.stage == ShaderStage::Vertex ? kVertexSamplerUnits : 0;
     for (std::size_t index : order) {
         cgfx::UniformSlot& slot = _out->uniforms[index];
         slot.samplerUnit = unit;
