@@ -64,7 +64,7 @@ int main(int argc, char** argv)
                 std::cerr << t.listing;
                 continue;
             }
-            const char* ext = t.stage == cgfx::ShaderStage::Vertex ? "vert" : "frag";
+            const char* ext = t.stage == cgfx::ShaderStage::Vertex ? "vert" : t.stage == cgfx::ShaderStage::Geometry ? "geom" : "frag";
             if (!outDir.empty()) {
                 const std::string name = std::filesystem::path(file).filename().string() + "." +
                                          std::to_string(p.site.technique) + "." + std::to_string(p.site.pass) + "." +
