@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         request.source = source;
         request.path = file;
         request.dialect = dialect;
+        request.geometryPrograms = true;
         std::vector<cgfx::ProgramListing> programs;
         if (one) programs.push_back(cgfx::ProgramListing{only, cgfx::ShaderStage::Vertex, "", ""});
         else programs = cgfx::listPrograms(request);

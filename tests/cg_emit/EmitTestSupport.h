@@ -72,6 +72,7 @@ inline cgfx::TranslationRequest request(const std::string& source, const cgfx::G
     r.source = source;
     r.path = path;
     r.dialect = dialect;
+    r.geometryPrograms = true;
     return r;
 }
 

@@ -65,6 +65,21 @@ TEST(TranslationErrors, AreListedWithTheCgFileAndLine)
     }
 }
 
+TEST(TranslationErrors, GeometryProgramsAreWrittenOnlyWhenAskedFor)
+{
+    const std::string source = "TRIANGLE void g(AttribArray<float4> p : POSITION) { emitVertex(p[0] : POSITION); }\n"
+                               "technique T { pass P { GeometryProgram = compile gp4gp g(); } }";
+    cgfx::TranslationRequest r = request(source, kDesktop);
+    r.geometryPrograms = false;
+    const cgfx::TranslatedProgram refused = cgfx::translateProgram(r);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.listing.find("effect.cgfx(2) : error C3001: geometry programs are not translated for this caller"),
+              std::string::npos)
+        << refused.listing;
+    r.geometryPrograms = true;
+    EXPECT_TRUE(cgfx::translateProgram(r).ok);
+}
+
 TEST(TranslationErrors, AnIncludedFileIsNamedInTheListing)
 {
     ScratchDir dir;

@@ -120,6 +120,11 @@ struct TranslationRequest {
     ProgramSite site;
     Specialisation specialisation;
     GlslDialect dialect;
+    // Geometry programs are written only when asked for: a geometry shader
+    // constrains the primitives a pass can draw (no GL_QUADS, adjacency
+    // for the *_ADJ inputs), which a caller must be ready for. Otherwise
+    // they are refused with a listing line.
+    bool geometryPrograms = false;
 };
 
 // Never throws: a program that cannot be translated gives ok == false and

@@ -161,6 +161,8 @@ private:
         binding.entry = findEntry(parsed, compile);
         const Dialect dialect(_request.dialect);
         if (binding.stage == ShaderStage::Geometry) {
+            if (!_request.geometryPrograms)
+                throw TranslateError{compile->token, "geometry programs are not translated for this caller"};
             dialect.require(GlslFeature::GeometryPrograms, compile->token);
             primitives(*binding.entry, binding);
         }
