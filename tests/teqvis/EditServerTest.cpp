@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -253,6 +254,67 @@ TEST_F(EditServer, PostedValuesReachTheShader)
     json after = state();
     EXPECT_FLOAT_EQ(parameterNamed(after, "shininess")["value"].get<float>(), 64.0f);
     EXPECT_EQ(parameterNamed(after, "specularColor")["value"], json({0.25, 0.5, 0.75, alpha}));
+}
+
+// The uniform of a pass's program that an effect parameter feeds.
+json uniformFed(const json& program, const std::string& path)
+{
+    for (const json& uniform : program["uniforms"])
+        if (uniform["path"] == path) return uniform;
+    return nullptr;
+}
+
+TEST_F(EditServer, SendsThePassesProgramsWithTheirLayoutsAndCurrentValues)
+{
+    TEQ_REQUIRE_TOOL();
+    start({(examplesDirectory() / "marker_lights.cgfx").string(), "--lights", "spot"});
+    json first = state();
+    ASSERT_TRUE(first["preview"]["available"].get<bool>()) << first["preview"]["reason"];
+    ASSERT_EQ(first["preview"]["passes"].size(), 1u);
+    json pass = first["preview"]["passes"][0];
+    for (const char* domain : {"vertex", "fragment"})
+        EXPECT_EQ(pass[domain]["source"].get<std::string>().rfind("#version 300 es", 0), 0u) << domain;
+
+    // Inputs on the generic attributes of their semantics.
+    std::map<std::string, int> locations;
+    for (const json& attribute : pass["vertex"]["attributes"]) locations[attribute["semantic"]] = attribute["location"];
+    EXPECT_EQ(locations["POSITION"], 0);
+    EXPECT_EQ(locations["NORMAL"], 2);
+    EXPECT_EQ(locations["TEXCOORD0"], 8);
+
+    // The page sets the transforms from its camera by their semantic.
+    EXPECT_EQ(uniformFed(pass["vertex"], "worldViewProjection")["semantic"], "WORLDVIEWPROJECTION");
+    json fragment = pass["fragment"];
+    json sampler = uniformFed(fragment, "diffuseMap");
+    EXPECT_GE(sampler["unit"].get<int>(), 0);
+    EXPECT_EQ(sampler["texture"], "checker.sgi");
+    // The shader's values and the preview's light, as fed.
+    EXPECT_EQ(uniformFed(fragment, "shininess")["values"], json({32.0}));
+    json light = first["lights"][0];
+    json position = uniformFed(fragment, "lightPos0")["values"];
+    ASSERT_GE(position.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(position[i].get<float>(), light["position"][i].get<float>());
+
+    // A posted value comes back as the uniform's new value, and in the next state.
+    int shininess = parameterNamed(first, "shininess")["index"];
+    auto posted = post("/api/value", json{{"index", shininess}, {"value", 8}}.dump());
+    ASSERT_EQ(posted->status, 200);
+    json values = json::parse(posted->body)["values"][0]["fragment"];
+    EXPECT_EQ(values[uniformFed(fragment, "shininess")["name"].get<std::string>()], json({8.0}));
+    EXPECT_EQ(uniformFed(state()["preview"]["passes"][0]["fragment"], "shininess")["values"], json({8.0}));
+
+    // A moved light arrives on its uniforms.
+    json lights = first["lights"];
+    lights[0]["position"] = {0.0, 4.0, 0.0};
+    lights[0]["colour"] = {0.0, 0.5, 1.0};
+    ASSERT_EQ(post("/api/lights", json{{"lights", lights}}.dump())->status, 200);
+    json moved = stateAfter(first["generation"])["preview"]["passes"][0]["fragment"];
+    json movedPosition = uniformFed(moved, "lightPos0")["values"];
+    ASSERT_GE(movedPosition.size(), 3u);
+    EXPECT_EQ(json({movedPosition[0], movedPosition[1], movedPosition[2]}), json({0.0, 4.0, 0.0}));
+    json colour = uniformFed(moved, "lightColor0")["values"];
+    ASSERT_GE(colour.size(), 3u);
+    EXPECT_EQ(json({colour[0], colour[1], colour[2]}), json({0.0, 0.5, 1.0}));
 }
 
 TEST_F(EditServer, RefusesBadRequestsAndKeepsServing)
