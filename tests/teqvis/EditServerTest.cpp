@@ -236,6 +236,46 @@ TEST_F(EditServer, TheSearchPathsAddTextures)
     EXPECT_EQ(get("/api/thumbnail?name=wood.sgi")->status, 200);
 }
 
+TEST_F(EditServer, ServesTheMeshesAndItsOwnRender)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    fs::path obj = scratch / "triangle.obj";
+    std::ofstream(obj) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n";
+    start({(examplesDirectory() / "marker_lights.cgfx").string(), "--mesh", obj.string()});
+
+    const std::pair<std::string, int> cases[] = {
+        {"/api/mesh", 200},  // the --mesh file
+        {"/api/mesh?name=cube", 200},
+        {"/api/mesh?name=" + obj.string(), 200},
+        {"/api/mesh?name=" + (scratch / "other.obj").string(), 404},
+        {"/api/mesh?name=../../etc/passwd", 404},
+    };
+    for (const auto& [path, status] : cases) {
+        auto result = get(path);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, status) << path;
+        if (status != 200) continue;
+        json mesh = json::parse(result->body);
+        EXPECT_EQ(mesh["positions"].size() % 3, 0u) << path;
+        EXPECT_EQ(mesh["indices"].size() % 3, 0u) << path;
+        EXPECT_EQ(mesh["normals"].size(), mesh["positions"].size()) << path;
+    }
+    EXPECT_EQ(json::parse(get("/api/mesh")->body)["indices"].size(), 3u);
+
+    // The server's own render of the material, for a browser that cannot
+    // run it: a PNG, or why not.
+    auto render = get("/api/render?width=48&height=32");
+    ASSERT_TRUE(render);
+    if (render->status == 200) {
+        EXPECT_EQ(render->get_header_value("Content-Type"), "image/png");
+        EXPECT_EQ(render->body.substr(1, 3), "PNG");
+    } else {
+        EXPECT_EQ(render->status, 503);
+        EXPECT_FALSE(json::parse(render->body)["error"].get<std::string>().empty());
+    }
+}
+
 TEST_F(EditServer, PostedValuesReachTheShader)
 {
     TEQ_REQUIRE_TOOL();
