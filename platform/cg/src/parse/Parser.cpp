@@ -416,7 +416,7 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
     d->var = parseDeclaratorsRest(qualifiers, type, name, true);
     if (!modifiers.empty()) {
         // Modifiers only stand before functions.
-        _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UndeclaredType,
+        _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UnknownTypeOrModifier,
                            "unknown type or modifier '" + std::string(_tokens.text(modifiers.front())) + "'");
     }
     return d;

@@ -1,6 +1,5 @@
 #include "reflect/Reflector.h"
 
-#include "check/ErrorCodes.h"
 #include "front/Lexer.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
@@ -104,7 +103,7 @@ TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
             }
             long long n = 0;
             if (!_evaluator.integer(dims[i], n) || n <= 0 || n > ParameterTree::kMaxArraySize) {
-                _diagnostics.error(_tokens.location(dims[i]->token), InvalidArraySize,
+                _diagnostics.error(_tokens.location(dims[i]->token), Diagnostics::InvalidArraySize,
                                    n > ParameterTree::kMaxArraySize ? "array size too large"
                                                                      : "array size must be a positive constant");
                 n = 1;
