@@ -23,8 +23,12 @@ const skip = !chromium ? 'chromium is not installed' : !fs.existsSync(tool) ? `n
 // Figures for the timings the tests measure, printed at the end.
 const figures = {};
 
+// Scratch directories, removed when the tests are over.
+const scratches = [];
 function scratch() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'teqvis-browser-'));
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'teqvis-browser-'));
+  scratches.push(directory);
+  return directory;
 }
 
 function copyExamples() {
@@ -145,6 +149,7 @@ describe('teqvis edit in chromium', { skip }, () => {
 
   after(async () => {
     await browser?.close();
+    for (const directory of scratches) fs.rmSync(directory, { recursive: true, force: true });
     if (Object.keys(figures).length) console.log('timings: ' + JSON.stringify(figures));
   });
 
