@@ -4,7 +4,7 @@
 
 namespace cgfx {
 
-Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, ParserLimits limits)
+Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, LanguageLimits limits)
     : _tokens(tokens), _arena(arena), _diagnostics(diagnostics), _limits(limits)
 {
     _typeOf.assign(static_cast<std::size_t>(_tokens.nameCount()), nullptr);
@@ -83,7 +83,7 @@ bool Parser::splitGreater()
 
 void Parser::countError()
 {
-    if (++_errors >= _limits.maxErrors) throw StopParsing{};
+    if (++_errors >= _limits.maxSyntaxErrors) throw StopParsing{};
 }
 
 void Parser::syntaxError(const char* expected)
