@@ -75,12 +75,11 @@ int Parser::expectWord(const char* what)
 
 bool Parser::splitGreater()
 {
-    Lexeme& l = _tokens.lex(_pos);
-    switch (l.punct) {
+    switch (_tokens.lex(_pos).punct) {
     case Punct::Greater: advance(); return true;
-    case Punct::GreaterEq: l.punct = Punct::Assign; return true;
-    case Punct::Shr: l.punct = Punct::Greater; return true;
-    case Punct::ShrAssign: l.punct = Punct::GreaterEq; return true;
+    case Punct::GreaterEq: _tokens.setPunct(_pos, Punct::Assign); return true;
+    case Punct::Shr: _tokens.setPunct(_pos, Punct::Greater); return true;
+    case Punct::ShrAssign: _tokens.setPunct(_pos, Punct::GreaterEq); return true;
     default: return false;
     }
 }

@@ -45,7 +45,7 @@ private:
 
     // Token access
     // _pos never passes the end of input, and lookahead is at most two.
-    const Lexeme& lx(int offset = 0) const { return _tokens.ahead(_pos + offset); }
+    Lexeme lx(int offset = 0) const { return _tokens.ahead(_pos + offset); }
     bool atPunct(Punct p, int offset = 0) const { return lx(offset).punct == p; }
     bool atKeyword(Keyword k, int offset = 0) const { return lx(offset).keyword == k; }
     bool atWord(int offset = 0) const { return lx(offset).kind == TokenKind::Identifier; }
