@@ -155,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditServerAccess,
                       AccessCase{"OtherPort", "127.0.0.1:1%d", "query", 403}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What keeps the editor from starting: one line naming the thing, status 1.
+TEST(EditServerStart, RefusesWhatItCannotServe)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    // A port that is taken.
+    int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
+    std::string port = std::to_string(ntohs(address.sin_port));
+
+    std::string effect = (examplesDirectory() / "marker_lights.cgfx").string();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"edit", "--no-open", (scratch / "missing.cgfx").string()}, "missing.cgfx"},
+        {{"edit", "--no-open", effect, "--mesh", "teapot"}, "teapot"},
+        {{"edit", "--no-open", effect, "--mesh", (scratch / "missing.obj").string()}, "missing.obj"},
+        {{"edit", "--no-open", effect, "-I", (scratch / "nowhere").string()}, "nowhere"},
+        {{"edit", "--no-open", effect, "--port", port}, port},
+    };
+    for (const auto& [arguments, named] : cases) {
+        ToolRun run = runTeqvis(arguments);
+        EXPECT_EQ(run.status, 1) << arguments.back() << ": " << run.err;
+        EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    close(taken);
+}
+
 TEST_F(EditServer, ListensOnTheLoopbackAddressOnly)
 {
     TEQ_REQUIRE_TOOL();

@@ -62,11 +62,6 @@ public:
         TooManyErrors = 1999,
     };
 
-    // Past this many errors only the count grows; the listing ends with one
-    // line saying how many were left out (a garbage input cannot make the
-    // listing grow without bound).
-    static constexpr std::size_t maxListedErrors = 1000;
-
 private:
     struct Entry {
         SourceLocation where;
