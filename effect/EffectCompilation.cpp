@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int maxLights = 8;
 
 // The light slot of a light parameter: the last character of its name when
 // that is a digit, 0 otherwise.
@@ -28,10 +27,10 @@ int lightSlotIndex(const char* name)
 int lightKindOf(const char* text)
 {
     if (!text) return 0;
-    if (std::strcmp(text, "LIGHTDIR") == 0) return 3;
-    if (std::strcmp(text, "LIGHTSPOT") == 0) return 2;
-    if (std::strcmp(text, "LIGHTPOS") == 0) return 1;
-    return 0;
+    if (std::strcmp(text, "LIGHTDIR") == 0) return TEQ_LIGHT_DIRECTIONAL;
+    if (std::strcmp(text, "LIGHTSPOT") == 0) return TEQ_LIGHT_SPOT;
+    if (std::strcmp(text, "LIGHTPOS") == 0) return TEQ_LIGHT_POINT;
+    return TEQ_LIGHT_NONE;
 }
 
 // Truncation toward zero, kept inside the range of int.
@@ -68,7 +67,7 @@ void bindBySemantic(TEQShaderEffect& effect, CGparameter parameter)
     }
 
     int index = lightSlotIndex(cgGetParameterName(parameter));
-    if (index >= maxLights) return;
+    if (index >= kTEQMaxLights) return;
     if (effect._numLights < index + 1) effect._numLights = index + 1;
     LightSlot& slot = effect._lightSlots[index];
     slot.*binding->lightHandle = parameter;
@@ -218,10 +217,7 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics(const TEQStri
         for (LightSlot& slot : _lightSlots) slot.Clear();
     }
 
-    for (CGparameter* coefficient : {&_ambientCoeff, &_diffuseCoeff, &_specularCoeff,
-                                     &_emissiveCoeff, &_transparencyCoeff, &_shininessCoeff,
-                                     &_powerCoeff})
-        *coefficient = nullptr;
+    clearSemanticHandles(*this);
 
     for (CGparameter parameter = cgGetFirstEffectParameter(_cgEffect); parameter;
          parameter = cgGetNextParameter(parameter))

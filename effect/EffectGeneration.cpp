@@ -1,4 +1,5 @@
 #include "EffectFileSearch.h"
+#include "SemanticBinding.h"
 #include "TEQShaderEffect.h"
 
 namespace {
@@ -24,16 +25,7 @@ void resetCompiledState(TEQShaderEffect& effect)
     effect._bound = false;
     effect._technique = nullptr;
     effect._techniqueIndex = 0;
-    for (CGparameter* handle :
-         {&effect._projection, &effect._view, &effect._world, &effect._worldIT, &effect._worldI,
-          &effect._worldViewProjection, &effect._worldView, &effect._worldViewIT,
-          &effect._worldViewI, &effect._viewIT, &effect._viewI, &effect._ambientCoeff,
-          &effect._diffuseCoeff, &effect._specularCoeff, &effect._emissiveCoeff,
-          &effect._transparencyCoeff, &effect._shininessCoeff, &effect._powerCoeff,
-          &effect._diffuse, &effect._specular, &effect._globalAmbientColor, &effect._ambient,
-          &effect._useDiffuseTexture, &effect._diffuseTexture, &effect._diffuseTextureFunction,
-          &effect._diffuseTextureMappingFunction})
-        *handle = nullptr;
+    clearSemanticHandles(effect);
     for (LightSlot& slot : effect._lightSlots) slot.Clear();
     effect._numLights = 0;
     effect._lightArray = nullptr;

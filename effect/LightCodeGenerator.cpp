@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "CompileLog.h"
+#include "FileNameParts.h"
 #include "MarkedBlocks.h"
 #include "SourceLineMap.h"
 #include "TEQShaderEffect.h"
 
 namespace {
 
-constexpr int kMaxLights = 8;
 constexpr std::size_t kFormatBufferSize = 1024;
 // Every conversion of a pattern receives the light index; this many are
 // passed.
@@ -117,24 +117,12 @@ bool canReplace(const BlockKind& kind, const BlockKind* kinds, int kindCount)
     return true;
 }
 
-bool isSeparator(const TEQChar& c)
-{
-    return c == TEQChar('\\') || c == TEQChar('/');
-}
-
 // "<TEQTemp>\<last component of the file name>", or "<TEQTemp>\teqsh" for an
 // effect made from a buffer. A name whose only separator is its first
 // character is taken whole.
 void writeGeneratedCopy(const TEQString& fileName, const TEQUnicodeString& source)
 {
-    TEQString name("teqsh");
-    int length = fileName.length();
-    if (length > 0) {
-        int separator = -1;
-        for (int i = 0; i < length; ++i)
-            if (isSeparator(fileName[i])) separator = i;
-        name = separator > 0 ? fileName.SubString(separator + 1, length - separator - 1) : fileName;
-    }
+    const TEQString name = fileName.IsEmpty() ? TEQString("teqsh") : lastComponentOf(fileName);
     writeIntoTempDirectory(name, source.CastToCharPtr(), source.GetLengthInChar());
 }
 
@@ -155,9 +143,9 @@ int TEQShaderEffect::generateShaderCode()
 
     // Two bits per light, light 0 lowest; the first code 0 ends the list.
     unsigned int model = _lightModel;
-    for (int light = 0; light < kMaxLights; ++light, model >>= 2) {
+    for (int light = 0; light < kTEQMaxLights; ++light, model >>= 2) {
         unsigned int code = model & 3u;
-        if (code == 0) break;
+        if (code == TEQ_LIGHT_NONE) break;
         int kind = static_cast<int>(code) - 1;
         appendLightText(kinds[0].content, _repl_fplight[kind], light);
         appendLightText(kinds[1].content, _repl_vplight[kind], light);

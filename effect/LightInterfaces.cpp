@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int maxLights = 8;
-
 // The light code of light index in a light model: 0 ends the lights.
 int lightCode(unsigned int model, int index)
 {
@@ -28,7 +26,7 @@ bool TEQShaderEffect::resolveInterfacesAndArrays()
         _lightArray = nullptr;
     }
     // Slots without an instance keep what the semantic binding put there.
-    for (int i = 0; i < _numLights && i < maxLights; ++i) {
+    for (int i = 0; i < _numLights && i < kTEQMaxLights; ++i) {
         LightSlot& slot = _lightSlots[i];
         if (!slot.instance) continue;
         cgDestroyParameter(slot.instance);
@@ -37,9 +35,9 @@ bool TEQShaderEffect::resolveInterfacesAndArrays()
 
     // Every light of the model counts, also one whose instance was not made.
     _numLights = 0;
-    for (int i = 0; i < maxLights; ++i) {
+    for (int i = 0; i < kTEQMaxLights; ++i) {
         int code = lightCode(model, i);
-        if (code == 0) break;
+        if (code == TEQ_LIGHT_NONE) break;
         _lightSlots[i].createLightInstance(_cgContext, _cgEffect, code);
         ++_numLights;
     }

@@ -6,9 +6,9 @@ namespace {
 const char* structureTypeName(int kind)
 {
     switch (kind) {
-    case 2:
+    case TEQ_LIGHT_SPOT:
         return "SLightSpot";
-    case 3:
+    case TEQ_LIGHT_DIRECTIONAL:
         return "SLightDir";
     default:
         return "SLightPoint";

@@ -61,3 +61,9 @@ const SemanticBinding* findSemanticBinding(const char* semantic)
     }
     return nullptr;
 }
+
+void clearSemanticHandles(TEQShaderEffect& effect)
+{
+    for (const SemanticBinding& binding : bindings)
+        if (binding.effectHandle) effect.*binding.effectHandle = nullptr;
+}

@@ -14,3 +14,7 @@ struct SemanticBinding {
 // The first binding whose semantic equals the given one, byte for byte;
 // null when the semantic binds nothing.
 const SemanticBinding* findSemanticBinding(const char* semantic);
+
+// Every effect handle that a semantic binds, back to null (the light
+// slots' handles are cleared with their slots).
+void clearSemanticHandles(TEQShaderEffect& effect);

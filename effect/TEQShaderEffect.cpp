@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FileNameParts.h"
+#include "SemanticBinding.h"
 #include "TEQAllocate.h"
 
 list<TEQShaderEffectAndName> TEQShaderEffect::_sListShaderEffectName;
@@ -17,34 +19,8 @@ TEQShaderEffect::TEQShaderEffect()
       _techniqueIndex(0),
       _cgContext(nullptr),
       _cgEffect(nullptr),
-      _projection(nullptr),
-      _view(nullptr),
-      _world(nullptr),
-      _worldIT(nullptr),
-      _worldI(nullptr),
-      _worldViewProjection(nullptr),
-      _worldView(nullptr),
-      _worldViewIT(nullptr),
-      _worldViewI(nullptr),
-      _viewIT(nullptr),
-      _viewI(nullptr),
       _numLights(0),
       _lightArray(nullptr),
-      _ambientCoeff(nullptr),
-      _diffuseCoeff(nullptr),
-      _specularCoeff(nullptr),
-      _emissiveCoeff(nullptr),
-      _transparencyCoeff(nullptr),
-      _shininessCoeff(nullptr),
-      _powerCoeff(nullptr),
-      _diffuse(nullptr),
-      _specular(nullptr),
-      _globalAmbientColor(nullptr),
-      _ambient(nullptr),
-      _useDiffuseTexture(nullptr),
-      _diffuseTexture(nullptr),
-      _diffuseTextureFunction(nullptr),
-      _diffuseTextureMappingFunction(nullptr),
       _buffer(nullptr),
       _refCount(1),
       _name(nullptr)
@@ -69,15 +45,7 @@ void TEQShaderEffect::Init()
     _cgContext = nullptr;
     _cgEffect = nullptr;
 
-    for (CGparameter* handle : {&_projection, &_view, &_world, &_worldIT, &_worldI,
-                                &_worldViewProjection, &_worldView, &_worldViewIT, &_worldViewI,
-                                &_viewIT, &_viewI, &_ambientCoeff, &_diffuseCoeff,
-                                &_specularCoeff, &_emissiveCoeff, &_transparencyCoeff,
-                                &_shininessCoeff, &_powerCoeff, &_diffuse, &_specular,
-                                &_globalAmbientColor, &_ambient, &_useDiffuseTexture,
-                                &_diffuseTexture, &_diffuseTextureFunction,
-                                &_diffuseTextureMappingFunction})
-        *handle = nullptr;
+    clearSemanticHandles(*this);
 
     for (LightSlot& slot : _lightSlots) slot = LightSlot();
     _numLights = 0;
@@ -175,15 +143,7 @@ void TEQShaderEffect::RemoveList(const TEQShaderEffect* effect)
 void TEQShaderEffect::setFileName(const TEQString& name)
 {
     _fileName = name;
-    int separator = -1;
-    for (int i = 0; i < name.length(); ++i) {
-        char c = name[i].Value();
-        if (c == '\\' || c == '/') separator = i;
-    }
-    if (separator >= 1) {
-        _pathName = name;
-        _pathName.Resize(separator + 1);
-    }
+    directoryPartOf(name, _pathName);
 }
 
 // Changes only the source to use next time: an effect already generated keeps

@@ -1,5 +1,6 @@
 #pragma once
 
-// The library's view of the Cg runtime and its OpenGL layer.
+/// @file
+/// The library's view of the Cg runtime and its OpenGL layer.
 #include <Cg/cg.h>
 #include <Cg/cgGL.h>

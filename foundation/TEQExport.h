@@ -1,7 +1,10 @@
 #pragma once
 
-// Symbols of the library are hidden by default; the classes and functions
-// that clients use are marked with TEQVIS_API.
+/// @file
+/// TEQVIS_API, the mark of what the library exports.
+
+/// Symbols of the library are hidden by default; the classes and functions
+/// that clients use are marked with TEQVIS_API.
 #if defined(_WIN32)
 #  if defined(TEQVIS_BUILDING_LIBRARY)
 #    define TEQVIS_API __declspec(dllexport)

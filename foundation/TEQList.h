@@ -5,40 +5,50 @@
 
 #include "TEQAllocateBlock.h"
 
-// Growable array of pointers without duplicates. It stores pointers only and
-// never creates, copies or deletes the objects pointed to.
-//
-// The five words are plain data and a never-used list is all zeros, so a
-// static list is constant-initialised and usable whatever the order in which
-// static objects are constructed.
+/// @file
+/// list, the library's growable array of pointers.
+
+/// Growable array of pointers without duplicates. It stores pointers only and
+/// never creates, copies or deletes the objects pointed to.
+///
+/// The five words are plain data and a never-used list is all zeros, so a
+/// static list is constant-initialised and usable whatever the order in which
+/// static objects are constructed. Not locked: one thread at a time.
 template <typename T>
 class list {
 public:
+    /// An empty list: all five words zero.
     constexpr list() = default;
+    /// A list of the same pointers in a block of its own (empty when the
+    /// block cannot be had); the cursor is not copied.
     list(const list& other) { assign(other); }
+    /// As the copy constructor, freeing this list's block first.
     list& operator=(const list& other)
     {
         if (this != &other) assign(other);
         return *this;
     }
+    /// Frees the block; the objects pointed to are not touched.
     ~list() { Release(); }
 
+    /// The number of pointers.
     int Count() const { return count; }
-    // Callers check 0 <= i < Count() themselves.
+    /// The pointer at i. Callers check 0 <= i < Count() themselves.
     T* operator[](int i) const { return data[i]; }
+    /// The pointer at i. Callers check 0 <= i < Count() themselves.
     T* At(int i) const { return data[i]; }
 
-    // Appends element unless it is null or already present. Returns false only
-    // when the list could not grow (the element is then dropped).
+    /// Appends element unless it is null or already present. Returns false only
+    /// when the list could not grow (the element is then dropped).
     bool Append(T* element)
     {
         if (!element || find(element) >= 0) return true;
         return AppendNew(element);
     }
 
-    // Appends an element the caller knows is not in the list (one it has
-    // just created, say), without the duplicate search. A null element is
-    // ignored. Returns false only when the list could not grow.
+    /// Appends an element the caller knows is not in the list (one it has
+    /// just created, say), without the duplicate search. A null element is
+    /// ignored. Returns false only when the list could not grow.
     bool AppendNew(T* element)
     {
         if (!element) return true;
@@ -49,8 +59,8 @@ public:
         return true;
     }
 
-    // Removes element and returns its former index, or Count() when absent.
-    // The caller decrements the cursor when the index is below it.
+    /// Removes element and returns its former index, or Count() when absent.
+    /// The caller decrements the cursor when the index is below it.
     int Remove(const T* element)
     {
         int k = find(element);
@@ -61,10 +71,10 @@ public:
         return k;
     }
 
-    // Index of element searched from the last one down, -1 when absent.
+    /// Index of element searched from the last one down, -1 when absent.
     int IndexOf(const T* element) const { return find(element); }
 
-    // Frees the block and zeroes all five words.
+    /// Frees the block and zeroes all five words.
     void Release()
     {
         if (data) teqFree(data - frontReserve);
@@ -72,11 +82,11 @@ public:
         data = nullptr;
     }
 
-    int count = 0;
-    int frontReserve = 0;
-    int freeSlots = 0;
-    T** data = nullptr;
-    int cursor = 0;
+    int count = 0;         ///< the number of pointers
+    int frontReserve = 0;  ///< unused slots before data in the block
+    int freeSlots = 0;     ///< unused slots after the last pointer
+    T** data = nullptr;    ///< the first pointer; null for a list that never held one
+    int cursor = 0;        ///< a position the owner walks the list with
 
 private:
     int find(const T* element) const

@@ -1,6 +1,7 @@
 #pragma once
 
-// The library's view of the platform services: the system library and the
-// visualization library.
+/// @file
+/// The library's view of the platform services: the system library and the
+/// visualization library.
 #include "TEQSystem.h"
 #include "TEQViz.h"

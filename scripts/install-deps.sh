@@ -4,17 +4,21 @@
 # build tools, the libraries that the library, teqvis, the tests and the
 # benchmarks build with, Doxygen for the API documentation and pkg-config
 # for the install test, and Mesa's EGL and software OpenGL for teqvis
-# render and its tests. When everything is present it installs nothing and
-# needs no root; otherwise it runs apt-get as root (or through sudo).
+# render and its tests, the HTTP library of teqvis edit and, for its
+# browser tests, chromium with node and npm. When everything is present it
+# installs nothing and needs no root; otherwise it runs apt-get as root (or
+# through sudo).
 # The fuzzing tools are installed by scripts/fuzz.sh.
 set -eu
 packages="cmake ninja-build g++ pkg-config doxygen libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libcli11-dev nlohmann-json3-dev libtinyobjloader-dev
-  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri"
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libcpp-httplib-dev chromium"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
 done
+# Any node that comes with npm will do: one installed otherwise is kept.
+command -v npm >/dev/null 2>&1 || missing="$missing nodejs npm"
 [ -z "$missing" ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1 && SUDO=sudo

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test twice: a normal build
-# and one with AddressSanitizer and UndefinedBehaviorSanitizer. Then installs the library, builds client programs against the installed package
+# and one with AddressSanitizer and UndefinedBehaviorSanitizer. Builds the API
+# reference, failing on Doxygen warnings about the public headers. Then
+# installs the library, builds client programs against the installed package
 # (with CMake and with pkg-config) and runs the end-to-end tests on the
 # installed teqvis. The last line says how many tests were skipped and why.
 #   TEQ_JOBS  parallel build and test jobs (all cores by default)
@@ -29,6 +31,8 @@ run_tests() {
 
 build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests release ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The API reference: fails on any Doxygen warning about the public headers.
+cmake --build build/release --target docs
 
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DTEQ_SANITIZE=ON -DTEQ_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -51,5 +55,8 @@ sh tests/install/run-pkg-config-client.sh "$root/build/stage" "$root/build/clien
 # argument it inspects the example installed beside it.
 TEQVIS_BIN="$root/build/stage/bin/teqvis" run_tests installed build/release/tests/test_teqvis
 build/stage/bin/teqvis inspect --json | grep -q "build/stage/share/TEQVisShader/examples/marker_lights.cgfx"
+
+# teqvis edit in a real browser: headless chromium driven by puppeteer-core.
+run_tests browser sh tests/browser/run.sh "$root/build/release/tools/teqvis/teqvis"
 
 sh scripts/skipped-tests.sh "$root" "$logs/release.log" "$logs/asan.log" "$logs/installed.log"

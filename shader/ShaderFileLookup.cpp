@@ -2,20 +2,11 @@
 // the platform's search places and is registered under the name as passed.
 
 #include "EffectFileSearch.h"
+#include "FileNameParts.h"
 #include "TEQShader.h"
 #include "TEQShaderEffect.h"
 
 namespace {
-
-// Zero-based position of the last "\" or "/" in name, -1 when there is none.
-int lastSeparator(const TEQString& name)
-{
-    for (int i = name.length() - 1; i >= 0; --i) {
-        const TEQChar c = name[i];
-        if (c == TEQChar('\\') || c == TEQChar('/')) return i;
-    }
-    return -1;
-}
 
 TEQShader::FileFoundBy foundBy(EffectFileStep step)
 {
@@ -40,11 +31,7 @@ void TEQShader::setFileName(const TEQString& name)
     if (_fileName.IsEmpty()) return;
 
     // The directory part is recorded before the search, found or not.
-    const int separator = lastSeparator(passed);
-    if (separator >= 1) {
-        _pathName = passed;
-        _pathName.Resize(separator + 1);
-    }
+    directoryPartOf(passed, _pathName);
 
     TEQString workingPath(_fileName);
     EffectFileStep step = EffectFileStep::Nowhere;

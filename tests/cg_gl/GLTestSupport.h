@@ -181,6 +181,11 @@ protected:
         cgSetErrorCallback(nullptr);
         cgGetError();
         if (headless().available()) {
+            // The context lives as long as the process: leave its matrices as they were.
+            for (GLenum mode : {GL_PROJECTION, GL_TEXTURE, GL_MODELVIEW}) {
+                gl.MatrixMode(mode);
+                gl.LoadIdentity();
+            }
             if (framebuffer) {
                 gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
                 gl.DeleteFramebuffers(1, &framebuffer);

@@ -65,7 +65,8 @@ TEST_F(PassStateTest, ValidationLinksThePassOrSaysWhyNot)
     EXPECT_FALSE(cgIsTechniqueValidated(bad));
     EXPECT_EQ(cgGLGetPassProgramObject(cgGetFirstPass(bad)), 0u);
     EXPECT_NE(listing().find("OpenGL refused the fragment program 'fs' (arbfp1)"), std::string::npos) << listing();
-    EXPECT_NE(listing().find("undeclaredThing"), std::string::npos) << listing();
+    // The log line is followed by the GLSL line it points at.
+    EXPECT_NE(listing().find("    | void main() { o0 = undeclaredThing; }"), std::string::npos) << listing();
 
     // The back end refuses the program: its listing is given.
     HandTranslations::install({});
@@ -232,6 +233,64 @@ void main() { o0 = texture(gTex, vec2(1.25, 0.25)); o1 = texture(gTex, vec2(1.75
     }
     gl.DeleteTextures(1, &texture);
     EXPECT_EQ(errorCount(), 0);
+}
+
+TEST_F(PassStateTest, TexturesAreManagedOrBoundByHand)
+{
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    const float texel[] = {1, 1, 1, 1};
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, texel);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    auto boundOnUnit = [&](int unit) {
+        GLint bound = 0;
+        gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        gl.ActiveTexture(GL_TEXTURE0);
+        return static_cast<GLuint>(bound);
+    };
+    installFragment("uniform sampler2D gTex;\nvoid main() { o0 = texture(gTex, vec2(0.5)); }\n",
+                    {{"gTex", "gTex", TypeRef{BaseType::Sampler2D}, 0, 2}});
+    CGeffect e = compile(onePass("sampler2D gTex = sampler_state { WrapS = MirroredRepeat; MinFilter = Nearest; };", ""));
+    CGparameter sampler = cgGetNamedEffectParameter(e, "gTex");
+    CGtechnique t = cgGetFirstTechnique(e);
+    ASSERT_TRUE(cgValidateTechnique(t)) << listing();
+
+    // cgGLSetupSampler applies the sampler state to the texture itself.
+    cgGLSetupSampler(sampler, texture);
+    EXPECT_EQ(cgGLGetTextureParameter(sampler), texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    GLint wrap = 0;
+    gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(wrap, GL_MIRRORED_REPEAT);
+
+    // Unmanaged: setting the pass leaves the unit alone ...
+    EXPECT_TRUE(cgGLGetManageTextureParameters(context));
+    cgGLSetManageTextureParameters(context, CG_FALSE);
+    cgSetPassState(cgGetFirstPass(t));
+    EXPECT_EQ(boundOnUnit(2), 0u);
+    // ... and the application binds it on the program's unit.
+    cgGLEnableTextureParameter(sampler);
+    EXPECT_EQ(boundOnUnit(2), texture);
+    cgGLDisableTextureParameter(sampler);
+    EXPECT_EQ(boundOnUnit(2), 0u);
+    cgResetPassState(cgGetFirstPass(t));
+    cgGLSetManageTextureParameters(context, CG_TRUE);
+    cgSetPassState(cgGetFirstPass(t));
+    EXPECT_EQ(boundOnUnit(2), texture);
+    cgResetPassState(cgGetFirstPass(t));
+    EXPECT_EQ(errorCount(), 0);
+
+    // Enabling a sampler without a texture, or a texture on a number, is refused.
+    cgGLSetTextureParameter(sampler, 0);
+    cgGLEnableTextureParameter(sampler);
+    EXPECT_EQ(errorCount(), 1);
+    CGeffect numbers = compile("float gNumber;");
+    cgGLSetTextureParameter(cgGetNamedEffectParameter(numbers, "gNumber"), texture);
+    EXPECT_EQ(errorCount(), 2);
+    gl.DeleteTextures(1, &texture);
 }
 
 struct StateCase {

@@ -59,7 +59,7 @@ namespace {
 
 bool isCommand(const std::string& word)
 {
-    for (const char* command : {"inspect", "source", "save", "load", "texture", "render", "reflect"})
+    for (const char* command : {"inspect", "source", "save", "load", "texture", "render", "reflect", "edit"})
         if (word == command) return true;
     return false;
 }
@@ -168,6 +168,16 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     render->add_option("--frames", options.render.frames, "draw N frames and print their times (benchmarks)");
     render->add_flag("--glsl", options.render.glsl, "print the GLSL of every program of the technique");
 
+    auto* edit = app.add_subcommand("edit", "edit the material in the browser, with a live preview");
+    edit->add_option("EFFECT", options.input, "effect or material file (default: a bundled example)");
+    addLightOptions(*edit, lights);
+    // -I also names where texture files are found.
+    addIncludeOption(*edit, options);
+    edit->add_option("--port", options.edit.port, "port on 127.0.0.1 (default 0: a free one)")
+        ->check(CLI::Range(0, 65535));
+    edit->add_flag("--no-open", options.edit.noOpen, "print the address only; start no browser");
+    edit->add_option("--mesh", options.edit.mesh, "sphere, plane, cube or a Wavefront .obj file");
+
     auto* reflect = app.add_subcommand("reflect", "print the Cg runtime's reflection of effects, "
                                                   "without the library");
     reflect->add_option("EFFECT", options.inputs, "effect files, - for standard input")->required();
@@ -183,7 +193,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     try {
         if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
             throw UserError(std::string("unknown command '") + argv[1] +
-                            "' (use inspect, source, save, load, texture, render or reflect)");
+                            "' (use inspect, source, save, load, texture, render, reflect or edit)");
         if (std::string option = unknownLeadingOption(argc, argv); !option.empty())
             throw UserError("unknown option '" + option + "' (see teqvis --help)");
         app.parse(argc, argv);
@@ -214,6 +224,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     else if (*load) options.command = Options::Command::Load;
     else if (*render) options.command = Options::Command::Render;
     else if (*reflect) options.command = Options::Command::Reflect;
+    else if (*edit) options.command = Options::Command::Edit;
     else options.command = Options::Command::Texture;
     // Without -o the texture command tells what it read.
     if (options.command == Options::Command::Texture && options.output.empty()) options.info = true;

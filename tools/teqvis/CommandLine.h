@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "EditOptions.h"
 #include "RenderOptions.h"
 
 // What one run of teqvis is asked to do.
 struct Options {
-    enum class Command { Inspect, Source, Save, Load, Texture, Render, Reflect };
+    enum class Command { Inspect, Source, Save, Load, Texture, Render, Reflect, Edit };
 
     // How much teqvis tells besides the command's output.
     enum class Verbosity { Quiet, Normal, Verbose };
@@ -27,6 +28,7 @@ struct Options {
     Verbosity verbosity = Verbosity::Normal;
     unsigned long long maxPixels = 0;      // texture --max-pixels; 0: the library's default
     RenderOptions render;
+    EditOptions edit;
 };
 
 // Parses the arguments into options. Returns an exit status when the run is

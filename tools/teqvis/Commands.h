@@ -16,6 +16,7 @@ int runLoad(const Options& options);
 int runTexture(const Options& options);
 int runReflect(const Options& options);
 int runRender(const Options& options);
+int runEdit(const Options& options);
 
 // Prints what inspect prints, as text or JSON, for a generated shader whose
 // effect came from the location given; its warnings go to standard error.

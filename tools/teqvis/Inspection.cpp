@@ -229,7 +229,7 @@ Inspection inspect(TEQShader& shader)
     result.lightModel = effect->_lightModel;
     result.techniques = readTechniques(shader);
     result.bound = readBoundHandles(*effect);
-    int lights = effect->_numLights < 0 ? 0 : (effect->_numLights > 8 ? 8 : effect->_numLights);
+    int lights = effect->_numLights < 0 ? 0 : (effect->_numLights > kTEQMaxLights ? kTEQMaxLights : effect->_numLights);
     for (int i = 0; i < lights; ++i) result.lightSlots.push_back(readLightSlot(effect->_lightSlots[i], i));
     result.lightArray = lightArrayConnected(*effect);
     result.needTandB = effect->_needTandB;

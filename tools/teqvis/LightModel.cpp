@@ -12,10 +12,10 @@ namespace {
 
 int kindCode(const std::string& word)
 {
-    if (word == "point" || word == "pos") return 1;
-    if (word == "spot") return 2;
-    if (word == "dir" || word == "directional") return 3;
-    return 0;
+    if (word == "point" || word == "pos") return TEQ_LIGHT_POINT;
+    if (word == "spot") return TEQ_LIGHT_SPOT;
+    if (word == "dir" || word == "directional") return TEQ_LIGHT_DIRECTIONAL;
+    return TEQ_LIGHT_NONE;
 }
 
 }  // namespace
@@ -28,9 +28,10 @@ unsigned int fromList(const std::string& list)
     std::string word;
     while (std::getline(words, word, ',')) {
         int code = kindCode(word);
-        if (code == 0)
+        if (code == TEQ_LIGHT_NONE)
             throw UserError("--lights: unknown light kind '" + word + "' (use point, spot or dir)");
-        if (count == maxLights) throw UserError("--lights: at most 8 lights");
+        if (count == kTEQMaxLights)
+            throw UserError("--lights: at most " + std::to_string(kTEQMaxLights) + " lights");
         model |= static_cast<unsigned int>(code) << (2 * count);
         ++count;
     }
@@ -52,9 +53,9 @@ unsigned int fromNumber(const std::string& text)
 std::vector<int> kinds(unsigned int model)
 {
     std::vector<int> result;
-    for (int i = 0; i < maxLights; ++i) {
+    for (int i = 0; i < kTEQMaxLights; ++i) {
         int code = static_cast<int>((model >> (2 * i)) & 3u);
-        if (code == 0) break;
+        if (code == TEQ_LIGHT_NONE) break;
         result.push_back(code);
     }
     return result;
@@ -63,9 +64,9 @@ std::vector<int> kinds(unsigned int model)
 const char* kindName(int kind)
 {
     switch (kind) {
-    case 1: return "point";
-    case 2: return "spot";
-    case 3: return "directional";
+    case TEQ_LIGHT_POINT: return "point";
+    case TEQ_LIGHT_SPOT: return "spot";
+    case TEQ_LIGHT_DIRECTIONAL: return "directional";
     default: return "none";
     }
 }

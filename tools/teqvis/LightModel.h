@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-// The light model: two bits per light, light i in bits 2i and 2i+1, code 1
-// point, 2 spot, 3 directional; the first code 0 ends the list.
-namespace light_model {
 
-constexpr int maxLights = 8;
+#include <TEQVisShader.h>
+
+// The light model: two bits per light, light i in bits 2i and 2i+1, each a
+// TEQLightKind; the first TEQ_LIGHT_NONE ends the list, and there are at
+// most kTEQMaxLights.
+namespace light_model {
 
 // "spot,point,dir" -> 0b01'10 ... ; throws UserError on an unknown kind or
 // more than eight lights. An empty text is the model 0.

@@ -8,3 +8,6 @@
 // is replaced all at once (see replaceFile). Throws UserError naming the
 // file when it cannot be written.
 void writePng(const std::string& path, int width, int height, const unsigned int* pixels);
+
+// The same PNG as bytes in memory; throws UserError when it cannot be made.
+std::string encodePng(int width, int height, const unsigned int* pixels);

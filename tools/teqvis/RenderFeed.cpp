@@ -58,8 +58,8 @@ void setMatrix(CGparameter parameter, const Matrix4& matrix)
 
 int kindOf(const LightSlot& slot)
 {
-    if (slot.kind >= 1 && slot.kind <= 3) return slot.kind;
-    return slot.LightPos ? 1 : 3;
+    if (slot.kind >= TEQ_LIGHT_POINT && slot.kind <= TEQ_LIGHT_DIRECTIONAL) return slot.kind;
+    return slot.LightPos ? TEQ_LIGHT_POINT : TEQ_LIGHT_DIRECTIONAL;
 }
 
 bool hasHandles(const LightSlot& slot)
@@ -117,7 +117,7 @@ void feedTransforms(TEQShaderEffect& effect, const SceneTransforms& t)
 
 void feedLights(TEQShaderEffect& effect)
 {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kTEQMaxLights; ++i) {
         const LightSlot& slot = effect._lightSlots[i];
         if (hasHandles(slot)) feedLight(slot, sceneLight(i, kindOf(slot)));
     }

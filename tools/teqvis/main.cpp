@@ -26,6 +26,7 @@ int runCommand(const Options& options)
     case Options::Command::Texture: return runTexture(options);
     case Options::Command::Render: return runRender(options);
     case Options::Command::Reflect: return runReflect(options);
+    case Options::Command::Edit: return runEdit(options);
     }
     return ExitUserError;
 }

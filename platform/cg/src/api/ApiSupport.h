@@ -55,17 +55,30 @@ H handleOf(const T* object)
     return object ? reinterpret_cast<H>(object->handle) : nullptr;
 }
 
-// Runs an API body; memory exhaustion becomes CG_MEMORY_ALLOC_ERROR and the
-// fallback result instead of an exception crossing the C boundary.
+// Reports the exception being handled as the error it stands for: running
+// out of memory is CG_MEMORY_ALLOC_ERROR, anything else is a fault of ours,
+// CG_INTERNAL_ERROR. Called only from a catch block.
+inline void raiseEscapedError()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        raiseError(CG_MEMORY_ALLOC_ERROR);
+    } catch (...) {
+        raiseError(CG_INTERNAL_ERROR);
+    }
+}
+
+// Runs an API body; an escaping exception becomes its error (see
+// raiseEscapedError) and the fallback result, instead of crossing the C
+// boundary.
 template <typename R, typename F>
 R guarded(R fallback, F&& body)
 {
     try {
         return body();
-    } catch (const std::bad_alloc&) {
-        raiseError(CG_MEMORY_ALLOC_ERROR);
     } catch (...) {
-        raiseError(CG_MEMORY_ALLOC_ERROR);
+        raiseEscapedError();
     }
     return fallback;
 }
@@ -76,7 +89,7 @@ void guardedVoid(F&& body)
     try {
         body();
     } catch (...) {
-        raiseError(CG_MEMORY_ALLOC_ERROR);
+        raiseEscapedError();
     }
 }
 

@@ -14,6 +14,7 @@ Checker::Checker(const TokenView& tokens, const StateRegistry* states, Diagnosti
 {
     _bindings.resize(static_cast<std::size_t>(_tokens.nameCount()));
     _overloads.resize(static_cast<std::size_t>(_tokens.nameCount()));
+    _glStateName = _tokens.find("glstate");
 }
 
 void Checker::error(int token, int code, const std::string& message)
@@ -582,7 +583,7 @@ void Checker::checkExpr(const Expr* e, ValueContext context)
     case ExprKind::Member: {
         const Expr* root = e->kids()[0];
         while (root->kind == ExprKind::Member || root->kind == ExprKind::Index) root = root->kids()[0];
-        if (root->kind == ExprKind::Name && _tokens.text(root->token) == "glstate") {
+        if (_glStateName >= 0 && root->kind == ExprKind::Name && _tokens.lex(root->token).name == _glStateName) {
             checkGlStatePath(e, context);
             return;
         }
@@ -616,8 +617,7 @@ void Checker::checkName(const Expr* e, ValueContext context)
 bool Checker::isGlState(int token) const
 {
     const int name = _tokens.lex(token).name;
-    return name >= 0 && _bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None &&
-           _tokens.text(token) == "glstate";
+    return name >= 0 && name == _glStateName && _bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None;
 }
 
 void Checker::checkGlStatePath(const Expr* outer, ValueContext context)
@@ -662,7 +662,7 @@ void Checker::resolveName(int token, ValueContext context)
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind == SymbolKind::Function && b.level == 0) noteUse(name);
     if (b.kind != SymbolKind::None) return;
-    if (_tokens.text(token) == "glstate") return;
+    if (name == _glStateName) return;
     if (isMemberOfCurrentType(name)) return;
     if (_currentType >= 0 && _tokens.text(token) == "this") return;
     if (context != ValueContext::Code) {

@@ -98,6 +98,7 @@ private:
 
     // glstate: a predefined structure unless the effect declares the name.
     bool isGlState(int token) const;
+    int _glStateName = -1;  // name id of "glstate", -1 when no token carries it
     void checkGlStatePath(const Expr* outer, ValueContext context);
     std::string text(int token) const;
 

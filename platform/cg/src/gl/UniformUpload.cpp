@@ -1,5 +1,6 @@
 #include "gl/UniformUpload.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "api/Context.h"
@@ -108,15 +109,30 @@ void uploadUniforms(const GLFunctions& gl, PassObject& pass, bool bindTextures, 
             ParameterObject* p = slot.parameter.empty() ? nullptr : findEffectParameter(effect, slot.parameter);
             if (isSampler(slot.type.base)) {
                 if (slot.samplerUnit < 0) continue;
-                if (location >= 0) gl.Uniform1iv(location, 1, &slot.samplerUnit);
+                // An array of samplers takes consecutive units.
+                const int count = slot.arraySize ? slot.arraySize : 1;
+                std::vector<GLint> units(static_cast<std::size_t>(count));
+                for (int k = 0; k < count; ++k) units[static_cast<std::size_t>(k)] = slot.samplerUnit + k;
+                if (location >= 0) gl.Uniform1iv(location, count, units.data());
                 if (!bindTextures || !p) continue;
-                // The texture comes from the parameter that feeds the
-                // sampler; the sampler states written with the effect's
-                // parameter apply, else those of its source.
-                const ParameterObject* source = effectiveParameter(p);
                 const GLenum target = textureTarget(slot.type.base);
-                bindSamplerTexture(gl, source->texture, p->samplerStates.empty() ? *source : *p, slot.samplerUnit, target);
-                restore.textures.emplace_back(slot.samplerUnit, target);
+                for (int k = 0; k < count; ++k) {
+                    ParameterObject* declared = p;
+                    if (slot.arraySize) {
+                        ParameterObject* array = effectiveParameter(p);
+                        declared = array->type.isArray() ? ParameterTree::element(*array, k, onParameterMade, nullptr) : nullptr;
+                        if (!declared) continue;
+                    }
+                    // The texture comes from the parameter that feeds the
+                    // sampler; the sampler states written with the effect's
+                    // parameter apply, else those of its source.
+                    const ParameterObject* source = effectiveParameter(declared);
+                    bindSamplerTexture(gl, source->texture, declared->samplerStates.empty() ? *source : *declared,
+                                       slot.samplerUnit + k, target);
+                    const std::pair<int, unsigned> bound(slot.samplerUnit + k, target);
+                    if (std::find(restore.textures.begin(), restore.textures.end(), bound) == restore.textures.end())
+                        restore.textures.push_back(bound);
+                }
                 continue;
             }
             if (location < 0 || !isNumeric(slot.type.base)) continue;

@@ -1,0 +1,83 @@
+// Every technique with OpenGL programs in the real-world corpus: it
+// validates or says why in its listing, and drawing each of its passes
+// leaves no OpenGL error behind and crashes nothing. The techniques that do
+// not validate are listed in the test's output with the first line of
+// their listing.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "GLTestSupport.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> corpusEffects()
+{
+    std::vector<fs::path> files;
+    for (const char* area : {"cgfx", "cgfx-wild"}) {
+        const fs::path dir = corpusDir() / area;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.is_regular_file() && entry.path().extension() == ".cgfx") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool hasOpenGLProgram(CGtechnique technique)
+{
+    for (CGpass pass = cgGetFirstPass(technique); pass; pass = cgGetNextPass(pass))
+        for (CGdomain d : {CG_VERTEX_DOMAIN, CG_FRAGMENT_DOMAIN, CG_GEOMETRY_DOMAIN})
+            if (CGprogram program = cgGetPassProgram(pass, d))
+                if (cgGLIsProfileSupported(cgGetProgramProfile(program))) return true;
+    return false;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class CorpusPassTest : public GLTest {};
+
+TEST_F(CorpusPassTest, EveryOpenGLTechniqueValidatesOrSaysWhyAndDrawsWithoutGLErrors)
+{
+    TEQ_REQUIRE_CORPUS();
+    int techniques = 0, validated = 0, raised = 0;
+    std::vector<std::string> refused;
+    for (const fs::path& file : corpusEffects()) {
+        CGeffect e = cgCreateEffectFromFile(context, file.string().c_str(), nullptr);
+        if (!e) continue;  // the reflection tests cover effects that do not compile
+        const std::string name = fs::relative(file, corpusDir()).generic_string();
+        for (CGtechnique t = cgGetFirstTechnique(e); t; t = cgGetNextTechnique(t)) {
+            if (!hasOpenGLProgram(t)) continue;
+            ++techniques;
+            const std::string label = name + " technique '" + cgGetTechniqueName(t) + "'";
+            const int before = errorCount();
+            const bool valid = cgValidateTechnique(t);
+            if (valid) {
+                clear();
+                drawTechnique(t);
+                EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << label;
+            }
+            raised += errorCount() - before;
+            if (!valid) {
+                EXPECT_FALSE(listing().empty()) << label << " failed without a listing";
+                refused.push_back(label + ": " + firstLine(listing()));
+                continue;
+            }
+            ++validated;
+        }
+        cgDestroyEffect(e);
+    }
+    std::cout << validated << " of " << techniques << " OpenGL techniques validate and draw\n";
+    for (const std::string& r : refused) std::cout << "  not validated: " << r << "\n";
+    RecordProperty("validated", validated);
+    RecordProperty("techniques", techniques);
+    // Validation failures raise no error; only a pass that could not be set would.
+    EXPECT_EQ(raised, 0);
+}
+
+}  // namespace
