@@ -1,18 +1,14 @@
 # The "docs" target: Doxygen over the public headers (include/TEQVisShader.h
-# and the library headers it includes), failing on any warning about them.
+# and the library headers it includes, as installed), failing on any warning
+# about them.
 # The platform's headers (TEQSystem, TEQViz, Cg) are documented by their
 # own libraries and are not read.
 find_package(Doxygen QUIET)
 
-set(teq_docs_input ${PROJECT_SOURCE_DIR}/include/TEQVisShader.h)
-file(STRINGS ${PROJECT_SOURCE_DIR}/include/TEQVisShader.h teq_docs_includes REGEX "^#include \"")
-foreach(line IN LISTS teq_docs_includes)
-  string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-  foreach(dir IN LISTS TEQ_LIBRARY_DIRS)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/${header})
-      list(APPEND teq_docs_input ${PROJECT_SOURCE_DIR}/${dir}/${header})
-    endif()
-  endforeach()
+# The headers that are installed: TEQ_PUBLIC_HEADERS of the top directory.
+set(teq_docs_input)
+foreach(header IN LISTS TEQ_PUBLIC_HEADERS)
+  list(APPEND teq_docs_input ${PROJECT_SOURCE_DIR}/${header})
 endforeach()
 
 if(DOXYGEN_EXECUTABLE)

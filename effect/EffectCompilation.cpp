@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -193,11 +194,15 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics(const TEQStri
         // The listing names the author's file and lines, not those of the
         // completed source.
         const char* compiled = cgGetLastListing(_cgContext);
-        const SourceLineMap identity;
-        const std::string listing = (_lineMap ? *_lineMap : identity)
-                                        .translate(compiled ? compiled : "", pathForListing(openedPath));
-        _compileListing = listing.c_str();
-        writeCompileLog(errorText, compiled ? listing.c_str() : nullptr);
+        std::string listing;
+        try {
+            const SourceLineMap identity;
+            listing = (_lineMap ? *_lineMap : identity).translate(compiled ? compiled : "", pathForListing(openedPath));
+        } catch (const std::bad_alloc&) {
+            listing.clear();  // out of memory: the compiler's own lines
+        }
+        _compileListing = listing.empty() && compiled ? compiled : listing.c_str();
+        writeCompileLog(errorText, compiled ? _compileListing.CastToCharPtr() : nullptr);
         return nullptr;
     }
 

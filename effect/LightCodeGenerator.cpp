@@ -165,14 +165,23 @@ int TEQShaderEffect::generateShaderCode()
             replaced.push_back({view(*kind.startMarker), view(*kind.endMarker), view(kind.content)});
 
     const std::string_view source = view(_source);
-    const FilledSource filled = fillMarkedBlocks(source, replaced);
     delete _lineMap;
     _lineMap = nullptr;
-    if (!filled.blocks.empty()) {
-        _lineMap = new (std::nothrow) SourceLineMap(source, replaced, filled);
-        _source = TEQUnicodeString(filled.text.c_str());
+    int pairs = 0;
+    try {
+        const FilledSource filled = fillMarkedBlocks(source, replaced);
+        pairs = filled.pairs;
+        if (!filled.blocks.empty()) {
+            _lineMap = new SourceLineMap(source, replaced, filled);
+            _source = TEQUnicodeString(filled.text.c_str());
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the source stays as the author wrote it (the
+        // compile then reports what is missing).
+        delete _lineMap;
+        _lineMap = nullptr;
     }
 
     writeGeneratedCopy(_fileName, _source);
-    return filled.pairs;
+    return pairs;
 }

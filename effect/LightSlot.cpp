@@ -1,4 +1,4 @@
-#include "LightSlot.h"
+#include "TEQLightSlot.h"
 
 namespace {
 

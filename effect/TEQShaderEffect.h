@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LightSlot.h"
+#include "TEQLightSlot.h"
 #include "TEQCgRuntime.h"
 #include "TEQExport.h"
 #include "TEQPlatform.h"

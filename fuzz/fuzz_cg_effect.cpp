@@ -1,7 +1,8 @@
 // libFuzzer harness on cgCreateEffect: the input bytes are an effect source.
 // Every input goes through the whole front end (preprocessor, parser, checks,
 // reflection) with the OpenGL states registered, then a short walk of the
-// reflection, then everything is destroyed.
+// reflection, then everything is destroyed. Every program of an accepted
+// input is then translated to GLSL in both dialects.
 //
 // Run, seeded with the corpus effects (copied to a scratch directory):
 //   fuzz_cg_effect -dict=fuzz/fuzz_cg_effect.dict -max_total_time=600 /tmp/cgseeds
@@ -12,7 +13,23 @@
 #include <cstdint>
 #include <string>
 
+#include "emit/ProgramTranslation.h"
+
 namespace {
+
+void translateEveryProgram(const std::string& source)
+{
+    cgfx::TranslationRequest request;
+    request.source = source.c_str();  // up to the first NUL, as the runtime read it
+    for (const cgfx::ProgramListing& p : cgfx::listPrograms(request)) {
+        request.site = p.site;
+        for (const cgfx::GlslDialect dialect : {cgfx::GlslDialect{450, false}, cgfx::GlslDialect{300, true}}) {
+            request.dialect = dialect;
+            const cgfx::TranslatedProgram t = cgfx::translateProgram(request);
+            (void)t;
+        }
+    }
+}
 
 void walkReflection(CGeffect effect)
 {
@@ -55,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (effect) {
         walkReflection(effect);
         cgDestroyEffect(effect);
+        translateEveryProgram(source);
     }
     cgDestroyContext(context);
     cgGetError();

@@ -58,9 +58,10 @@ bool SGIFileBytes::map(int fd, std::size_t size)
     const std::size_t total = fileBytes + roundUp(kPadding, pageSize());
     void* span = mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (span == MAP_FAILED) return read(fd, size);
-    // Every byte of the file is read once, in order: have the pages mapped
-    // now, in one call, rather than one fault at a time.
-    void* file = mmap(span, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
+    // Not populated here: the threads that decode a large image in bands
+    // fault their own parts of the file in side by side, which measured
+    // faster than mapping every page up front on the caller's thread.
+    void* file = mmap(span, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0);
     if (file == MAP_FAILED) {
         munmap(span, total);
         return read(fd, size);

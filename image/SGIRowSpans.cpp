@@ -107,7 +107,8 @@ bool coveredRowBytes(const unsigned char* starts, const unsigned char* lengths, 
 {
     const Tables tables(starts, lengths, fileSize, widest);
     bool inOrder = channels <= 4;
-    for (unsigned z = 0; inOrder && z < channels; ++z) inOrder = channelInOrder(tables, z * rowsPerChannel, rowsPerChannel);
+    for (unsigned z = 0; inOrder && z < channels; ++z)
+        inOrder = channelInOrder(tables, z * rowsPerChannel, rowsPerChannel);
     if (inOrder) {
         covered = coveredInOrder(tables, rowsPerChannel, channels);
         return true;

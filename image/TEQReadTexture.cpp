@@ -126,7 +126,8 @@ unsigned int* readTexture(const char* name, int* dimension, int* width, int* hei
     unsigned char* pixels = static_cast<unsigned char*>(allocatePixelBuffer(static_cast<std::size_t>(bytes)));
     if (!pixels) return fail(TEQ_TEXTURE_OUT_OF_MEMORY);
     // Large images decode in bands of rows side by side.
-    const bool decoded = decodeInBands(ysize, bandsFor(std::uint64_t{xsize} * ysize), [&](unsigned begin, unsigned end) {
+    const unsigned bands = bandsFor(std::uint64_t{xsize} * ysize);
+    const bool decoded = decodeInBands(ysize, bands, [&](unsigned begin, unsigned end) {
         return decodeRows(reader, pixels, begin, end);
     });
     if (!decoded) {

@@ -26,17 +26,16 @@
 ///
 /// Corrupt files. The reader never reads or writes outside its buffers and
 /// never allocates more than the file's size can justify:
-/// - A file that cannot be opened, that is not seekable, that is shorter than
-///   its 512-byte header, or whose header claims more than the file can hold
-///   yields null with all four outputs 0. "More than the file can hold" is:
-///   for a run-length encoded file, start and length tables (8 bytes per row
-///   of each channel) that do not fit in the file, a zsize of 0 (no table
-///   entry exists for the channel that is mapped), or more samples than the
-///   bytes that its rows use could encode (see kTextureSamplesPerTwoBytes);
-///   for a verbatim file, fewer
-///   stored bytes than the first channel plane needs (one per pixel, two for
-///   16-bit samples), so
-///   65535 x 65535 in a small file fails at once.
+/// - A file that cannot be opened, that is not a regular file, that is
+///   shorter than its 512-byte header, or whose header claims more than the
+///   file can hold yields null with all four outputs 0. "More than the file
+///   can hold" is: for a run-length encoded file, start and length tables
+///   (8 bytes per row of each channel) that do not fit in the file, a zsize
+///   of 0 (no table entry exists for the channel that is mapped), or more
+///   samples than the bytes that its rows use could encode (see
+///   kTextureSamplesPerTwoBytes); for a verbatim file, fewer stored bytes
+///   than the first channel plane needs (one per pixel, two for 16-bit
+///   samples), so 65535 x 65535 in a small file fails at once.
 /// - An image with no pixels (xsize or ysize 0), one with more pixels than
 ///   the limit, or one whose buffers cannot be allocated, yields null with the
 ///   outputs set from the header.
@@ -50,19 +49,21 @@
 ///   samples present, and a repeat missing its value byte writes nothing.
 ///   Length entries larger than any row needs are bounded by what xsize
 ///   samples can consume (2 * xsize + 1 bytes, twice that for 16-bit rows).
-///   In 16-bit rows only whole words count: an odd trailing byte is missing. Start entries may point
-///   anywhere in the file, including into the header, and rows may share
-///   their encoded bytes.
+///   In 16-bit rows only whole words count: an odd trailing byte is missing.
+///   Start entries may point anywhere in the file, including into the
+///   header, and rows may share their encoded bytes.
 ///
 /// Threads: readTexture may run on any thread, several calls at once; it
-/// shares nothing with the shaders and the registries.
+/// shares nothing with the shaders and the registries. Images of 2 M pixels
+/// and more are decoded by a few threads of its own, which end before it
+/// returns.
 TEQVIS_API unsigned int* readTexture(const char* name, int* dimension, int* width, int* height,
                                      int* channels);
 
 /// Why a readTexture call returned null (see readTextureStatus()).
 enum TEQTextureReadStatus {
     TEQ_TEXTURE_READ_OK = 0,
-    TEQ_TEXTURE_CANNOT_OPEN = 1, ///< no such file, no permission, not seekable
+    TEQ_TEXTURE_CANNOT_OPEN = 1, ///< no such file, no permission, not a regular file
     TEQ_TEXTURE_CORRUPT = 2, ///< shorter than its header, or its tables or first plane are cut short
     TEQ_TEXTURE_UNSUPPORTED = 3, ///< samples neither 1 nor 2 bytes wide
     TEQ_TEXTURE_EMPTY = 4, ///< xsize or ysize is 0

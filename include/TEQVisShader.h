@@ -24,7 +24,7 @@
 #include "TEQShaderValue.h"
 #include "TEQShaderTexture.h"
 #include "TEQShaderParameters.h"
-#include "LightSlot.h"
+#include "TEQLightSlot.h"
 #include "TEQShaderEffectAndName.h"
 #include "TEQShaderEffect.h"
 #include "TEQShader.h"

@@ -4,15 +4,20 @@
 # build tools, the libraries that the library, teqvis, the tests and the
 # benchmarks build with, Doxygen for the API documentation and pkg-config
 # for the install test, and Mesa's EGL and software OpenGL for teqvis
-# render and its tests, the HTTP library of teqvis edit and, for its
-# browser tests, chromium with node and npm. When everything is present it
+# render and its tests, glslangValidator for the GLSL back end's tests, the
+# HTTP library of teqvis edit and, for its browser tests, chromium with node
+# and npm. When everything is present it
 # installs nothing and needs no root; otherwise it runs apt-get as root (or
 # through sudo).
-# The fuzzing tools are installed by scripts/fuzz.sh.
+# The fuzzing tools are installed by scripts/fuzz.sh. With --bench it also
+# installs what the peer comparisons of bench/ run (no test needs them):
+# hyperfine, and Pillow for the SGI comparison.
 set -eu
 packages="cmake ninja-build g++ pkg-config doxygen libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libcli11-dev nlohmann-json3-dev libtinyobjloader-dev
-  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libcpp-httplib-dev chromium"
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libcpp-httplib-dev chromium
+  glslang-tools"
+[ "${1:-}" = "--bench" ] && packages="$packages hyperfine python3-pil"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -59,4 +59,5 @@ build/stage/bin/teqvis inspect --json | grep -q "build/stage/share/TEQVisShader/
 # teqvis edit in a real browser: headless chromium driven by puppeteer-core.
 run_tests browser sh tests/browser/run.sh "$root/build/release/tools/teqvis/teqvis"
 
-sh scripts/skipped-tests.sh "$root" "$logs/release.log" "$logs/asan.log" "$logs/installed.log"
+sh scripts/skipped-tests.sh "$root" "$logs/release.log" "$logs/asan.log" "$logs/installed.log" \
+  "$logs/browser.log" build/release/Testing/Temporary/LastTest.log build/asan/Testing/Temporary/LastTest.log

@@ -215,7 +215,8 @@ describe('teqvis edit in chromium', { skip }, () => {
   }
 
   test('dragging a slider posts the value and redraws the preview', async (t) => {
-    const editor = await startEditor([path.join(examples, 'marker_lights.cgfx')]);
+    // Lit, so that the shininess shows.
+    const editor = await startEditor([path.join(examples, 'marker_lights.cgfx'), '--lights', 'spot,point']);
     const page = await openEditor(editor);
     try {
       const selector = '[data-name=shininess] input[type=range]';

@@ -7,4 +7,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 tool=${1:-$here/../../build/release/tools/teqvis/teqvis}
 cd "$here"
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-TEQVIS_BIN="$tool" node --test --test-reporter=spec editor.test.mjs
+TEQVIS_BIN="$tool" node --test editor.test.mjs

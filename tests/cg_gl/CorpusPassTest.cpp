@@ -29,12 +29,20 @@ std::vector<fs::path> corpusEffects()
     return files;
 }
 
+// A technique with a program of a GL profile, or with a program chosen
+// from a program variable (which the runtime refuses with a listing).
 bool hasOpenGLProgram(CGtechnique technique)
 {
-    for (CGpass pass = cgGetFirstPass(technique); pass; pass = cgGetNextPass(pass))
+    for (CGpass pass = cgGetFirstPass(technique); pass; pass = cgGetNextPass(pass)) {
         for (CGdomain d : {CG_VERTEX_DOMAIN, CG_FRAGMENT_DOMAIN, CG_GEOMETRY_DOMAIN})
             if (CGprogram program = cgGetPassProgram(pass, d))
                 if (cgGLIsProfileSupported(cgGetProgramProfile(program))) return true;
+        for (CGstateassignment s = cgGetFirstStateAssignment(pass); s; s = cgGetNextStateAssignment(s)) {
+            const std::string state = cgGetStateAssignmentStateName(s), value = cgGetStateAssignmentValueString(s);
+            if (state.find("Program") != std::string::npos && value.rfind("compile", 0) != 0 && value != "NULL")
+                return true;
+        }
+    }
     return false;
 }
 

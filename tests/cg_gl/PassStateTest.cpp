@@ -88,6 +88,23 @@ technique Dx9 { pass { VertexShader = compile vs_2_0 vs(); PixelShader = compile
     EXPECT_EQ(errorCount(), 0);
 }
 
+TEST_F(PassStateTest, AProgramStateThatIsNoCompileExpressionFailsValidation)
+{
+    CGeffect e = compile(R"(
+float4 vs(float4 p : POSITION) : POSITION { return p; }
+vertexshader programs[2] = { compile arbvp1 vs(), compile vp40 vs() };
+int select = 0;
+technique Chosen { pass One { VertexProgram = (programs[select]); GeometryProgram = NULL; } }
+)");
+    EXPECT_FALSE(cgValidateTechnique(cgGetFirstTechnique(e)));
+    EXPECT_NE(listing().find("pass 'One' of technique 'Chosen': 'VertexProgram = ( programs [ select ] )' does not "
+                             "name a compile expression"),
+              std::string::npos)
+        << listing();
+    EXPECT_EQ(listing().find("GeometryProgram"), std::string::npos) << "NULL is no program";
+    EXPECT_EQ(errorCount(), 0);
+}
+
 TEST_F(PassStateTest, UniformsGoUpAsTheParametersHoldThem)
 {
     const std::string declarations = R"(
@@ -291,6 +308,27 @@ TEST_F(PassStateTest, TexturesAreManagedOrBoundByHand)
     cgGLSetTextureParameter(cgGetNamedEffectParameter(numbers, "gNumber"), texture);
     EXPECT_EQ(errorCount(), 2);
     gl.DeleteTextures(1, &texture);
+}
+
+TEST_F(PassStateTest, ASamplerTakesTheTextureItsTextureStateNames)
+{
+    installFragment("uniform sampler2D gTex;\nvoid main() { o0 = texture(gTex, vec2(0.5)); }\n",
+                    {{"gTex", "gTex", TypeRef{BaseType::Sampler2D}, 0, 1}});
+    CGeffect e = compile(onePass("texture gImage;\nsampler2D gTex = sampler_state { Texture = <gImage>; };", ""));
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    cgGLSetTextureParameter(cgGetNamedEffectParameter(e, "gImage"), texture);
+    EXPECT_EQ(cgGLGetTextureParameter(cgGetNamedEffectParameter(e, "gTex")), texture);
+    CGpass pass = cgGetFirstPass(cgGetFirstTechnique(e));
+    cgSetPassState(pass);
+    GLint bound = 0;
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gl.ActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    cgResetPassState(pass);
+    gl.DeleteTextures(1, &texture);
+    EXPECT_EQ(errorCount(), 0) << listing();
 }
 
 struct StateCase {

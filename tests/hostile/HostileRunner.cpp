@@ -122,7 +122,8 @@ HostileOutcome runHostile(const std::function<std::string()>& hostileCase, const
             if (n == 0) break; // the child closed its end: it has ended
             if (n > 0) received.append(chunk, static_cast<std::size_t>(n));
         }
-        if (received.size() >= sizeof baseline && baseline == 0) std::memcpy(&baseline, received.data(), sizeof baseline);
+        if (received.size() >= sizeof baseline && baseline == 0)
+            std::memcpy(&baseline, received.data(), sizeof baseline);
         if (Clock::now() - start > limits.time) {
             outcome.end = HostileOutcome::End::TimedOut;
             killed = true;

@@ -146,7 +146,8 @@ const Case kCases[] = {
     {"WideLiteralThenRepeat",
      [] { return wideRunLengthFile(5, words({0x0083, 0x0A01, 0x0B02, 0x0C03, 0x0002, 0x07FF, 0x0000})); },
      [] { return image(5, 1, 1, {0x0A, 0x0B, 0x0C, 0x07, 0x07}); }},
-    {"WideRunsBeyondTheRowAreCut", [] { return wideRunLengthFile(4, words({0x0003, 0x0100, 0x0085, 0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0})); },
+    {"WideRunsBeyondTheRowAreCut",
+     [] { return wideRunLengthFile(4, words({0x0003, 0x0100, 0x0085, 0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0})); },
      [] { return image(4, 1, 1, {1, 1, 1, 2}); }},
     {"WideLiteralCutByEndOfFileKeepsWholeSamples",
      // The row's bytes end inside its third sample.
@@ -363,7 +364,8 @@ TEST(ReadTexture, LargeImagesDecodeIdenticallyFromBothStorages)
         unsigned xsize, ysize, zsize;
     };
     // 1500 x 1400 is large enough to decode in two bands of rows on two threads.
-    for (Size size : {Size{517, 301, 4}, Size{1001, 211, 3}, Size{333, 700, 2}, Size{1, 3000, 1}, Size{1500, 1400, 3}}) {
+    const Size sizes[] = {{517, 301, 4}, {1001, 211, 3}, {333, 700, 2}, {1, 3000, 1}, {1500, 1400, 3}};
+    for (Size size : sizes) {
         SCOPED_TRACE(std::to_string(size.xsize) + "x" + std::to_string(size.ysize) + "x" + std::to_string(size.zsize));
         const std::size_t plane = std::size_t(size.xsize) * size.ysize;
         const Bytes planes = testSamples(plane * size.zsize, size.xsize, 12);

@@ -410,6 +410,26 @@ TEST_F(EditServer, ReloadsTheSavedFileKeepingValuesAndShowsErrorsWhereTheAuthorW
     EXPECT_FLOAT_EQ(parameterNamed(mended, "shininess")["value"].get<float>(), 90.0f);
 }
 
+TEST_F(EditServer, ReloadsWhenAnIncludedFileIsSaved)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path effects = copiedExamples(scratchDirectory());
+    fs::path effect = effects / "marker_lights.cgfx";
+    std::string source = readText(effect);
+    source.insert(source.find("float NeedTandB"), "#include \"extra.cgh\"\n");
+    writeText(effect, source);
+    writeText(effects / "extra.cgh", "float firstExtra = 0.25;\n");
+    start({effect.string()});
+    json first = state();
+    ASSERT_TRUE(first["error"].is_null()) << first["error"];
+    EXPECT_FALSE(parameterNamed(first, "firstExtra").is_null());
+
+    writeText(effects / "extra.cgh", "float secondExtra = 0.75;\n");
+    json reloaded = stateAfter(first["generation"]);
+    EXPECT_TRUE(parameterNamed(reloaded, "firstExtra").is_null());
+    EXPECT_FLOAT_EQ(parameterNamed(reloaded, "secondExtra")["value"].get<float>(), 0.75f);
+}
+
 TEST_F(EditServer, EndsOnQuitAndOnInterrupt)
 {
     TEQ_REQUIRE_TOOL();

@@ -163,11 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SkipCase{"NothingSkipped", "100% tests passed, 0 tests failed out of 9\n", true, "none skipped"},
         SkipCase{"CorpusAbsent",
-                 "The following tests did not run:\n\t 12 - CorpusImages.Decode (Skipped)\n"
-                 "\t 13 - Corpus/TeqvisCorpus.Inspects/3 (Skipped)\n"
+                 "[ RUN      ] CorpusImages.Decode\nCorpusImagesTest.cpp:40: Skipped\n"
+                 "the corpus is absent: /x/shared/corpus\n[  SKIPPED ] CorpusImages.Decode (0 ms)\n"
+                 "[ RUN      ] Corpus/TeqvisCorpus.Inspects/3\nCorpusTest.cpp:20: Skipped\n"
+                 "the corpus is absent: /x/shared/corpus\n"
                  "[  SKIPPED ] Corpus/TeqvisCorpus.Inspects/3, where GetParam() = 3 (0 ms)\n"
-                 "[  SKIPPED ] 1 test, listed below:\n[  SKIPPED ] Corpus/TeqvisCorpus.Inspects/3\n",
-                 false, "2 skipped, because the shared corpus"},
-        SkipCase{"CorpusPresentButNoHardware", "\t 40 - Render.DrawsTheSphere (Skipped)\n", true,
-                 "1 skipped, because they need what this machine lacks"}),
+                 "[  SKIPPED ] 1 test, listed below:\n[  SKIPPED ] Corpus/TeqvisCorpus.Inspects/3\n"
+                 "The following tests did not run:\n\t 12 - CorpusImages.Decode (Skipped)\n",
+                 false, "2 skipped (2: the corpus is absent). The shared corpus"},
+        SkipCase{"EachReasonCountedOncePerTest",
+                 "[ RUN      ] Render.Sphere\nRenderTest.cpp:9: Skipped\n"
+                 "the GLSL back end does not translate this effect yet: error: no back end\n"
+                 "[ RUN      ] Render.Cube\nRenderTest.cpp:9: Skipped\n"
+                 "the GLSL back end does not translate this effect yet: error: no back end\n"
+                 "[ RUN      ] BlockCache.Keeps\nBlockCacheTest.cpp:5: Skipped\nsanitizer builds keep no blocks\n"
+                 "\t 40 - Render.Sphere (Skipped)\n\t 41 - Untold.Case (Skipped)\n",
+                 true,
+                 "4 skipped (2: the GLSL back end does not translate this effect yet; "
+                 "1: sanitizer builds keep no blocks; 1: no reason given)"}),
     [](const auto& info) { return std::string(info.param.label); });

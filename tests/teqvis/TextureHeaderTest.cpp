@@ -34,7 +34,8 @@ TEST(TeqvisTexture, InfoTellsBytesPerChannelAndCompression)
         EXPECT_EQ(json.json()["compression"], c.compression);
         ToolRun text = runTeqvis({"texture", image, "--info"});
         ASSERT_EQ(text.status, 0) << text.err;
-        EXPECT_NE(text.out.find("bytes/chan " + std::to_string(c.bytesPerChannel) + "\n"), std::string::npos) << text.out;
+        const std::string bytesLine = "bytes/chan " + std::to_string(c.bytesPerChannel) + "\n";
+        EXPECT_NE(text.out.find(bytesLine), std::string::npos) << text.out;
         EXPECT_NE(text.out.find(std::string("compressed ") + c.compressed + "\n"), std::string::npos) << text.out;
     }
 }

@@ -150,7 +150,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     auto* texture = app.add_subcommand("texture", "read an SGI image; write a PNG or print its size");
     texture->add_option("IMAGE", options.inputs, "SGI image files, - for standard input")->required();
     texture->add_option("-o,--output", options.output, "PNG file to write (one image), - for standard output");
-    texture->add_flag("--info", options.info, "print dimension, width, height and channels");
+    texture->add_flag("--info", options.info,
+                      "print dimension, width, height, channels, bytes per channel and compression");
     texture->add_flag("--json", options.json, "print the information as JSON (an array for several images)");
     texture->add_option("--max-pixels", maxPixels, "decode images of at most N pixels, or WxH (default 8192x8192)");
 

@@ -311,7 +311,7 @@ void EditSession::setTechnique(int index)
 void EditSession::setLights(const json& lights)
 {
     if (!lights.is_array() || lights.size() != 8) throw RequestError(400, "lights: eight slots expected");
-    std::array<PreviewLight, 8> next = _lights;
+    std::array<PreviewLight, 8> next;
     for (int i = 0; i < 8; ++i) {
         const json& slot = lights[i];
         if (!slot.is_object()) throw RequestError(400, "lights: each slot is an object");

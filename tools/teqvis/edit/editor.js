@@ -108,7 +108,8 @@ function onValue(parameter, value) {
   const started = performance.now();
   preview.setParameter(parameter.name, value);
   preview.draw();
-  if (preview.available()) preview.gl.finish();
+  // Reading a pixel back waits until the frame is drawn.
+  if (preview.available()) preview.gl.readPixels(0, 0, 1, 1, preview.gl.RGBA, preview.gl.UNSIGNED_BYTE, new Uint8Array(4));
   timings.valueToFrame.push(performance.now() - started);
   postValue(parameter, value);
 }

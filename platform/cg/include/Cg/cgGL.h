@@ -60,7 +60,9 @@ CG_API void cgGLSetStateMatrixParameter(CGparameter parameter, CGGLenum matrix, 
 /* Sampler parameters. The texture is bound to the parameter's unit when a
    pass that uses it is set (with managed textures, the default) or when
    cgGLEnableTextureParameter is called. cgGLSetupSampler also applies the
-   parameter's sampler_state to the texture. */
+   parameter's sampler_state to the texture. cgGLSetTextureParameter also
+   takes a `texture` parameter: samplers whose `Texture` state names it
+   sample it when they have no texture of their own. */
 CG_API void cgGLSetTextureParameter(CGparameter parameter, unsigned int texture);
 CG_API unsigned int cgGLGetTextureParameter(CGparameter parameter);
 CG_API void cgGLSetupSampler(CGparameter parameter, unsigned int texture);

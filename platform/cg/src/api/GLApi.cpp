@@ -12,11 +12,13 @@ using namespace cgfx;
 
 namespace {
 
-ParameterObject* lookupSampler(CGparameter parameter)
+// A sampler, or (with `textures`) a texture parameter that samplers name.
+ParameterObject* lookupSampler(CGparameter parameter, bool textures = false)
 {
     ParameterObject* p = lookupParameter(parameter);
     if (!p) return nullptr;
-    if (p->type.isArray() || !isSampler(p->type.base.base)) {
+    const bool texture = textures && p->type.base.base == BaseType::Texture;
+    if (p->type.isArray() || !(isSampler(p->type.base.base) || texture)) {
         raiseError(CG_INVALID_PARAMETER_ERROR);
         return nullptr;
     }
@@ -53,11 +55,12 @@ void bindToUnit(CGparameter parameter, bool enable)
             return;
         }
         const ParameterObject* source = effectiveParameter(p);
-        if (enable && !source->texture) {
+        const GLuint texture = samplerTexture(*p);
+        if (enable && !texture) {
             raiseError(CG_INVALID_TEXTURE_ERROR);
             return;
         }
-        bindSamplerTexture(*gl, enable ? source->texture : 0, p->samplerStates.empty() ? *source : *p, unit,
+        bindSamplerTexture(*gl, enable ? texture : 0, p->samplerStates.empty() ? *source : *p, unit,
                            textureTarget(p->type.base.base));
     });
 }
@@ -90,13 +93,14 @@ CG_API void cgGLSetStateMatrixParameter(CGparameter parameter, CGGLenum matrix, 
 
 CG_API void cgGLSetTextureParameter(CGparameter parameter, unsigned int texture)
 {
-    if (ParameterObject* p = lookupSampler(parameter)) p->texture = texture;
+    if (ParameterObject* p = lookupSampler(parameter, true)) p->texture = texture;
 }
 
 CG_API unsigned int cgGLGetTextureParameter(CGparameter parameter)
 {
-    ParameterObject* p = lookupSampler(parameter);
-    return p ? effectiveParameter(p)->texture : 0;
+    ParameterObject* p = lookupSampler(parameter, true);
+    if (!p) return 0;
+    return p->type.base.base == BaseType::Texture ? effectiveParameter(p)->texture : samplerTexture(*p);
 }
 
 CG_API void cgGLSetupSampler(CGparameter parameter, unsigned int texture)

@@ -66,8 +66,14 @@ bool validate(TechniqueObject& technique)
                                 profiles + "): it does not run on OpenGL\n");
         return false;
     }
-    const Specialisation specialisation = currentSpecialisation(*technique.effect);
     bool ok = true;
+    for (const auto& pass : technique.passes)
+        for (const std::string& state : pass->unreadPrograms) {
+            listing += "error: pass '" + pass->name + "' of technique " + techniqueName(technique) + ": '" + state +
+                       "' does not name a compile expression; only `compile` and NULL are run\n";
+            ok = false;
+        }
+    const Specialisation specialisation = currentSpecialisation(*technique.effect);
     for (const auto& pass : technique.passes) ok = translatePass(*pass, specialisation, listing) && ok;
     if (!ok) {
         for (const auto& pass : technique.passes) releasePassProgram(*pass);
@@ -92,11 +98,12 @@ bool validate(TechniqueObject& technique)
 }
 
 // Retranslates and relinks a pass whose programs were made for other
-// shapes than the parameters have now.
+// shapes than the parameters have now, and links it again for another
+// OpenGL context than the one it was linked in.
 bool refresh(const GLFunctions& gl, PassObject& pass)
 {
     const Specialisation specialisation = currentSpecialisation(*pass.technique->effect);
-    bool current = pass.glProgram != 0;
+    bool current = pass.glProgram != 0 && pass.glContext == currentGLContext();
     for (const auto& program : pass.programs)
         current = current && program->translated && program->specialisation == specialisation;
     if (current) return true;
@@ -137,9 +144,9 @@ void applyStates(const GLFunctions& gl, PassObject& pass)
         const int index = state->index < 0 ? 0 : state->index;
         if (isTextureUnitState(name)) {
             const StateValue value = evaluateState(state->value, effect, EnumerantUse::General);
-            if (!value.sampler) continue;
+            if (!value.sampler || !isSampler(value.sampler->type.base.base)) continue;
             const GLenum target = textureTarget(value.sampler->type.base.base);
-            bindSamplerTexture(gl, value.sampler->texture, *value.sampler, index, target);
+            bindSamplerTexture(gl, samplerTexture(*value.sampler), *value.sampler, index, target);
             pass.restore.textures.emplace_back(index, target);
             continue;
         }
@@ -191,7 +198,7 @@ CG_API void cgSetPassState(CGpass pass)
         if (!p) return;
         const GLFunctions* gl = currentGL();
         if (!gl) return;
-        if (!p->programs.empty()) {
+        if (!p->programs.empty() || !p->unreadPrograms.empty()) {
             if (!p->technique->validated && !validate(*p->technique)) {
                 raiseError(CG_PROGRAM_LOAD_ERROR);
                 return;

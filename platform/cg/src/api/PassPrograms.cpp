@@ -76,7 +76,12 @@ void makePrograms(Effect& effect)
                 const StateAssignmentObject& state = *pass.states[s];
                 const CGdomain domain = programStateDomain(state.state);
                 CompileExpression compile;
-                if (domain == CG_UNKNOWN_DOMAIN || !parseCompileExpression(state.value, compile)) continue;
+                if (domain == CG_UNKNOWN_DOMAIN) continue;
+                if (!parseCompileExpression(state.value, compile)) {
+                    if (strcasecmp(state.value.c_str(), "NULL") != 0)
+                        pass.unreadPrograms.push_back(state.state + " = " + state.value);
+                    continue;
+                }
                 auto program = std::make_unique<ProgramObject>();
                 program->effect = &effect;
                 program->pass = &pass;

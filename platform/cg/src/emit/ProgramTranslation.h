@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ast/Type.h"
+#include "front/FrontExport.h"
 
 namespace cgfx {
 
@@ -34,6 +35,11 @@ struct GlslDialect {
 // Matrices: a Cg floatRxC is written as the GLSL matRxC holding its
 // transpose, so the Cg row-major component list is uploaded as it is
 // (glUniformMatrix*fv with transpose GL_FALSE).
+//
+// Samplers carry no layout(binding): ES 3.00 has none. The GL layer sets
+// each sampler uniform to its `samplerUnit` with glUniform1i after linking
+// (an array of samplers takes consecutive units from it). Units are given in
+// order of first use, from 0.
 struct UniformSlot {
     std::string glslName;
     std::string parameter;
@@ -42,7 +48,25 @@ struct UniformSlot {
     int samplerUnit = -1;      // samplers: the texture unit the shader uses
 };
 
-// A vertex input, from the generic attribute of its semantic.
+// A vertex input, from the generic attribute of its semantic. Every input
+// is a `layout(location = n) in vec4`, whatever the Cg type (missing
+// components read as 0, 0, 0, 1); the entry's parameters take what they
+// need from it.
+//
+// Varyings: a value passed from the vertex program to the fragment program
+// under a semantic travels in a vec4 named `_v_<SEMANTIC>` at a location
+// fixed by the semantic, so that any vertex program links with any
+// fragment program of the same pass:
+//   TEXCOORD0-7 0-7, COLOR0 (COLOR, DIFFUSE) 8, COLOR1 (SPECULAR) 9,
+//   FOG (FOGC, FOGCOORD) 10, NORMAL 11, TANGENT 12, BINORMAL 13, COLOR2 14,
+//   COLOR3 15, TEXCOORD8-15 16-23, BLENDWEIGHT 24, BLENDINDICES 25.
+// The writer pads a shorter value with (0, 0, 0, 1) and the reader drops
+// what it does not need. The desktop dialect writes the locations; ES 3.00
+// matches varyings by name. POSITION (HPOS) out of a vertex program is
+// gl_Position, PSIZE gl_PointSize; WPOS (or POSITION) into a fragment
+// program is gl_FragCoord, FACE/VFACE is +1/-1 from gl_FrontFacing.
+// COLOR0-3 out of a fragment program are `layout(location = i) out vec4
+// _out_COLORi` (draw buffer i); DEPTH is gl_FragDepth.
 struct AttributeSlot {
     std::string glslName;
     std::string semantic;  // as written, upper-cased: "POSITION", "TEXCOORD0", "ATTR3"
@@ -89,12 +113,26 @@ struct TranslationRequest {
     GlslDialect dialect;
 };
 
-TranslatedProgram translateProgram(const TranslationRequest& request);
+// Never throws: a program that cannot be translated gives ok == false and
+// a listing line "file(line) : error C3001: message".
+CGFX_FRONT_API TranslatedProgram translateProgram(const TranslationRequest& request);
+
+// The program state assignments of an effect (VertexProgram, PixelShader,
+// ... holding a compile expression or the name of a global that holds one),
+// for tools and tests that translate every program. Empty when the effect
+// does not compile; `request.site` is not read.
+struct ProgramListing {
+    ProgramSite site;
+    ShaderStage stage = ShaderStage::Vertex;
+    std::string profile;
+    std::string entry;
+};
+CGFX_FRONT_API std::vector<ProgramListing> listPrograms(const TranslationRequest& request);
 
 // The generic attribute location of a vertex input semantic (POSITION 0,
 // BLENDWEIGHT 1, NORMAL 2, COLOR0 3, COLOR1 4, FOGCOORD 5, PSIZE 6,
 // BLENDINDICES 7, TEXCOORD0-7 8-15, TANGENT 14, BINORMAL 15, ATTRn n);
 // -1 for anything else.
-int attributeLocation(std::string_view semantic);
+CGFX_FRONT_API int attributeLocation(std::string_view semantic);
 
 }  // namespace cgfx

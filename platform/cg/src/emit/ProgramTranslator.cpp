@@ -1,16 +1,326 @@
-// The back end's entry point (not written yet: every program is refused).
+// The back end's entry point: reads the effect again with every function
+// body kept, finds the program of the pass, types it and writes it.
+#include <filesystem>
+#include <optional>
+
+#include "ast/Arena.h"
+#include "check/Catalogue.h"
+#include "check/Checker.h"
+#include "emit/GlslWriter.h"
 #include "emit/ProgramTranslation.h"
+#include "front/Diagnostics.h"
+#include "front/Preprocessor.h"
+#include "parse/Parser.h"
+#include "parse/TokenView.h"
+#include "type/TypeError.h"
+#include "type/Typer.h"
 
 namespace cgfx {
+namespace {
 
-TranslatedProgram translateProgram(const TranslationRequest& request)
+// Listing lines of the back end: the Cg file and line of the construct.
+constexpr int kTranslateErrorCode = 3001;
+
+struct ProgramState {
+    std::string_view name;
+    ShaderStage stage;
+};
+
+constexpr ProgramState kProgramStates[] = {
+    {"vertexprogram", ShaderStage::Vertex},      {"vertexshader", ShaderStage::Vertex},
+    {"fragmentprogram", ShaderStage::Fragment},  {"pixelshader", ShaderStage::Fragment},
+    {"fragmentshader", ShaderStage::Fragment},   {"geometryprogram", ShaderStage::Geometry},
+    {"geometryshader", ShaderStage::Geometry},   {"tessellationcontrolprogram", ShaderStage::TessControl},
+    {"tessellationevaluationprogram", ShaderStage::TessEvaluation},
+};
+
+std::string lowered(std::string_view s)
 {
-    TranslatedProgram out;
-    out.listing = "error: the GLSL back end is not available\n";
-    (void)request;
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
-int attributeLocation(std::string_view) { return -1; }
+// The GL profiles by name; Direct3D and other profiles are refused.
+bool isGlProfile(std::string_view p)
+{
+    static constexpr std::string_view kGl[] = {
+        "arbvp1", "vp20", "vp30", "vp40", "gp4vp", "gp5vp", "glslv", "gpu_vp", "arbfp1", "fp20", "fp30",
+        "fp30unlimited", "fp40", "fp40unlimited", "gp4fp", "gp5fp", "glslf", "gpu_fp", "gp4gp", "gp5gp",
+        "glslg", "gpu_gp", "gp5tcp", "gp5tep", "latest",
+    };
+    for (std::string_view g : kGl)
+        if (g == p) return true;
+    return false;
+}
+
+IncludeResolver resolverFor(const std::vector<std::string>& directories)
+{
+    return [directories](const std::string& including, const std::string& name) -> std::optional<IncludedFile> {
+        if (auto file = resolveIncludeFromDisk(including, name)) return file;
+        for (const std::string& d : directories) {
+            std::error_code error;
+            const std::filesystem::path p = std::filesystem::path(d) / name;
+            if (std::filesystem::is_regular_file(p, error))
+                if (auto file = resolveIncludeFromDisk("", p.string())) return file;
+        }
+        return std::nullopt;
+    };
+}
+
+class Translation {
+public:
+    explicit Translation(const TranslationRequest& r) : _request(r), _preprocessor(_diagnostics, resolverFor(r.includeDirectories)) {}
+
+    TranslatedProgram run()
+    {
+        TranslatedProgram out;
+        try {
+            translate(out);
+        } catch (const TranslateError& e) {
+            out.ok = false;
+            out.glsl.clear();
+            out.uniforms.clear();
+            out.attributes.clear();
+            out.listing += locate(e.token) + " : error C" + std::to_string(kTranslateErrorCode) + ": " + e.message + "\n";
+        }
+        return out;
+    }
+
+    std::vector<ProgramListing> list()
+    {
+        std::vector<ProgramListing> out;
+        _view = std::make_unique<TokenView>();
+        _view->reserve(_request.source.size() / 2 + 16);
+        _preprocessor.run(_request.source, _request.path, *_view);
+        _view->finish();
+        Parser parser(*_view, _arena, _diagnostics);
+        const ParseResult parsed = parser.parse();
+        Checker checker(*_view, _request.states, _diagnostics);
+        checker.run(parsed);
+        if (_diagnostics.hasErrors()) return out;
+        int technique = 0;
+        for (int i = 0; i < parsed.program.declCount; ++i) {
+            const Decl* d = parsed.program.decls[i];
+            if (d->kind != DeclKind::Technique || !d->technique) continue;
+            const TechniqueDecl* t = d->technique;
+            for (int p = 0; p < t->passCount; ++p)
+                for (int s = 0; s < t->passes[p].stateCount; ++s) {
+                    const StateAssignment& state = t->passes[p].states[s];
+                    bool found = false;
+                    const ShaderStage stage = stageFor(_view->text(state.name), found);
+                    if (!found) continue;
+                    try {
+                        const Expr* compile = compileOf(parsed, state);
+                        out.push_back(ProgramListing{ProgramSite{technique, p, s}, stage, text(compile->token), text(compile->aux)});
+                    } catch (const TranslateError&) {
+                        // NULL or anything else: no program
+                    }
+                }
+            ++technique;
+        }
+        return out;
+    }
+
+private:
+    std::string locate(int token) const
+    {
+        if (token < 0 || !_view) return _request.path;
+        const SourceLocation where = _view->location(token);
+        const std::string& file = where.file == 0 ? _request.path : _diagnostics.fileName(where.file);
+        return file + "(" + std::to_string(where.line) + ")";
+    }
+
+    std::string text(int token) const { return std::string(_view->text(token)); }
+
+    void translate(TranslatedProgram& out)
+    {
+        _view = std::make_unique<TokenView>();
+        _view->reserve(_request.source.size() / 2 + 16);
+        _preprocessor.run(_request.source, _request.path, *_view);
+        _view->finish();
+        Parser parser(*_view, _arena, _diagnostics);
+        const ParseResult parsed = parser.parse();
+        Checker checker(*_view, _request.states, _diagnostics);
+        checker.run(parsed);
+        if (_diagnostics.hasErrors()) {
+            out.listing = _diagnostics.listing();
+            return;
+        }
+        const StateAssignment& state = findState(parsed);
+        ProgramBinding binding;
+        binding.stage = stageOf(state);
+        const Expr* compile = compileOf(parsed, state);
+        out.profile = text(compile->token);
+        out.entry = text(compile->aux);
+        out.stage = binding.stage;
+        checkProfile(compile, binding.stage);
+        if (binding.stage != ShaderStage::Vertex && binding.stage != ShaderStage::Fragment)
+            throw TranslateError{compile->token, "geometry and tessellation programs are not translated"};
+        binding.entry = findEntry(parsed, compile);
+        for (int i = 0; i < compile->count; ++i) binding.arguments.push_back(compile->kids()[i]);
+        const ResolvedSpecialisation specialisation = resolve(parsed);
+        Typer typer(*_view, parsed, specialisation);
+        const TypedProgram typed = typer.run(*binding.entry, compile->kids(), compile->count);
+        if (typed.entryUniforms.size() < binding.arguments.size())
+            throw TranslateError{compile->token, "more compile arguments than uniform parameters of '" + out.entry + "'"};
+        const Dialect dialect(_request.dialect);
+        GlslWriter writer(*_view, parsed, typed, dialect, binding);
+        writer.write(out);
+        out.ok = true;
+    }
+
+    const StateAssignment& findState(const ParseResult& parsed) const
+    {
+        const ProgramSite& site = _request.site;
+        int technique = 0;
+        for (int i = 0; i < parsed.program.declCount; ++i) {
+            const Decl* d = parsed.program.decls[i];
+            if (d->kind != DeclKind::Technique || !d->technique) continue;
+            if (technique++ != site.technique) continue;
+            const TechniqueDecl* t = d->technique;
+            if (site.pass < 0 || site.pass >= t->passCount) break;
+            const PassDecl& pass = t->passes[site.pass];
+            if (site.state < 0 || site.state >= pass.stateCount) break;
+            return pass.states[site.state];
+        }
+        throw TranslateError{-1, "no such technique, pass or state assignment"};
+    }
+
+    static ShaderStage stageFor(std::string_view name, bool& found)
+    {
+        const std::string n = lowered(name);
+        for (const ProgramState& p : kProgramStates)
+            if (p.name == n) {
+                found = true;
+                return p.stage;
+            }
+        found = false;
+        return ShaderStage::Vertex;
+    }
+
+    ShaderStage stageOf(const StateAssignment& state) const
+    {
+        bool found = false;
+        const ShaderStage stage = stageFor(_view->text(state.name), found);
+        if (!found) throw TranslateError{state.name, "'" + text(state.name) + "' is not a program state"};
+        return stage;
+    }
+
+    const Expr* compileOf(const ParseResult& parsed, const StateAssignment& state) const
+    {
+        const Expr* v = state.value;
+        if (v && v->kind == ExprKind::Compile) return v;
+        if (v && v->kind == ExprKind::Name) {
+            const int id = _view->lex(v->token).name;
+            for (int i = 0; i < parsed.program.declCount; ++i) {
+                const Decl* d = parsed.program.decls[i];
+                if (d->kind != DeclKind::Var || !d->var) continue;
+                for (int k = 0; k < d->var->declaratorCount; ++k) {
+                    const Declarator& dd = d->var->declarators[k];
+                    if (_view->lex(dd.name).name == id && dd.init && dd.init->kind == ExprKind::Compile) return dd.init;
+                }
+            }
+        }
+        throw TranslateError{state.name, "the program state holds no compile expression"};
+    }
+
+    void checkProfile(const Expr* compile, ShaderStage stage) const
+    {
+        const std::string profile = text(compile->token);
+        if (!isGlProfile(profile))
+            throw TranslateError{compile->token, "profile '" + profile + "' is not an OpenGL profile"};
+        ProgramDomain domain = ProgramDomain::Any;
+        findProfile(profile, &domain);
+        const bool fits = domain == ProgramDomain::Any || (domain == ProgramDomain::Vertex && stage == ShaderStage::Vertex) ||
+                          (domain == ProgramDomain::Fragment && stage == ShaderStage::Fragment) ||
+                          (domain == ProgramDomain::Geometry && stage == ShaderStage::Geometry) ||
+                          (domain == ProgramDomain::TessControl && stage == ShaderStage::TessControl) ||
+                          (domain == ProgramDomain::TessEval && stage == ShaderStage::TessEvaluation);
+        if (!fits) throw TranslateError{compile->token, "profile '" + profile + "' does not suit this program state"};
+    }
+
+    const FunctionDecl* findEntry(const ParseResult& parsed, const Expr* compile) const
+    {
+        const int id = _view->lex(compile->aux).name;
+        for (int i = 0; i < parsed.program.declCount; ++i) {
+            const Decl* d = parsed.program.decls[i];
+            if (d->kind == DeclKind::Function && d->function && d->function->owner < 0 && d->function->body &&
+                _view->lex(d->function->name).name == id)
+                return d->function;
+        }
+        throw TranslateError{compile->aux, "entry function '" + text(compile->aux) + "' has no body"};
+    }
+
+    int userTypeNamed(const ParseResult& parsed, std::string_view name) const
+    {
+        for (std::size_t i = 0; i < parsed.userTypes.size(); ++i) {
+            const UserTypeDecl& u = parsed.userTypes[i];
+            if (u.name >= 0 && !u.local && _view->text(u.name) == name) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    ResolvedSpecialisation resolve(const ParseResult& parsed) const
+    {
+        ResolvedSpecialisation r;
+        const Specialisation& s = _request.specialisation;
+        auto global = [&](const std::string& name) -> ResolvedSpecialisation::Global& {
+            for (auto& g : r.globals)
+                if (g.name == name) return g;
+            r.globals.push_back(ResolvedSpecialisation::Global{name, -1, {}});
+            return r.globals.back();
+        };
+        for (const auto& [name, size] : s.arraySizes) global(name).size = size;
+        for (const auto& [element, type] : s.interfaces) {
+            std::string name = element;
+            int index = 0;
+            if (const auto open = element.find('['); open != std::string::npos) {
+                name = element.substr(0, open);
+                index = std::atoi(element.c_str() + open + 1);
+            }
+            if (index < 0 || index > (1 << 20)) continue;
+            auto& g = global(name);
+            if (static_cast<int>(g.elements.size()) <= index) g.elements.resize(static_cast<std::size_t>(index) + 1, -1);
+            g.elements[static_cast<std::size_t>(index)] = userTypeNamed(parsed, type);
+        }
+        return r;
+    }
+
+    const TranslationRequest& _request;
+    Diagnostics _diagnostics;
+    Preprocessor _preprocessor;
+    std::unique_ptr<TokenView> _view;
+    Arena _arena;
+};
+
+}  // namespace
+
+std::vector<ProgramListing> listPrograms(const TranslationRequest& request)
+{
+    try {
+        Translation t(request);
+        return t.list();
+    } catch (...) {
+        return {};
+    }
+}
+
+TranslatedProgram translateProgram(const TranslationRequest& request)
+{
+    try {
+        Translation t(request);
+        return t.run();
+    } catch (const std::exception& e) {
+        TranslatedProgram out;
+        out.listing = request.path + " : error C3001: the program could not be translated (" + e.what() + ")\n";
+        return out;
+    } catch (...) {
+        TranslatedProgram out;
+        out.listing = request.path + " : error C3001: the program could not be translated\n";
+        return out;
+    }
+}
 
 }  // namespace cgfx

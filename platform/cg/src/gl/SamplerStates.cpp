@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "api/Context.h"
 #include "gl/StateValue.h"
 
 namespace cgfx {
@@ -108,6 +109,19 @@ void applySamplerStates(const GLFunctions& gl, GLenum target, const ParameterObj
         }
     }
     if (generateMipmap) gl.GenerateMipmap(target);
+}
+
+GLuint samplerTexture(const ParameterObject& sampler)
+{
+    const ParameterObject* source = effectiveParameter(const_cast<ParameterObject*>(&sampler));
+    if (source->texture) return source->texture;
+    for (const ParameterObject* p : {&sampler, source})
+        for (const auto& state : p->samplerStates) {
+            if (!is(state->state, "Texture")) continue;
+            const StateValue value = evaluateState(state->value, p->effect, EnumerantUse::General);
+            if (value.sampler && value.sampler != p) return effectiveParameter(value.sampler)->texture;
+        }
+    return 0;
 }
 
 void setupSampler(const GLFunctions& gl, const ParameterObject& sampler, GLuint texture)

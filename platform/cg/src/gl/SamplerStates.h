@@ -15,6 +15,11 @@ GLenum textureTarget(BaseType sampler);
 // meaning here (SRGBTexture, Texture) are ignored.
 void applySamplerStates(const GLFunctions& gl, GLenum target, const ParameterObject& sampler);
 
+// The texture a sampler parameter samples: its own (cgGLSetTextureParameter
+// on the sampler, through connections), else that of the texture parameter
+// its `Texture` sampler state names.
+GLuint samplerTexture(const ParameterObject& sampler);
+
 // Binds `texture` to `target` on the active unit just long enough to apply
 // the sampler states to it.
 void setupSampler(const GLFunctions& gl, const ParameterObject& sampler, GLuint texture);

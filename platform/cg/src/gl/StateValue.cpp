@@ -168,7 +168,7 @@ private:
         ParameterObject* p = findEffectParameter(*_effect, t);
         if (!p) return false;
         p = effectiveParameter(p);
-        if (isSampler(p->type.base.base) && !p->type.isArray()) {
+        if ((isSampler(p->type.base.base) || p->type.base.base == BaseType::Texture) && !p->type.isArray()) {
             _sampler = p;
             v.push_back(0);
             return true;

@@ -13,11 +13,11 @@ namespace cgfx {
 // Accepted: literals, true/false, enumerants, names of effect parameters
 // (their current values), constructors and casts (`int2(SrcAlpha, One)`),
 // brace lists, unary - ~ !, and + - * / | & over numbers; `<S>`, `(S)`,
-// `sampler2D(S)` and `S` name a sampler parameter.
+// `sampler2D(S)` and `S` name a sampler or texture parameter.
 struct StateValue {
     bool ok = false;
     std::vector<double> values;
-    ParameterObject* sampler = nullptr;  // a sampler parameter named by the value
+    ParameterObject* sampler = nullptr;  // a sampler or texture parameter named by the value
 };
 
 StateValue evaluateState(std::string_view text, Effect* effect, EnumerantUse use);

@@ -127,7 +127,7 @@ void uploadUniforms(const GLFunctions& gl, PassObject& pass, bool bindTextures, 
                     // sampler; the sampler states written with the effect's
                     // parameter apply, else those of its source.
                     const ParameterObject* source = effectiveParameter(declared);
-                    bindSamplerTexture(gl, source->texture, declared->samplerStates.empty() ? *source : *declared,
+                    bindSamplerTexture(gl, samplerTexture(*declared), declared->samplerStates.empty() ? *source : *declared,
                                        slot.samplerUnit + k, target);
                     const std::pair<int, unsigned> bound(slot.samplerUnit + k, target);
                     if (std::find(restore.textures.begin(), restore.textures.end(), bound) == restore.textures.end())

@@ -152,6 +152,9 @@ struct PassObject {
     TechniqueObject* technique = nullptr;
     int index = 0;
     std::vector<std::unique_ptr<ProgramObject>> programs;  // one per domain at most, in source order
+    // Program states whose value is neither `compile ...` nor NULL (a
+    // program variable, `(programs[i])`): the runtime cannot run them.
+    std::vector<std::string> unreadPrograms;
     // The linked OpenGL program (0 before validation or after a failure)
     // and the specialisations its shaders were translated with.
     unsigned int glProgram = 0;

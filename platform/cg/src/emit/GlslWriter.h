@@ -1,0 +1,139 @@
+#pragma once
+
+// Writes one GLSL shader from a typed program. The work is split by
+// concern: types and conversions (WriteTypes.cpp), expressions
+// (WriteExpressions.cpp), statements and functions (WriteStatements.cpp),
+// the shader interface — uniforms, inputs, outputs and the main() wrapper
+// (WriteInterface.cpp) — and the standard library (BuiltinCalls.cpp).
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "emit/Dialect.h"
+#include "emit/ProgramTranslation.h"
+#include "parse/Parser.h"
+#include "parse/TokenView.h"
+#include "type/TypedProgram.h"
+
+namespace cgfx {
+
+struct ProgramBinding {
+    ShaderStage stage = ShaderStage::Vertex;
+    const FunctionDecl* entry = nullptr;
+    std::vector<const Expr*> arguments;  // of the compile expression, in order
+};
+
+class GlslWriter {
+public:
+    GlslWriter(const TokenView& tokens, const ParseResult& parsed, const TypedProgram& typed,
+               const Dialect& dialect, const ProgramBinding& binding);
+    // Fills glsl, uniforms, attributes and drawBuffers. Throws TranslateError.
+    void write(TranslatedProgram& out);
+
+    // The parameter path of a compile argument that names an effect
+    // parameter ("g", "s.m", "a[2]"), or "" for any other expression.
+    std::string parameterPath(const Expr* e) const;
+
+private:
+    // Types (WriteTypes.cpp)
+    std::string typeName(const TypeRef& t, int token) const;
+    std::string typeName(const Ty& t, int token) const;  // element type with array suffix
+    std::string arraySuffix(const Ty& t, int token = -1) const;
+    std::string convert(const std::string& code, const Ty& from, const Ty& to, int token,
+                        const Expr* source = nullptr) const;
+    std::string zeroValue(const Ty& t, int token) const;
+    std::string floatLiteral(double v) const;
+    std::string structName(int user) const;
+    std::string fieldName(int token) const;
+    static int glslComponents(const TypeRef& t);
+
+    // Expressions (WriteExpressions.cpp)
+    std::string expr(const Expr* e);
+    std::string exprAs(const Expr* e, const Ty& to);  // converted to `to`
+    std::string statementExpr(const Expr* e);          // without the outer parentheses
+    std::string initializer(const Expr* init, const Ty& t);
+    std::string nameOf(const Expr* e);
+    std::string member(const Expr* e);
+    std::string index(const Expr* e);
+    std::string unary(const Expr* e);
+    std::string binary(const Expr* e);
+    std::string assign(const Expr* e);
+    std::string ternary(const Expr* e);
+    std::string call(const Expr* e);
+    std::string construct(const Expr* e, const Ty& t, int firstArg);
+    std::string arguments(const Expr* e, const FunctionDecl* f, int firstArg, bool leadingComma);
+    std::string glstate(const Expr* e);
+    const ExprInfo& info(const Expr* e) const;
+
+    // The standard library (BuiltinCalls.cpp)
+    std::string builtinCall(const Expr* e);
+    std::string textureCall(const Expr* e, std::string_view name);
+    std::string mulCall(const Expr* e);
+
+    // Statements and functions (WriteStatements.cpp)
+    void statement(const Stmt* s, int indent);
+    void localDeclaration(const VarDecl* v, int indent, bool inFor);
+    std::string localDeclarators(const VarDecl* v);
+    void line(int indent, const std::string& text);
+    std::string condition(const Expr* e);
+    void nameFunctions();
+    std::string functionSignature(const FunctionDecl* f);
+    void writeFunctions();
+    void writeDispatchers();
+    void writeStructs();
+
+    // The interface (WriteInterface.cpp)
+    void nameGlobals();
+    void writeUniforms();
+    void declareUniform(const Symbol* s, const std::string& name, const std::string& path, std::string& init);
+    bool feedsDirectly(const Symbol* entryUniform, const Expr* argument) const;
+    void assignSamplerUnits();
+    void uniformLeaves(const std::string& glsl, const std::string& path, const Ty& t, int token);
+    void writeMain();
+    struct Leaf {
+        std::string access;  // from the entry's local (`_p0.position`)
+        Ty type;
+        std::string semantic;  // canonical
+        int token;
+    };
+    void collectLeaves(const std::string& access, const Ty& t, const SemanticSpec& semantic, int token,
+                       std::vector<Leaf>& out);
+    std::string semanticText(const SemanticSpec& s) const;
+    std::string readInput(const Leaf& leaf);
+    void writeOutput(const Leaf& leaf, int indent);
+    std::string fromVec4(const std::string& v, const Ty& to) const;
+    std::string toVec4(const std::string& v, const Ty& from, int token, const char* pad) const;
+
+    [[noreturn]] void fail(int token, const std::string& message) const;
+    std::string text(int token) const { return std::string(_tokens.text(token)); }
+
+    const TokenView& _tokens;
+    const ParseResult& _parsed;
+    const TypedProgram& _typed;
+    const Dialect& _dialect;
+    const ProgramBinding& _binding;
+    TranslatedProgram* _out = nullptr;
+
+    std::string _body;          // the function being written
+    std::string _declarations;  // structs, uniforms, private globals
+    std::string _ioDeclarations;
+    std::string _prototypes;
+    std::string _dispatchers;
+    std::string _definitions;
+    std::string _prologue;      // the start of main(): static globals, computed entry arguments
+    std::string _main;
+    std::unordered_map<const Symbol*, std::string> _names;
+    std::unordered_map<const FunctionDecl*, std::string> _functionNames;
+    std::unordered_set<std::string> _globalNames;
+    std::unordered_set<std::string> _declaredInputs;
+    std::unordered_set<std::string> _declaredOutputs;
+    std::vector<std::string> _dispatchNames;
+    const FunctionDecl* _function = nullptr;  // being written
+    const Symbol* _leafOwner = nullptr;  // whose leaves uniformLeaves is listing
+    std::vector<std::pair<const Symbol*, std::size_t>> _samplerSlots;  // owner, index in uniforms
+    int _temporaries = 0;
+};
+
+}  // namespace cgfx

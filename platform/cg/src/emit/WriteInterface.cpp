@@ -1,0 +1,468 @@
+// The shader's interface: effect parameters as uniforms (with the leaves
+// the GL layer uploads), entry inputs and outputs by semantic, glstate, and
+// the main() that calls the entry function.
+#include <algorithm>
+
+#include "emit/GlslNames.h"
+#include "emit/GlslWriter.h"
+#include "emit/Semantics.h"
+#include "type/Conversions.h"
+
+namespace cgfx {
+
+GlslWriter::GlslWriter(const TokenView& tokens, const ParseResult& parsed, const TypedProgram& typed,
+                       const Dialect& dialect, const ProgramBinding& binding)
+    : _tokens(tokens), _parsed(parsed), _typed(typed), _dialect(dialect), _binding(binding)
+{
+}
+
+std::string GlslWriter::parameterPath(const Expr* e) const
+{
+    const auto it = _typed.exprs.find(e);
+    if (it == _typed.exprs.end()) return "";
+    switch (e->kind) {
+    case ExprKind::Name: {
+        const Symbol* s = it->second.symbol;
+        if (!s || s->kind != SymbolKind::Global || (s->qualifiers & QualStatic)) return "";
+        return text(e->token);
+    }
+    case ExprKind::Member: {
+        const Expr* object = e->kids()[0];
+        const auto o = _typed.exprs.find(object);
+        if (o == _typed.exprs.end() || o->second.type.isArray() || o->second.type.ref.base != BaseType::User) return "";
+        const std::string base = parameterPath(object);
+        return base.empty() ? "" : base + "." + text(e->token);
+    }
+    case ExprKind::Index: {
+        const Expr* object = e->kids()[0];
+        const auto o = _typed.exprs.find(object);
+        if (o == _typed.exprs.end() || !o->second.type.isArray() || e->kids()[1]->kind != ExprKind::IntLiteral) return "";
+        const std::string base = parameterPath(object);
+        return base.empty() ? "" : base + "[" + std::to_string(static_cast<long long>(e->kids()[1]->number)) + "]";
+    }
+    default: return "";
+    }
+}
+
+// ---------------------------------------------------------------- uniforms
+
+void GlslWriter::nameGlobals()
+{
+    std::unordered_set<std::string> used;
+    for (const Symbol* g : _typed.globals) {
+        const std::string name = glslIdentifier(_tokens.text(g->name));
+        _names[g] = name;
+        used.insert(name);
+    }
+    for (const Symbol* u : _typed.entryUniforms) {
+        std::string name = glslIdentifier(_tokens.text(u->name));
+        while (used.count(name)) name += "_";
+        _names[u] = name;
+        used.insert(name);
+    }
+    _globalNames = used;
+}
+
+void GlslWriter::uniformLeaves(const std::string& glsl, const std::string& path, const Ty& t, int token)
+{
+    if (t.isArray()) {
+        const Ty e = t.element();
+        if (e.isArray() || e.ref.base == BaseType::User) {
+            for (int i = 0; i < t.dims[0]; ++i)
+                uniformLeaves(glsl + "[" + std::to_string(i) + "]", path + "[" + std::to_string(i) + "]", e, token);
+            return;
+        }
+    }
+    if (!t.isArray() && t.ref.base == BaseType::User) {
+        const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(t.ref.user)].decl;
+        for (int m = 0; sd && m < sd->memberCount; ++m) {
+            const Decl* md = sd->members[m];
+            if (md->kind != DeclKind::Var || !md->var) continue;
+            for (int d = 0; d < md->var->declaratorCount; ++d) {
+                const Declarator& dd = md->var->declarators[d];
+                Ty mt{md->var->type->type};
+                for (int k = 0; k < dd.dimCount; ++k)
+                    mt.dims[static_cast<std::size_t>(mt.dimCount++)] =
+                        dd.dims[k] && dd.dims[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims[k]->number) : -1;
+                uniformLeaves(glsl + "." + fieldName(dd.name), path + "." + text(dd.name), mt, dd.name);
+            }
+        }
+        return;
+    }
+    UniformSlot slot;
+    slot.glslName = glsl;
+    slot.parameter = path;
+    slot.type = t.ref;
+    if (isNumeric(slot.type.base)) slot.type.base = computedBase(slot.type.base);
+    slot.arraySize = t.isArray() ? t.dims[0] : 0;
+    if (!isNumeric(t.ref.base) && !isSampler(t.ref.base)) return;
+    (void)token;
+    if (isSampler(t.ref.base)) _samplerSlots.emplace_back(_leafOwner, _out->uniforms.size());
+    _out->uniforms.push_back(std::move(slot));
+}
+
+// A uniform that code writes to is copied into a private global of its
+// name at the start of main().
+void GlslWriter::declareUniform(const Symbol* s, const std::string& name, const std::string& path, std::string& init)
+{
+    const Ty& t = s->type;
+    const bool written = _typed.writtenUniforms.count(s) != 0;
+    const std::string glsl = written ? "_u_" + name : name;
+    _leafOwner = s;
+    _declarations += "uniform " + typeName(t.ref, s->name) + " " + glsl + arraySuffix(t) + ";\n";
+    if (written) {
+        _declarations += typeName(t.ref, s->name) + " " + name + arraySuffix(t) + ";\n";
+        init += "    " + name + " = " + glsl + ";\n";
+    }
+    uniformLeaves(glsl, path, t, s->name);
+}
+
+namespace {
+
+void namesIn(const Expr* e, const TypedProgram& typed, std::unordered_set<const Symbol*>& out)
+{
+    if (const auto it = typed.exprs.find(e); it != typed.exprs.end() && it->second.symbol) out.insert(it->second.symbol);
+    switch (e->kind) {
+    case ExprKind::Unary: case ExprKind::Postfix: case ExprKind::Binary: case ExprKind::Assign:
+    case ExprKind::Ternary: case ExprKind::Comma: case ExprKind::Call: case ExprKind::Construct:
+    case ExprKind::Cast: case ExprKind::Member: case ExprKind::Index: case ExprKind::InitList:
+        for (int i = 0; i < e->count; ++i) namesIn(e->kids()[i], typed, out);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool GlslWriter::feedsDirectly(const Symbol* u, const Expr* arg) const
+{
+    if (!arg || isSampler(u->type.ref.base)) return true;
+    const std::string path = parameterPath(arg);
+    return !path.empty() && typeName(info(arg).type, arg->token) == typeName(u->type, u->name);
+}
+
+void GlslWriter::writeUniforms()
+{
+    std::string init;
+    // Globals that a computed compile argument reads.
+    std::unordered_set<const Symbol*> argumentGlobals;
+    for (std::size_t k = 0; k < _typed.entryUniforms.size() && k < _binding.arguments.size(); ++k)
+        if (!feedsDirectly(_typed.entryUniforms[k], _binding.arguments[k])) namesIn(_binding.arguments[k], _typed, argumentGlobals);
+    // Static globals: their initial values are computed at the start of
+    // main(), in declaration order (GLSL takes only constants there).
+    std::vector<const Symbol*> statics;
+    for (const Symbol* g : _typed.globals) {
+        const Ty& t = g->type;
+        const std::string& name = _names.at(g);
+        if (t.ref.base == BaseType::User &&
+            _parsed.userTypes[static_cast<std::size_t>(t.ref.user)].kind == UserKind::Interface) {
+            // one uniform per connected element, of the connected struct
+            std::vector<std::pair<int, int>> elements;  // element, user
+            for (const Dispatch& d : _typed.dispatches)
+                if (d.object == g)
+                    for (const DispatchTarget& target : d.targets) elements.emplace_back(target.element, target.user);
+            std::sort(elements.begin(), elements.end());
+            elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+            for (const auto& [element, user] : elements) {
+                const std::string glsl = t.isArray() ? name + "_" + std::to_string(element) : name;
+                const std::string path = t.isArray() ? text(g->name) + "[" + std::to_string(element) + "]" : text(g->name);
+                _declarations += "uniform " + structName(user) + " " + glsl + ";\n";
+                _leafOwner = g;
+                uniformLeaves(glsl, path, Ty{TypeRef{BaseType::User, 0, 0, user}}, g->name);
+            }
+            continue;
+        }
+        if (!isNumeric(t.ref.base) && !isSampler(t.ref.base) && t.ref.base != BaseType::User) continue;
+        if (!_typed.usedInCode.count(g) && !argumentGlobals.count(g)) continue;
+        if (g->qualifiers & QualStatic) {
+            _declarations += typeName(t.ref, g->name) + " " + name + arraySuffix(t) + ";\n";
+            if (g->declarator->init) statics.push_back(g);
+            continue;
+        }
+        declareUniform(g, name, text(g->name), init);
+    }
+    std::sort(statics.begin(), statics.end(), [](const Symbol* a, const Symbol* b) { return a->name < b->name; });
+    for (const Symbol* g : statics)
+        init += "    " + _names.at(g) + " = " + initializer(g->declarator->init, g->type) + ";\n";
+    // Uniform parameters of the entry: an argument that names an effect
+    // parameter of the same type feeds the uniform directly; any other
+    // argument is computed at the start of main().
+    for (std::size_t k = 0; k < _typed.entryUniforms.size(); ++k) {
+        const Symbol* u = _typed.entryUniforms[k];
+        const Expr* arg = k < _binding.arguments.size() ? _binding.arguments[k] : nullptr;
+        const std::string& name = _names.at(u);
+        const std::string path = arg ? parameterPath(arg) : "";
+        const Ty& t = u->type;
+        const bool direct = feedsDirectly(u, arg);
+        if (direct) {
+            if (arg && isSampler(t.ref.base) && path.empty())
+                fail(arg->token, "a sampler argument must name a sampler parameter");
+            declareUniform(u, name, path, init);
+            continue;
+        }
+        _declarations += typeName(t.ref, u->name) + " " + name + arraySuffix(t) + ";\n";
+        init += "    " + name + " = " + exprAs(arg, t) + ";\n";
+    }
+    _prologue = init;
+    assignSamplerUnits();
+}
+
+// Texture units go to samplers in the order the code first names them.
+void GlslWriter::assignSamplerUnits()
+{
+    std::vector<std::size_t> order;
+    for (const Symbol* s : _typed.useOrder)
+        for (const auto& [owner, index] : _samplerSlots)
+            if (owner == s) order.push_back(index);
+    for (const auto& [owner, index] : _samplerSlots)
+        if (std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
+    int unit = 0;
+    for (std::size_t index : order) {
+        cgfx::UniformSlot& slot = _out->uniforms[index];
+        slot.samplerUnit = unit;
+        unit += std::max(1, slot.arraySize);
+    }
+}
+
+// ------------------------------------------------------- inputs and outputs
+
+std::string GlslWriter::semanticText(const SemanticSpec& s) const
+{
+    std::string out;
+    for (int t = s.first; t < s.end; ++t) out += _tokens.text(t);
+    return out;
+}
+
+void GlslWriter::collectLeaves(const std::string& access, const Ty& t, const SemanticSpec& semantic, int token,
+                               std::vector<Leaf>& out)
+{
+    if (!t.isArray() && t.ref.base == BaseType::User) {
+        const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(t.ref.user)].decl;
+        for (int m = 0; sd && m < sd->memberCount; ++m) {
+            const Decl* md = sd->members[m];
+            if (md->kind != DeclKind::Var || !md->var) continue;
+            for (int d = 0; d < md->var->declaratorCount; ++d) {
+                const Declarator& dd = md->var->declarators[d];
+                Ty mt{md->var->type->type};
+                if (dd.dimCount) fail(dd.name, "array members with a semantic are not translated");
+                collectLeaves(access + "." + fieldName(dd.name), mt, dd.semantic, dd.name, out);
+            }
+        }
+        return;
+    }
+    if (!semantic.present()) fail(token, "'" + text(token) + "' has no semantic");
+    if (t.isArray()) fail(token, "arrays with a semantic are not translated");
+    // TEXCOORD0.FLAT, .CENTROID, .NOPERSPECTIVE: the interpolation is not
+    // kept (every varying is a smooth vec4, so that any two programs link).
+    std::string written = semanticText(semantic);
+    if (const auto dot = written.find('.'); dot != std::string::npos) written.erase(dot);
+    out.push_back(Leaf{access, t, canonicalSemantic(written), token});
+}
+
+std::string GlslWriter::fromVec4(const std::string& v, const Ty& to) const
+{
+    return convert(v, vectorTy(BaseType::Float, 4), to, -1);
+}
+
+std::string GlslWriter::toVec4(const std::string& v, const Ty& from, int token, const char*) const
+{
+    const int n = glslComponents(from.ref);
+    if (from.ref.isMatrix()) fail(token, "a matrix through a semantic is not translated");
+    const std::string f = convert(v, from, vectorTy(BaseType::Float, n), token);
+    // missing components read as (0, 0, 0, 1)
+    switch (n) {
+    case 1: return "vec4(" + f + ", 0.0, 0.0, 1.0)";
+    case 2: return "vec4(" + f + ", 0.0, 1.0)";
+    case 3: return "vec4(" + f + ", 1.0)";
+    default: return f;
+    }
+}
+
+std::string GlslWriter::readInput(const Leaf& leaf)
+{
+    const std::string& s = leaf.semantic;
+    if (_binding.stage == ShaderStage::Vertex) {
+        if (s == "VERTEXID") return convert("gl_VertexID", scalarTy(BaseType::Int), leaf.type, leaf.token);
+        if (s == "INSTANCEID") return convert("gl_InstanceID", scalarTy(BaseType::Int), leaf.type, leaf.token);
+        const int location = attributeLocation(s);
+        if (location < 0) fail(leaf.token, "vertex input semantic " + s + " names no attribute");
+        const std::string name = "_in_" + s;
+        if (_declaredInputs.insert(name).second) {
+            _ioDeclarations += "layout(location = " + std::to_string(location) + ") in vec4 " + name + ";\n";
+            _out->attributes.push_back(AttributeSlot{name, s, location});
+        }
+        return fromVec4(name, leaf.type);
+    }
+    if (s == "WPOS" || s == "POSITION") return fromVec4("gl_FragCoord", leaf.type);
+    if (s == "FACE" || s == "VFACE")
+        return convert("(gl_FrontFacing ? 1.0 : -1.0)", scalarTy(BaseType::Float), leaf.type, leaf.token);
+    const int location = varyingLocation(s);
+    if (location < 0) fail(leaf.token, "fragment input semantic " + s + " is not a varying");
+    const std::string name = "_v_" + s;
+    if (_declaredInputs.insert(name).second)
+        _ioDeclarations += _dialect.varyingLayout(location) + "in vec4 " + name + ";\n";
+    return fromVec4(name, leaf.type);
+}
+
+void GlslWriter::writeOutput(const Leaf& leaf, int indent)
+{
+    const std::string& s = leaf.semantic;
+    const std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
+    if (_binding.stage == ShaderStage::Vertex) {
+        if (s == "POSITION") {
+            _main += pad + "gl_Position = " + toVec4(leaf.access, leaf.type, leaf.token, "") + ";\n";
+            return;
+        }
+        if (s == "PSIZE") {
+            _main += pad + "gl_PointSize = " + convert(leaf.access, leaf.type, scalarTy(BaseType::Float), leaf.token) + ";\n";
+            return;
+        }
+        if (s == "BCOL0" || s == "BCOL1") return;  // two-sided colours: the front colour is used
+        const int location = varyingLocation(s);
+        if (location < 0) fail(leaf.token, "vertex output semantic " + s + " is not a varying");
+        const std::string name = "_v_" + s;
+        if (_declaredOutputs.insert(name).second)
+            _ioDeclarations += _dialect.varyingLayout(location) + "out vec4 " + name + ";\n";
+        _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token, "") + ";\n";
+        return;
+    }
+    if (s == "DEPTH") {
+        _main += pad + "gl_FragDepth = " + convert(leaf.access, leaf.type, scalarTy(BaseType::Float), leaf.token) + ";\n";
+        return;
+    }
+    int buffer = -1;
+    if (s.size() == 6 && s.substr(0, 5) == "COLOR" && s[5] >= '0' && s[5] <= '3') buffer = s[5] - '0';
+    if (buffer < 0) fail(leaf.token, "fragment output semantic " + s + " is not translated");
+    const std::string name = "_out_" + s;
+    if (_declaredOutputs.insert(name).second)
+        _ioDeclarations += "layout(location = " + std::to_string(buffer) + ") out vec4 " + name + ";\n";
+    _out->drawBuffers = std::max(_out->drawBuffers, buffer + 1);
+    _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token, "") + ";\n";
+}
+
+void GlslWriter::writeMain()
+{
+    const FunctionDecl* f = _binding.entry;
+    _main = "\nvoid main()\n{\n" + _prologue;
+    std::string args;
+    std::vector<Leaf> outputs;
+    int local = 0;
+    for (int i = 0; i < f->paramCount; ++i) {
+        const ParamDecl& p = f->params[i];
+        if (p.declarator.name < 0) continue;
+        const Symbol* sym = _typed.declared.at(&p.declarator);
+        if (sym->kind == SymbolKind::EntryUniform) continue;
+        const std::string name = "_p" + std::to_string(local++);
+        _main += "    " + typeName(sym->type.ref, p.declarator.name) + " " + name + arraySuffix(sym->type) + ";\n";
+        std::vector<Leaf> leaves;
+        collectLeaves(name, sym->type, p.declarator.semantic, p.declarator.name, leaves);
+        const bool out = p.qualifiers & QualOut, in = p.qualifiers & QualIn;
+        if (!out || in)
+            for (const Leaf& leaf : leaves) _main += "    " + leaf.access + " = " + readInput(leaf) + ";\n";
+        if (out)
+            for (const Leaf& leaf : leaves) outputs.push_back(leaf);
+        args += (args.empty() ? "" : ", ") + name;
+    }
+    const Ty result{f->returnType ? f->returnType->type : TypeRef{BaseType::Void}};
+    const std::string call = _functionNames.at(f) + "(" + args + ")";
+    if (result.isVoid()) {
+        _main += "    " + call + ";\n";
+    } else {
+        _main += "    " + typeName(result, f->name) + " _result = " + call + ";\n";
+        std::vector<Leaf> leaves;
+        collectLeaves("_result", result, f->semantic, f->name, leaves);
+        for (const Leaf& leaf : leaves) outputs.push_back(leaf);
+    }
+    for (const Leaf& leaf : outputs) writeOutput(leaf, 1);
+    _main += "}\n";
+}
+
+// --------------------------------------------------------------- glstate
+
+std::string GlslWriter::glstate(const Expr* e)
+{
+    _dialect.require(GlslFeature::Glstate, e->token);
+    // The chain of members and indices below `glstate`, outermost last.
+    std::vector<std::string> names;
+    std::vector<std::string> indices;
+    std::string path;
+    std::vector<const Expr*> chain;
+    for (const Expr* x = e; x->kind != ExprKind::Name; x = x->kids()[0]) chain.push_back(x);
+    std::reverse(chain.begin(), chain.end());
+    for (const Expr* x : chain) {
+        if (x->kind == ExprKind::Member) {
+            names.push_back(text(x->token));
+            path += (path.empty() ? "" : ".") + text(x->token);
+        } else {
+            indices.push_back(exprAs(x->kids()[1], scalarTy(BaseType::Int)));
+            path += "[]";
+        }
+    }
+    const std::string index = indices.empty() ? "" : indices[0];
+    auto at = [&](const std::string& array) { return array + "[" + index + "]"; };
+    if (names.size() >= 2 && names[0] == "matrix") {
+        // Cg sees the matrix GL applies; its GLSL value is the transpose.
+        std::string form = names.size() == 3 ? names[1] : "";
+        const std::string& which = names.back();
+        const char* suffix = form.empty() ? "Transpose" : form == "inverse" ? "InverseTranspose" : form == "transpose" ? "" : "Inverse";
+        if (which == "mvp") return std::string("gl_ModelViewProjectionMatrix") + suffix;
+        if (which == "projection") return std::string("gl_ProjectionMatrix") + suffix;
+        if (which == "modelview") {
+            if (index != "0") fail(e->token, "glstate.matrix.modelview other than [0] is not translated");
+            return std::string("gl_ModelViewMatrix") + suffix;
+        }
+        if (which == "texture") return at(std::string("gl_TextureMatrix") + suffix);
+        fail(e->token, "glstate.matrix." + which + " is not translated");
+    }
+    const std::string& last = names.back();
+    if (names[0] == "light") {
+        const std::string l = at("gl_LightSource");
+        if (path == "light[].attenuation")
+            return "vec4(" + l + ".constantAttenuation, " + l + ".linearAttenuation, " + l + ".quadraticAttenuation, " + l + ".spotExponent)";
+        if (path == "light[].spot.direction") return "vec4(" + l + ".spotDirection, " + l + ".spotCosCutoff)";
+        if (last == "half") return l + ".halfVector";
+        return l + "." + last;
+    }
+    if (names[0] == "lightmodel") {
+        if (last == "ambient") return "gl_LightModel.ambient";
+        return names.size() == 3 && names[1] == "back" ? "gl_BackLightModelProduct.sceneColor" : "gl_FrontLightModelProduct.sceneColor";
+    }
+    if (names[0] == "lightprod")
+        return at(names[1] == "back" ? "gl_BackLightProduct" : "gl_FrontLightProduct") + "." + last;
+    if (names[0] == "material") {
+        const std::string m = names.size() == 3 && names[1] == "back" ? "gl_BackMaterial" : "gl_FrontMaterial";
+        if (last == "shininess") return "vec4(" + m + ".shininess, 0.0, 0.0, 1.0)";
+        return m + "." + last;
+    }
+    if (path == "fog.color") return "gl_Fog.color";
+    if (path == "fog.params") return "vec4(gl_Fog.density, gl_Fog.start, gl_Fog.end, gl_Fog.scale)";
+    if (path == "clip[].plane") return at("gl_ClipPlane");
+    if (names[0] == "texgen") {
+        std::string plane = last;
+        plane[0] = static_cast<char>(plane[0] - 'a' + 'A');
+        return at((names[1] == "eye" ? "gl_EyePlane" : "gl_ObjectPlane") + plane);
+    }
+    if (path == "point.size") return "vec4(gl_Point.size, gl_Point.sizeMin, gl_Point.sizeMax, gl_Point.fadeThresholdSize)";
+    if (path == "point.attenuation")
+        return "vec4(gl_Point.distanceConstantAttenuation, gl_Point.distanceLinearAttenuation, "
+               "gl_Point.distanceQuadraticAttenuation, 1.0)";
+    fail(e->token, "glstate." + path + " is not translated");
+}
+
+// ------------------------------------------------------------------ whole
+
+void GlslWriter::write(TranslatedProgram& out)
+{
+    _out = &out;
+    out.stage = _binding.stage;
+    nameGlobals();
+    nameFunctions();
+    writeStructs();
+    writeUniforms();
+    writeDispatchers();
+    writeFunctions();
+    writeMain();
+    out.glsl = _dialect.preamble() + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
+}
+
+}  // namespace cgfx
