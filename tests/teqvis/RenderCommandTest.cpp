@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PngFile.h"
+#include "RenderEnvironment.h"
 #include "ToolRunner.h"
 
 namespace fs = std::filesystem;
@@ -59,9 +60,9 @@ TEST_P(TeqvisRenderMesh, ShowsItsTopAboveItsBottom)
     std::string mesh = GetParam();
     if (mesh == "square.obj") mesh = (scratch / mesh).string();
     fs::path output = scratch / "frame.png";
-    ToolRun run = runTeqvis({"render", (scratch / "updown.cgfx").string(), "-o", output.string(), "--mesh", mesh,
+    ToolRun run = runRender({"render", (scratch / "updown.cgfx").string(), "-o", output.string(), "--mesh", mesh,
                              "--size", "64x64", "--background", "0,0,1", "--camera", "0,0,3.5"},
-                            {{"TEQTemp", scratch.string()}});
+                            scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     PngImage image = readPngFile(output);
     ASSERT_EQ(image.width, 64);
@@ -83,9 +84,9 @@ TEST(TeqvisRender, GlslPrintsEveryProgramOfTheTechnique)
 {
     TEQ_REQUIRE_TOOL();
     fs::path scratch = scratchDirectory();
-    ToolRun run = runTeqvis({"render", (examplesDirectory() / "marker_lights.cgfx").string(), "--glsl",
+    ToolRun run = runRender({"render", (examplesDirectory() / "marker_lights.cgfx").string(), "--glsl",
                              "--technique", "Gouraud"},
-                            {{"TEQTemp", scratch.string()}});
+                            scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     std::size_t vertex = run.out.find("// pass P0, vertex program gouraudVP (");
     std::size_t fragment = run.out.find("// pass P0, fragment program gouraudFP (");

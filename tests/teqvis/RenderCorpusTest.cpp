@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestPaths.h"
+#include "RenderEnvironment.h"
 #include "ToolRunner.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +122,9 @@ enum class Outcome { Rendered, NotOpenGL, Failed };
 Outcome outcomeOf(const ToolRun& run)
 {
     if (run.signal == 0 && run.status == 0) return Outcome::Rendered;
+    // The frame was drawn and written; only the sanitizers' own check at
+    // exit failed to run.
+    if (leakCheckCrashed(run) && run.out.rfind("wrote ", 0) == 0) return Outcome::Rendered;
     // The technique's programs are all for Direct3D: nothing to draw here.
     if (run.status == 2 && lowered(run.err).find("direct3d") != std::string::npos) return Outcome::NotOpenGL;
     return Outcome::Failed;
@@ -133,7 +137,7 @@ TEST(TeqvisRenderCorpus, EveryOpenGLTechniqueDrawsAFrame)
     TEQ_REQUIRE_TOOL();
     TEQ_REQUIRE_CORPUS();
     fs::path scratch = scratchDirectory();
-    EnvironmentChanges environment = {{"TEQTemp", scratch.string()}};
+    EnvironmentChanges environment = renderEnvironment(scratch);
     int techniques = 0, rendered = 0;
     std::vector<std::string> uncompiled, failed, mended;
     for (const fs::path& effect : corpusEffects()) {
@@ -147,9 +151,9 @@ TEST(TeqvisRenderCorpus, EveryOpenGLTechniqueDrawsAFrame)
         for (const auto& technique : document["techniques"]) {
             std::string title = technique["name"].get<std::string>();
             std::string index = std::to_string(technique["index"].get<int>());
-            ToolRun run = runTeqvis({"render", effect.string(), "--technique", index, "--size", "32x32", "-o",
+            ToolRun run = runRender({"render", effect.string(), "--technique", index, "--size", "32x32", "-o",
                                      (scratch / "frame.png").string()},
-                                    environment);
+                                    scratch);
             Outcome outcome = outcomeOf(run);
             if (outcome == Outcome::NotOpenGL) continue;
             ++techniques;

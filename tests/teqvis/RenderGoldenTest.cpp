@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PngFile.h"
+#include "RenderEnvironment.h"
 #include "ToolRunner.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ TEST_P(TeqvisRenderPreview, MatchesItsGolden)
     std::vector<std::string> arguments = {"render", (examplesDirectory() / preview.effect).string(), "-o",
                                           output.string()};
     if (*preview.lights) arguments.insert(arguments.end(), {"--lights", preview.lights});
-    ToolRun run = runTeqvis(arguments, {{"TEQTemp", scratch.string()}});
+    ToolRun run = runRender(arguments, scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
     PngImage actual = readPngFile(output);
