@@ -4,9 +4,12 @@
 // (translation, compile and link). The pass is that of a light model with
 // an interface array of eight lights connected the way the library
 // connects them. Benchmarks that need the GLSL back end are skipped with
-// its listing while it does not translate the effect.
+// its listing while it does not translate the effect. Mesa's shader cache
+// is turned off (unless MESA_SHADER_CACHE_DISABLE is set already), so that
+// validation pays for every compile as a first load does.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <Cg/cg.h>
@@ -52,6 +55,8 @@ technique Lit { pass {
 
 HeadlessGL& context()
 {
+    static const bool cacheOff = ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0) == 0;
+    (void)cacheOff;
     static HeadlessGL instance;
     return instance;
 }

@@ -15,12 +15,17 @@
 
 #include <unistd.h>
 
+#include "GeneratedSources.h"
 #include "TEQVisShader.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using teqbench::Mix;
+using teqbench::scalingEffect;
+using enum teqbench::Mix;
 
 std::string readWhole(const fs::path& path)
 {
@@ -132,32 +137,6 @@ void BM_ContextSetup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ContextSetup)->Unit(benchmark::kMicrosecond);
-
-// Kinds of parameters of the scaling effects.
-enum Mix { Mixed = 0, Floats = 1, Colours = 2, Textures = 3, Matrices = 4 };
-
-std::string declaration(Mix mix, int i)
-{
-    const std::string n = std::to_string(i);
-    int kind = mix == Mixed ? 1 + i % 4 : mix;
-    switch (kind) {
-    case Floats:
-        return "float Gloss" + n + " < float UIMin = 0; float UIMax = 100; > = " + n + ".5;\n";
-    case Colours:
-        return "float3 Tint" + n + " = {0.1, 0.2, " + n + "};\n";
-    case Textures:
-        return "sampler2D Map" + n + " < string File = \"maps/scale" + n + ".rgb\"; >;\n";
-    default:
-        return "float4x4 Xf" + n + " : WorldViewProjection;\n";
-    }
-}
-
-std::string scalingEffect(Mix mix, int parameters)
-{
-    std::string text;
-    for (int i = 0; i < parameters; ++i) text += declaration(mix, i);
-    return text + "technique Main { pass P0 { } }\n";
-}
 
 void BM_GenerateScaling(benchmark::State& state)
 {

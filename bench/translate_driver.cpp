@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         request.source = source;
         request.path = file;
         request.dialect = dialect;
+        request.geometryPrograms = true;
         std::vector<cgfx::ProgramListing> programs;
         if (one) programs.push_back(cgfx::ProgramListing{only, cgfx::ShaderStage::Vertex, "", ""});
         else programs = cgfx::listPrograms(request);
@@ -64,7 +65,7 @@ int main(int argc, char** argv)
                 std::cerr << t.listing;
                 continue;
             }
-            const char* ext = t.stage == cgfx::ShaderStage::Vertex ? "vert" : "frag";
+            const char* ext = t.stage == cgfx::ShaderStage::Vertex ? "vert" : t.stage == cgfx::ShaderStage::Geometry ? "geom" : "frag";
             if (!outDir.empty()) {
                 const std::string name = std::filesystem::path(file).filename().string() + "." +
                                          std::to_string(p.site.technique) + "." + std::to_string(p.site.pass) + "." +

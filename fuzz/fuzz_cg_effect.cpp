@@ -21,6 +21,7 @@ void translateEveryProgram(const std::string& source)
 {
     cgfx::TranslationRequest request;
     request.source = source.c_str();  // up to the first NUL, as the runtime read it
+    request.geometryPrograms = true;
     for (const cgfx::ProgramListing& p : cgfx::listPrograms(request)) {
         request.site = p.site;
         for (const cgfx::GlslDialect dialect : {cgfx::GlslDialect{450, false}, cgfx::GlslDialect{300, true}}) {

@@ -11,13 +11,14 @@
 # through sudo).
 # The fuzzing tools are installed by scripts/fuzz.sh. With --bench it also
 # installs what the peer comparisons of bench/ run (no test needs them):
-# hyperfine, and Pillow for the SGI comparison.
+# hyperfine, Pillow for the SGI comparison, Lua 5.4 (luac5.4) and GNU time
+# for the compile comparison.
 set -eu
 packages="cmake ninja-build g++ pkg-config doxygen libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libcli11-dev nlohmann-json3-dev libtinyobjloader-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libcpp-httplib-dev chromium
   glslang-tools"
-[ "${1:-}" = "--bench" ] && packages="$packages hyperfine python3-pil"
+[ "${1:-}" = "--bench" ] && packages="$packages hyperfine python3-pil lua5.4 time"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

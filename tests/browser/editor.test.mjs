@@ -23,8 +23,12 @@ const skip = !chromium ? 'chromium is not installed' : !fs.existsSync(tool) ? `n
 // Figures for the timings the tests measure, printed at the end.
 const figures = {};
 
+// Scratch directories, removed when the tests are over.
+const scratches = [];
 function scratch() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'teqvis-browser-'));
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'teqvis-browser-'));
+  scratches.push(directory);
+  return directory;
 }
 
 function copyExamples() {
@@ -114,8 +118,7 @@ const previewAvailable = (page) => page.evaluate(() => window.teqvisEditor.state
 const pixels = (page) => page.evaluate(() => window.teqvisEditor.preview.pixels());
 const generation = (page) => page.evaluate(() => window.teqvisEditor.state().generation);
 
-// What the page shows of the preview, for a test that cannot compare pixels
-// because the runtime gives no ES program yet.
+// What the page says of the preview: the passes, or why there is none.
 async function noPreviewReason(page) {
   return page.$eval('#preview-status', (e) => e.textContent);
 }
@@ -146,6 +149,7 @@ describe('teqvis edit in chromium', { skip }, () => {
 
   after(async () => {
     await browser?.close();
+    for (const directory of scratches) fs.rmSync(directory, { recursive: true, force: true });
     if (Object.keys(figures).length) console.log('timings: ' + JSON.stringify(figures));
   });
 
@@ -220,8 +224,8 @@ describe('teqvis edit in chromium', { skip }, () => {
     const page = await openEditor(editor);
     try {
       const selector = '[data-name=shininess] input[type=range]';
-      const live = await previewAvailable(page);
-      const before = live ? await pixels(page) : null;
+      assert.ok(await previewAvailable(page), await noPreviewReason(page));
+      const before = await pixels(page);
       const value = await dragSlider(page, selector, 0.9);
       assert.notEqual(value, 32);
       const reported = await until('the server to report the value', async () => {
@@ -230,17 +234,12 @@ describe('teqvis edit in chromium', { skip }, () => {
       });
       assert.equal(parameter(reported, 'shininess').value, value);
       assert.equal(await page.$eval('[data-name=shininess] input[type=number]', (e) => Number(e.value)), value);
-      if (live) {
-        const after = await pixels(page);
-        assert.ok(after.lit > 0, 'the preview shows the mesh');
-        assert.notEqual(after.sum, before.sum, 'the preview changed');
-      } else {
-        assert.match(await noPreviewReason(page), /^no preview/);
-        t.diagnostic('the runtime gives no GLSL ES program yet: the pixels were not compared');
-      }
+      const after = await pixels(page);
+      assert.ok(after.lit > 0, 'the preview shows the mesh');
+      assert.notEqual(after.sum, before.sum, 'the preview changed');
       const times = await page.evaluate(() => window.teqvisEditor.timings.valueToFrame);
       figures.valueToFrameMs = { median: Number(median(times).toFixed(2)), max: Number(Math.max(...times).toFixed(2)),
-        changes: times.length, preview: live };
+        changes: times.length, canvas: `${after.width}x${after.height}`, renderer: 'SwiftShader' };
       t.diagnostic(`value change to drawn frame: median ${figures.valueToFrameMs.median} ms over ${times.length} changes`);
     } finally {
       await page.close();
@@ -248,18 +247,18 @@ describe('teqvis edit in chromium', { skip }, () => {
     }
   });
 
-  test('switching the technique and the light model regenerates the preview', async (t) => {
+  test('switching the technique and the light model regenerates the preview', async () => {
     const editor = await startEditor([path.join(examples, 'marker_lights.cgfx')]);
     const page = await openEditor(editor);
     try {
-      const live = await previewAvailable(page);
-      const first = live ? await pixels(page) : null;
+      assert.ok(await previewAvailable(page), await noPreviewReason(page));
+      const first = await pixels(page);
       let seen = await generation(page);
       await page.select('#technique', '2');
       await until('the technique to switch', async () => (await generation(page)) > seen);
       assert.equal((await serverState(editor)).technique, 2);
-      const flat = live ? await pixels(page) : null;
-      if (live) assert.notEqual(flat.sum, first.sum, 'another technique draws otherwise');
+      const gouraud = await pixels(page);
+      assert.notEqual(gouraud.sum, first.sum, 'another technique draws otherwise');
 
       seen = await generation(page);
       await page.select('[data-slot="0"] select', 'spot');
@@ -268,8 +267,8 @@ describe('teqvis edit in chromium', { skip }, () => {
       assert.equal(state.lightModel, 2);
       assert.equal(state.technique, 2, 'the technique stays');
       assert.equal(await page.$eval('[data-slot="0"] select', (s) => s.value), 'spot');
-      if (live) assert.notEqual((await pixels(page)).sum, flat.sum, 'the spot light shows');
-      else t.diagnostic('the runtime gives no GLSL ES program yet: the pixels were not compared');
+      assert.ok(await previewAvailable(page), await noPreviewReason(page));
+      assert.notEqual((await pixels(page)).sum, gouraud.sum, 'the spot light shows');
     } finally {
       await page.close();
       await editor.stop();
@@ -358,7 +357,7 @@ describe('teqvis edit in chromium', { skip }, () => {
   // Programs as the runtime hands them over, written by hand: the page's
   // side of the preview (attributes by location, matrices as the transpose
   // of the Cg matrix, samplers on their units, values from widgets) is
-  // tested whatever the runtime's translation can do yet.
+  // tested apart from the runtime's translation.
   function handWrittenPreview(state) {
     const value = (name) => parameter(state, name).value;
     const vertex = `#version 300 es
@@ -424,14 +423,21 @@ void main() {
       await page.waitForSelector('body[data-ready=true]', { timeout: 20000 });
       await until('the texture', () => page.evaluate(() => window.teqvisEditor.preview.textures.get('checker.sgi')));
       const first = await pixels(page);
-      // The sphere fills the middle of the view: the camera's matrices arrive the right way round.
-      assert.ok(first.lit > first.width * first.height * 0.15, `the mesh covers the view (${first.lit} pixels)`);
-      const centre = await page.evaluate(() => {
+      // The unit sphere seen from 3.5 away: a disc in the middle, lit at its
+      // centre, the corners left as background. Matrices the wrong way round
+      // draw something else.
+      const fraction = first.lit / (first.width * first.height);
+      assert.ok(fraction > 0.3 && fraction < 0.7, `the sphere covers ${fraction} of the view`);
+      const probe = (x, y) => page.evaluate((px, py) => {
         const gl = window.teqvisEditor.preview.gl, out = new Uint8Array(4);
-        gl.readPixels(gl.drawingBufferWidth / 2, gl.drawingBufferHeight / 2, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
-        return [...out];
-      });
+        gl.readPixels(Math.round(px * (gl.drawingBufferWidth - 1)), Math.round(py * (gl.drawingBufferHeight - 1)), 1, 1,
+          gl.RGBA, gl.UNSIGNED_BYTE, out);
+        return [...out].slice(0, 3);
+      }, x, y);
+      const centre = await probe(0.5, 0.5);
       assert.ok(centre[0] + centre[1] + centre[2] > 60, `the centre is lit: ${centre}`);
+      for (const [x, y] of [[0, 0], [1, 0], [0, 1], [1, 1]])
+        assert.deepEqual(await probe(x, y), [46, 46, 51], `corner ${x},${y} is background`);
 
       await page.evaluate(() => { window.teqvisEditor.timings.valueToFrame = []; });
       const value = await dragSlider(page, '[data-name=shininess] input[type=range]', 0.15);

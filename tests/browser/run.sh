@@ -6,5 +6,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tool=${1:-$here/../../build/release/tools/teqvis/teqvis}
 cd "$here"
+# npm keeps its cache under HOME.
+[ -n "${HOME:-}" ] || { HOME=$(mktemp -d); export HOME; }
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 TEQVIS_BIN="$tool" node --test editor.test.mjs

@@ -35,9 +35,9 @@ const WrongEffect kWrongEffects[] = {
     {"undeclared name in an annotation", "float a < float UIMin = nothing; > = 1;\n", 1, 1200},
     {"undeclared name in an initializer", "float a = 2 * nothing;\n", 1, 1200},
     {"undeclared function", "float f()\n{\n  return frobnicate(1.0);\n}\nfloat used = f();\n", 3, 1202},
-    {"library function with too few arguments", "sampler2D s;\nfloat4 f() { return\n  tex2D(s); }\nfloat4 used = f();\n", 3, 1202},
-    {"library function with too many arguments", "float f(float3 v)\n{\n  return length(v, v);\n}\nfloat used = f(0);\n", 3, 1202},
-    {"user function with a wrong argument count", "float g(float a) { return a; }\nfloat f()\n{\n  return g(1, 2);\n}\nfloat used = f();\n", 4, 1202},
+    {"library function with too few arguments", "sampler2D s;\nfloat4 f() { return\n  tex2D(s); }\nfloat4 used = f();\n", 3, 1207},
+    {"library function with too many arguments", "float f(float3 v)\n{\n  return length(v, v);\n}\nfloat used = f(0);\n", 3, 1207},
+    {"user function with a wrong argument count", "float g(float a) { return a; }\nfloat f()\n{\n  return g(1, 2);\n}\nfloat used = f();\n", 4, 1207},
     {"undeclared global type", "float a;\nFoo b;\n", 2, 1201},
     {"undeclared parameter type", "float f(\n  Foo x)\n{\n  return 1;\n}\nfloat used = f(0);\n", 2, 1201},
     {"undeclared local type", "float f()\n{\n  Foo x;\n  return 1;\n}\nfloat used = f();\n", 3, 1201},
@@ -63,17 +63,18 @@ const WrongEffect kWrongEffects[] = {
     {"compile with more arguments than uniform parameters",
      "float4 main(uniform float k) : COLOR { return k; }\ntechnique T { pass P {\n  FragmentProgram = compile arbfp1 "
      "main(1, 2); } }\n",
-     3, 1202},
+     3, 1207},
     {"unknown pass state", "technique T {\n  pass P {\n    DepthTestEnable = true;\n    ZMWriteEnable = true;\n  }\n}\n", 4,
      1205},
     {"unknown sampler state",
      "sampler2D s = sampler_state {\n  MinFilter = Linear;\n  MinFliter = Linear;\n};\n", 3, 1205},
-    {"index on a state that takes none", "technique T { pass P {\n  DepthFunc[1] = LEqual; } }\n", 2, 1205},
-    {"state index out of range", "technique T { pass P {\n  LightEnable[8] = true; } }\n", 2, 1205},
+    {"index on a state that takes none", "technique T { pass P {\n  DepthFunc[1] = LEqual; } }\n", 2, 1208},
+    {"state index out of range", "technique T { pass P {\n  LightEnable[8] = true; } }\n", 2, 1208},
     {"unknown enumerant in a state value", "technique T { pass P {\n  DepthFunc = Sometimes; } }\n", 2, 1200},
     {"array size that is no constant", "float n;\nfloat a[\n  n];\n", 3, 1206},
     {"negative array size", "float a[-1];\n", 1, 1206},
-    {"initialized struct member", "struct S {\n  float a = 1;\n};\n", 2, 1100},
+    {"initialized struct member", "struct S {\n  float a = 1;\n};\n", 2, 1102},
+    {"modifier before a variable", "float a;\nfragout float b;\n", 2, 1209},
     {"#error", "float a;\n#error this effect is not finished\n", 2, 1015},
     {"unterminated comment", "float a;\n/* never closed\nfloat b;\n", 2, 1001},
     {"unterminated string", "string s = \"open\nfloat b;\n", 1, 1002},
@@ -213,10 +214,10 @@ TEST_F(ListingTest, BodiesSeeLaterGlobalsAndErrorsKeepTheirOrder)
               "(8) : error C1100: syntax error at token ';', expected an expression\n"
               "(4) : error C1203: redefinition of 'x'\n"
               "(5) : error C1202: 'x' is not a function\n"
-              "(6) : error C1202: no overload of 'later' takes 3 arguments\n"
+              "(6) : error C1207: no overload of 'later' takes 3 arguments\n"
               "(6) : error C1200: undeclared identifier 'missing'\n"
               "(10) : error C1200: undeclared identifier 'nope'\n"
-              "(12) : error C1202: no overload of 'first' takes 2 arguments\n"
+              "(12) : error C1207: no overload of 'first' takes 2 arguments\n"
               "(12) : error C1202: undeclared function 'undeclaredCall'\n");
 }
 

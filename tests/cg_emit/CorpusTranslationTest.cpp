@@ -1,6 +1,6 @@
 // Every program with an OpenGL profile in the real-world effects is
 // translated in both dialects and checked by glslangValidator, and the
-// vertex and fragment programs of each pass are linked. The programs that
+// programs of each pass are linked. The programs that
 // are known not to translate are listed below with the reason; any other
 // failure, or a known one whose reason changes, fails the test. The rate is
 // printed.
@@ -23,28 +23,26 @@ struct KnownFailure {
 };
 
 const KnownFailure kKnownFailures[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/advanced/gs_quadnormal/gs_quadnormal.cgfx", "both",
-     "geometry and tessellation programs are not translated"},
     {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "both",
-     "geometry and tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "both",
-     "an interface or buffer type as a value is not translated"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_interp_quad/gs_interp_quad.cgfx", "both",
-     "geometry and tessellation programs are not translated"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_interp_quad/gs_interp_quad.cgfx", "both",
-     "arrays with a semantic are not translated"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_md2render/gs_md2shadow.cgfx", "both",
-     "geometry and tessellation programs are not translated"},
+     "tessellation programs are not translated"},
     {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
-     "geometry and tessellation programs are not translated"},
+     "tessellation programs are not translated"},
     // ATTR0 carries the patch from the vertex program to the tessellation programs
     {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
      "semantic ATTR0 is not a varying"},
+    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "both",
+     "an interface or buffer type as a value is not translated"},
+    {"cgfx/cg-toolkit/examples/OpenGL/advanced/gs_quadnormal/gs_quadnormal.cgfx", "es",
+     "a geometry program needs the desktop dialect"},
+    {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_interp_quad/gs_interp_quad.cgfx", "es",
+     "a geometry program needs the desktop dialect"},
+    {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_md2render/gs_md2shadow.cgfx", "es",
+     "a geometry program needs the desktop dialect"},
     {"cgfx-wild/leocov/CGFX/lcAMDShader_1.0.cgfx", "es", "an array of arrays needs the desktop dialect"},
-    {"cgfx-wild/qshaderedit/data/shaders/plastic.cgfx", "es", "glstate needs the desktop dialect"},
-    {"cgfx-wild/qshaderedit/data/shaders/textured.cgfx", "es", "glstate needs the desktop dialect"},
     {"cgfx-wild/leocov/CGFX/lcHairShader_2.0.cgfx", "es", "an array of arrays needs the desktop dialect"},
     {"cgfx-wild/leocov/CGFX/lcSkinShader_2.8.cgfx", "es", "an array of arrays needs the desktop dialect"},
+    {"cgfx-wild/qshaderedit/data/shaders/plastic.cgfx", "es", "glstate needs the desktop dialect"},
+    {"cgfx-wild/qshaderedit/data/shaders/textured.cgfx", "es", "glstate needs the desktop dialect"},
 };
 
 bool isDirect3DProfile(const std::string& p)
@@ -119,7 +117,7 @@ TEST_P(CorpusTranslation, EveryOpenGLProgramValidatesAndEveryPassLinks)
             byPass[{p.site.technique, p.site.pass}].emplace_back(t.stage, t.glsl);
         }
         for (const auto& [site, shaders] : byPass) {
-            if (shaders.size() != 2) continue;
+            if (shaders.size() < 2) continue;
             ++passes;
             const Validation v = validate(shaders);
             if (v.ok) ++linked;

@@ -24,7 +24,13 @@ inline std::string dialectName(const cgfx::GlslDialect& d) { return d.es ? "es" 
 
 inline const char* stageExtension(cgfx::ShaderStage s)
 {
-    return s == cgfx::ShaderStage::Vertex ? "vert" : "frag";
+    switch (s) {
+    case cgfx::ShaderStage::Vertex: return "vert";
+    case cgfx::ShaderStage::Geometry: return "geom";
+    case cgfx::ShaderStage::TessControl: return "tesc";
+    case cgfx::ShaderStage::TessEvaluation: return "tese";
+    default: return "frag";
+    }
 }
 
 inline bool validatorFound()
@@ -66,6 +72,7 @@ inline cgfx::TranslationRequest request(const std::string& source, const cgfx::G
     r.source = source;
     r.path = path;
     r.dialect = dialect;
+    r.geometryPrograms = true;
     return r;
 }
 

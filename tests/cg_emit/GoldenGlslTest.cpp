@@ -261,6 +261,36 @@ float4 vp(float4 p : POSITION, float3 n : NORMAL, out float4 c : COLOR0) : POSIT
 technique T { pass P { VertexProgram = compile arbvp1 vp(); } }
 )";
 
+// A geometry program between a vertex and a fragment program: desktop only.
+const char* const kGeometryEffect = R"(
+struct VOut { float4 position : POSITION; float3 colour : COLOR0; float2 uv : TEXCOORD0; };
+VOut vp(float4 p : POSITION, float3 c : COLOR0) { VOut o; o.position = p; o.colour = c; o.uv = p.xy; return o; }
+
+float4 centre(AttribArray<float4> p) { return (p[0] + p[1] + p[2]) / 3; }
+
+TRIANGLE TRIANGLE_OUT
+void gp(AttribArray<float4> position : POSITION, AttribArray<float3> colour : COLOR0, uniform float shrink)
+{
+    float4 mid = centre(position);
+    for (int i = 0; i < 3; i++) {
+        float2 uv : TEXCOORD0 = float2(i == 1, i == 2);
+        emitVertex(lerp(position[i], mid, shrink) : POSITION, colour[i] : COLOR0, uv);
+    }
+    restartStrip();
+}
+
+float4 fp(float3 colour : COLOR0, float2 uv : TEXCOORD0) : COLOR { return float4(colour * uv.x, 1); }
+
+float amount = 0.25;
+technique T {
+    pass P {
+        VertexProgram = compile gp4vp vp();
+        GeometryProgram = compile gp4gp gp(amount);
+        FragmentProgram = compile gp4fp fp();
+    }
+}
+)";
+
 fs::path goldenPath(const std::string& name)
 {
     return fs::path(TEQ_SOURCE_DIR) / "tests" / "cg_emit" / "golden" / name;
@@ -291,6 +321,22 @@ TEST(GoldenGlsl, GlstateReadsTheCompatibilityBuiltInsOnTheDesktopOnly)
     EXPECT_FALSE(es.ok);
     EXPECT_NE(es.listing.find("effect.cgfx(4) : error C3001: glstate needs the desktop dialect"), std::string::npos)
         << es.listing;
+}
+
+TEST(GoldenGlsl, AGeometryProgramEmitsItsStripAndLinksBetweenTheOthers)
+{
+    TEQ_REQUIRE_VALIDATOR();
+    const bool update = std::getenv("TEQ_UPDATE_GOLDEN") != nullptr;
+    std::vector<std::pair<cgfx::ShaderStage, std::string>> pass;
+    for (int state = 0; state < 3; ++state) {
+        const cgfx::TranslatedProgram t = translate(kGeometryEffect, {0, 0, state}, kDesktop);
+        ASSERT_TRUE(t.ok) << t.listing;
+        if (t.stage == cgfx::ShaderStage::Geometry) checkGolden("geometry.desktop.gp.geom", t.glsl, update);
+        pass.emplace_back(t.stage, t.glsl);
+    }
+    EXPECT_EQ(pass[1].first, cgfx::ShaderStage::Geometry);
+    const Validation linked = validate(pass);
+    EXPECT_TRUE(linked.ok) << linked.log << pass[1].second;
 }
 
 TEST(GoldenGlsl, EachSmallEffectMatchesItsGoldenAndValidates)

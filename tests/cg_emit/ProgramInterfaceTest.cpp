@@ -63,7 +63,7 @@ technique T { pass P { FragmentProgram = compile fp40 fp(o.in2[1].c); } }
     const Expected leaves[] = {
         {"o.p", "o.p", 0},           {"o.in2[0].c", "o.in2[0].c", 0}, {"o.in2[0].k", "o.in2[0].k", 2},
         {"o.in2[1].k", "o.in2[1].k", 2}, {"m", "m", 0},               {"h", "h", 0},
-        {"boost", "o.in2[1].c", 0},
+        {"fp_boost", "o.in2[1].c", 0},
     };
     for (const Expected& e : leaves) {
         const cgfx::UniformSlot* s = slot(t, e.glsl);
@@ -175,4 +175,37 @@ technique B { pass P { VertexProgram = compile arbvp1 vp(); FragmentProgram = co
             EXPECT_TRUE(linked.ok) << dialectName(d) << " " << technique << "\n" << linked.log;
         }
     }
+}
+
+TEST(ProgramInterface, TheProgramsOfAPassShareNoUniformNameOrTextureUnitByAccident)
+{
+    TEQ_REQUIRE_VALIDATOR();
+    // Both entries call their uniform `tint` and read a sampler: linked into
+    // one GL program, the two must stay apart.
+    const std::string source = R"(
+float4 a = {1, 0, 0, 1};
+float4 b = {0, 1, 0, 1};
+sampler2D heights;
+sampler2D colours;
+float4 vp(float4 p : POSITION, uniform float4 tint, out float4 c : COLOR0) : POSITION
+{
+    c = tint;
+    return p + tex2Dlod(heights, float4(p.xy, 0, 0));
+}
+float4 fp(float4 c : COLOR0, uniform float4 tint) : COLOR { return c * tint * tex2D(colours, c.xy); }
+technique T { pass P { VertexProgram = compile glslv vp(a); FragmentProgram = compile glslf fp(b); } }
+)";
+    const cgfx::TranslatedProgram v = translate(source, {0, 0, 0}, kDesktop);
+    const cgfx::TranslatedProgram f = translate(source, {0, 0, 1}, kDesktop);
+    ASSERT_TRUE(v.ok && f.ok) << v.listing << f.listing;
+    ASSERT_NE(slot(v, "vp_tint"), nullptr);
+    ASSERT_NE(slot(f, "fp_tint"), nullptr);
+    EXPECT_EQ(slot(v, "vp_tint")->parameter, "a");
+    EXPECT_EQ(slot(f, "fp_tint")->parameter, "b");
+    ASSERT_NE(slot(v, "heights"), nullptr);
+    ASSERT_NE(slot(f, "colours"), nullptr);
+    EXPECT_EQ(slot(v, "heights")->samplerUnit, cgfx::kVertexSamplerUnits);
+    EXPECT_EQ(slot(f, "colours")->samplerUnit, 0);
+    const Validation linked = validate({{v.stage, v.glsl}, {f.stage, f.glsl}});
+    EXPECT_TRUE(linked.ok) << linked.log;
 }

@@ -34,9 +34,15 @@ const ErrorCase kCases[] = {
     {"varying input without a semantic", "struct V { float4 c; };\nfloat4 f(V v) : COLOR { return v.c; }\n"
      "technique T { pass P { FragmentProgram = compile arbfp1 f(); } }",
      {0, 0, 0}, kDesktop, "effect.cgfx(1) : error C3001: 'c' has no semantic"},
-    {"geometry program", "TRIANGLE void g(AttribArray<float4> p : POSITION) { emitVertex(p[0] : POSITION); }\n"
+    {"geometry program in ES", "TRIANGLE void g(AttribArray<float4> p : POSITION) { emitVertex(p[0] : POSITION); }\n"
      "technique T { pass P { GeometryProgram = compile gp4gp g(); } }",
-     {0, 0, 0}, kDesktop, "effect.cgfx(2) : error C3001: geometry and tessellation programs are not translated"},
+     {0, 0, 0}, kEs, "effect.cgfx(2) : error C3001: a geometry program needs the desktop dialect"},
+    {"emitVertex outside a geometry program", "void f(float4 p : POSITION) {\n  emitVertex(p : POSITION); }\n"
+     "technique T { pass P { VertexProgram = compile gp4vp f(); } }",
+     {0, 0, 0}, kDesktop, "effect.cgfx(2) : error C3001: emitVertex() in a program that is not a geometry program"},
+    {"emitVertex argument without a semantic", "TRIANGLE void g(AttribArray<float4> p : POSITION) {\n  float4 q = p[1];\n"
+     "  emitVertex(q); }\ntechnique T { pass P { GeometryProgram = compile gp4gp g(); } }",
+     {0, 0, 0}, kDesktop, "effect.cgfx(3) : error C3001: an emitVertex() argument without a semantic"},
     {"state that holds no program", "technique T { pass P { VertexProgram = NULL; } }", {0, 0, 0}, kDesktop,
      "effect.cgfx(1) : error C3001: the program state holds no compile expression"},
     {"site past the passes", "float4 f() : COLOR { return 1; }\ntechnique T { pass P { FragmentProgram = compile arbfp1 f(); } }",
@@ -57,6 +63,21 @@ TEST(TranslationErrors, AreListedWithTheCgFileAndLine)
         EXPECT_TRUE(t.glsl.empty()) << c.what;
         EXPECT_NE(t.listing.find(c.listing), std::string::npos) << c.what << ": " << t.listing;
     }
+}
+
+TEST(TranslationErrors, GeometryProgramsAreWrittenOnlyWhenAskedFor)
+{
+    const std::string source = "TRIANGLE void g(AttribArray<float4> p : POSITION) { emitVertex(p[0] : POSITION); }\n"
+                               "technique T { pass P { GeometryProgram = compile gp4gp g(); } }";
+    cgfx::TranslationRequest r = request(source, kDesktop);
+    r.geometryPrograms = false;
+    const cgfx::TranslatedProgram refused = cgfx::translateProgram(r);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.listing.find("effect.cgfx(2) : error C3001: geometry programs are not translated for this caller"),
+              std::string::npos)
+        << refused.listing;
+    r.geometryPrograms = true;
+    EXPECT_TRUE(cgfx::translateProgram(r).ok);
 }
 
 TEST(TranslationErrors, AnIncludedFileIsNamedInTheListing)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "front/Diagnostics.h"
+#include "front/Limits.h"
 
 using cgfx::Diagnostics;
 
@@ -31,7 +32,7 @@ TEST(Diagnostics, FileTable)
 TEST(Diagnostics, ListingIsBoundedButCountsEverything)
 {
     Diagnostics diagnostics;
-    const std::size_t total = Diagnostics::maxListedErrors + 5;
+    const std::size_t total = cgfx::kLanguageLimits.maxListedErrors + 5;
     for (std::size_t i = 0; i < total; ++i) {
         diagnostics.error({0, static_cast<int>(i + 1)}, Diagnostics::InvalidCharacter, "x");
     }
@@ -39,7 +40,7 @@ TEST(Diagnostics, ListingIsBoundedButCountsEverything)
     const std::string listing = diagnostics.listing();
     std::size_t lines = 0;
     for (char c : listing) lines += c == '\n';
-    EXPECT_EQ(lines, Diagnostics::maxListedErrors + 1);
+    EXPECT_EQ(lines, cgfx::kLanguageLimits.maxListedErrors + 1);
     EXPECT_NE(listing.find("(1001) : error C1999: too many errors, 5 more not listed\n"),
               std::string::npos);
 }

@@ -56,6 +56,11 @@ TEST_F(PassStateTest, ValidationLinksThePassOrSaysWhyNot)
     EXPECT_TRUE(cgGLIsProfileSupported(CG_PROFILE_ARBVP1));
     EXPECT_TRUE(cgGLIsProfileSupported(CG_PROFILE_GLSLG));
     EXPECT_FALSE(cgGLIsProfileSupported(CG_PROFILE_VS_2_0));
+    // Destroying the effect deletes its program objects.
+    const GLuint object = cgGLGetPassProgramObject(cgGetFirstPass(t));
+    EXPECT_TRUE(gl.IsProgram(object));
+    cgDestroyEffect(e);
+    EXPECT_FALSE(gl.IsProgram(object));
 
     // OpenGL refuses the shader: its log is in the listing.
     installFragment("void main() { o0 = undeclaredThing; }\n");

@@ -40,6 +40,7 @@ std::string listingOf(const TEQShader& shader)
 
 class AuthorLines : public ::testing::Test {
 protected:
+    void TearDown() override { TEQShaderEffect::initCodeGeneratorStrings(); }  // texts a test changed
     ScratchDir temp;
     ScopedEnv teqTemp{"TEQTemp", temp.str()};
 };
@@ -81,6 +82,20 @@ TEST_F(AuthorLines, ErrorInsideGeneratedCodeNamesItsBlock)
                            "(its line 8): undeclared identifier 'LightPos7'\n"),
               std::string::npos)
         << listing;
+}
+
+// A client's pattern without a line end: the end marker shares the last
+// generated line, and the lines after it are still the author's.
+TEST_F(AuthorLines, GeneratedTextWithoutALineEndKeepsTheLinesAfterIt)
+{
+    TEQShaderEffect::initCodeGeneratorStrings();
+    TEQShaderEffect::_repl_parms = "float4 lamp%d; ";
+    EffectHolder effect;
+    effect->setBuffer("float a;\n//ZORVA_LAMPS{\n//ZORVA_LAMPS}\nfloat b;\nfloat c = missing;\n");
+    effect->updateLightModel(kEightLights);
+    EXPECT_EQ(effect->Generate(), nullptr);
+    EXPECT_STREQ(effect->GetCompileListing().CastToCharPtr(), "(5) : error C1200: undeclared identifier 'missing'\n");
+    EXPECT_NE(std::string(effect->_source.CastToCharPtr()).find("float4 lamp7; //ZORVA_LAMPS}\n"), std::string::npos);
 }
 
 TEST_F(AuthorLines, BufferEffectsKeepTheirUnnamedLines)

@@ -63,12 +63,15 @@ TEST(TeqvisHelp, TellsTheExitStatusesAtTheTopAndForEachCommand)
     }
 }
 
-TEST(TeqvisHelp, OffersQuietAndVerboseAndStandardStreams)
+TEST(TeqvisHelp, OffersQuietVerboseAndStandardStreamsWhereTheyMeanSomething)
 {
     TEQ_REQUIRE_TOOL();
-    ToolRun run = runTeqvis({"save", "--help"});
-    EXPECT_NE(run.out.find("--quiet"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("--verbose"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("- for standard output"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("- for standard input"), std::string::npos) << run.out;
+    ToolRun save = runTeqvis({"save", "--help"});
+    EXPECT_NE(save.out.find("--quiet"), std::string::npos) << save.out;
+    EXPECT_EQ(save.out.find("--verbose"), std::string::npos) << save.out;
+    EXPECT_NE(save.out.find("- for standard output"), std::string::npos) << save.out;
+    EXPECT_NE(save.out.find("- for standard input"), std::string::npos) << save.out;
+    ToolRun inspect = runTeqvis({"inspect", "--help"});
+    EXPECT_NE(inspect.out.find("--quiet"), std::string::npos) << inspect.out;
+    EXPECT_NE(inspect.out.find("--verbose"), std::string::npos) << inspect.out;
 }

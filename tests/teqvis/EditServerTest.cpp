@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -154,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditServerAccess,
                       AccessCase{"OtherPort", "127.0.0.1:1%d", "query", 403}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What keeps the editor from starting: one line naming the thing, status 1.
+TEST(EditServerStart, RefusesWhatItCannotServe)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    // A port that is taken.
+    int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
+    std::string port = std::to_string(ntohs(address.sin_port));
+
+    std::string effect = (examplesDirectory() / "marker_lights.cgfx").string();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"edit", "--no-open", (scratch / "missing.cgfx").string()}, "missing.cgfx"},
+        {{"edit", "--no-open", effect, "--mesh", "teapot"}, "teapot"},
+        {{"edit", "--no-open", effect, "--mesh", (scratch / "missing.obj").string()}, "missing.obj"},
+        {{"edit", "--no-open", effect, "-I", (scratch / "nowhere").string()}, "nowhere"},
+        {{"edit", "--no-open", effect, "--port", port}, port},
+    };
+    for (const auto& [arguments, named] : cases) {
+        ToolRun run = runTeqvis(arguments);
+        EXPECT_EQ(run.status, 1) << arguments.back() << ": " << run.err;
+        EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    close(taken);
+}
+
 TEST_F(EditServer, ListensOnTheLoopbackAddressOnly)
 {
     TEQ_REQUIRE_TOOL();
@@ -235,6 +269,46 @@ TEST_F(EditServer, TheSearchPathsAddTextures)
     EXPECT_EQ(get("/api/thumbnail?name=wood.sgi")->status, 200);
 }
 
+TEST_F(EditServer, ServesTheMeshesAndItsOwnRender)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    fs::path obj = scratch / "triangle.obj";
+    std::ofstream(obj) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n";
+    start({(examplesDirectory() / "marker_lights.cgfx").string(), "--mesh", obj.string()});
+
+    const std::pair<std::string, int> cases[] = {
+        {"/api/mesh", 200},  // the --mesh file
+        {"/api/mesh?name=cube", 200},
+        {"/api/mesh?name=" + obj.string(), 200},
+        {"/api/mesh?name=" + (scratch / "other.obj").string(), 404},
+        {"/api/mesh?name=../../etc/passwd", 404},
+    };
+    for (const auto& [path, status] : cases) {
+        auto result = get(path);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, status) << path;
+        if (status != 200) continue;
+        json mesh = json::parse(result->body);
+        EXPECT_EQ(mesh["positions"].size() % 3, 0u) << path;
+        EXPECT_EQ(mesh["indices"].size() % 3, 0u) << path;
+        EXPECT_EQ(mesh["normals"].size(), mesh["positions"].size()) << path;
+    }
+    EXPECT_EQ(json::parse(get("/api/mesh")->body)["indices"].size(), 3u);
+
+    // The server's own render of the material, for a browser that cannot
+    // run it: a PNG, or why not.
+    auto render = get("/api/render?width=48&height=32");
+    ASSERT_TRUE(render);
+    if (render->status == 200) {
+        EXPECT_EQ(render->get_header_value("Content-Type"), "image/png");
+        EXPECT_EQ(render->body.substr(1, 3), "PNG");
+    } else {
+        EXPECT_EQ(render->status, 503);
+        EXPECT_FALSE(json::parse(render->body)["error"].get<std::string>().empty());
+    }
+}
+
 TEST_F(EditServer, PostedValuesReachTheShader)
 {
     TEQ_REQUIRE_TOOL();
@@ -253,6 +327,67 @@ TEST_F(EditServer, PostedValuesReachTheShader)
     json after = state();
     EXPECT_FLOAT_EQ(parameterNamed(after, "shininess")["value"].get<float>(), 64.0f);
     EXPECT_EQ(parameterNamed(after, "specularColor")["value"], json({0.25, 0.5, 0.75, alpha}));
+}
+
+// The uniform of a pass's program that an effect parameter feeds.
+json uniformFed(const json& program, const std::string& path)
+{
+    for (const json& uniform : program["uniforms"])
+        if (uniform["path"] == path) return uniform;
+    return nullptr;
+}
+
+TEST_F(EditServer, SendsThePassesProgramsWithTheirLayoutsAndCurrentValues)
+{
+    TEQ_REQUIRE_TOOL();
+    start({(examplesDirectory() / "marker_lights.cgfx").string(), "--lights", "spot"});
+    json first = state();
+    ASSERT_TRUE(first["preview"]["available"].get<bool>()) << first["preview"]["reason"];
+    ASSERT_EQ(first["preview"]["passes"].size(), 1u);
+    json pass = first["preview"]["passes"][0];
+    for (const char* domain : {"vertex", "fragment"})
+        EXPECT_EQ(pass[domain]["source"].get<std::string>().rfind("#version 300 es", 0), 0u) << domain;
+
+    // Inputs on the generic attributes of their semantics.
+    std::map<std::string, int> locations;
+    for (const json& attribute : pass["vertex"]["attributes"]) locations[attribute["semantic"]] = attribute["location"];
+    EXPECT_EQ(locations["POSITION"], 0);
+    EXPECT_EQ(locations["NORMAL"], 2);
+    EXPECT_EQ(locations["TEXCOORD0"], 8);
+
+    // The page sets the transforms from its camera by their semantic.
+    EXPECT_EQ(uniformFed(pass["vertex"], "worldViewProjection")["semantic"], "WORLDVIEWPROJECTION");
+    json fragment = pass["fragment"];
+    json sampler = uniformFed(fragment, "diffuseMap");
+    EXPECT_GE(sampler["unit"].get<int>(), 0);
+    EXPECT_EQ(sampler["texture"], "checker.sgi");
+    // The shader's values and the preview's light, as fed.
+    EXPECT_EQ(uniformFed(fragment, "shininess")["values"], json({32.0}));
+    json light = first["lights"][0];
+    json position = uniformFed(fragment, "lightPos0")["values"];
+    ASSERT_GE(position.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(position[i].get<float>(), light["position"][i].get<float>());
+
+    // A posted value comes back as the uniform's new value, and in the next state.
+    int shininess = parameterNamed(first, "shininess")["index"];
+    auto posted = post("/api/value", json{{"index", shininess}, {"value", 8}}.dump());
+    ASSERT_EQ(posted->status, 200);
+    json values = json::parse(posted->body)["values"][0]["fragment"];
+    EXPECT_EQ(values[uniformFed(fragment, "shininess")["name"].get<std::string>()], json({8.0}));
+    EXPECT_EQ(uniformFed(state()["preview"]["passes"][0]["fragment"], "shininess")["values"], json({8.0}));
+
+    // A moved light arrives on its uniforms.
+    json lights = first["lights"];
+    lights[0]["position"] = {0.0, 4.0, 0.0};
+    lights[0]["colour"] = {0.0, 0.5, 1.0};
+    ASSERT_EQ(post("/api/lights", json{{"lights", lights}}.dump())->status, 200);
+    json moved = stateAfter(first["generation"])["preview"]["passes"][0]["fragment"];
+    json movedPosition = uniformFed(moved, "lightPos0")["values"];
+    ASSERT_GE(movedPosition.size(), 3u);
+    EXPECT_EQ(json({movedPosition[0], movedPosition[1], movedPosition[2]}), json({0.0, 4.0, 0.0}));
+    json colour = uniformFed(moved, "lightColor0")["values"];
+    ASSERT_GE(colour.size(), 3u);
+    EXPECT_EQ(json({colour[0], colour[1], colour[2]}), json({0.0, 0.5, 1.0}));
 }
 
 TEST_F(EditServer, RefusesBadRequestsAndKeepsServing)

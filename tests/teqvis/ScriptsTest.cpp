@@ -180,5 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\t 40 - Render.Sphere (Skipped)\n\t 41 - Untold.Case (Skipped)\n",
                  true,
                  "4 skipped (2: the GLSL back end does not translate this effect yet; "
-                 "1: sanitizer builds keep no blocks; 1: no reason given)"}),
+                 "1: no reason given; 1: sanitizer builds keep no blocks)"},
+        SkipCase{"SkippedInOneBuildOnly",
+                 "[ RUN      ] BlockCache.Keeps\nBlockCacheTest.cpp:5: Skipped\nsanitizer builds keep no blocks\n"
+                 "[ RUN      ] BlockCache.Keeps\n[       OK ] BlockCache.Keeps (0 ms)\n",
+                 true,
+                 "none skipped; 1 ran in one build and were skipped in another (1: sanitizer builds keep no blocks)"}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -33,15 +33,19 @@ void addAssignments(CLI::App& command, Options& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
-void addVerbosity(CLI::App& command, Options& options)
+// --quiet where a command prints more than its output (warnings, "saved",
+// "wrote"); --verbose where there is more to tell (where the effect was
+// found, the log directory).
+void addVerbosity(CLI::App& command, Options& options, bool verbose)
 {
     auto* quiet = command.add_flag_callback(
         "-q,--quiet", [&options] { options.verbosity = Options::Verbosity::Quiet; },
         "print the command's output only: no warnings or progress lines");
-    auto* verbose = command.add_flag_callback(
+    if (!verbose) return;
+    auto* more = command.add_flag_callback(
         "-v,--verbose", [&options] { options.verbosity = Options::Verbosity::Verbose; },
-        "also tell, on standard error, where files were found and what was done");
-    quiet->excludes(verbose);
+        "also tell, on standard error, where the effect was found and the log directory");
+    quiet->excludes(more);
 }
 
 }  // namespace
@@ -184,8 +188,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
     reflect->add_option("EFFECT", options.inputs, "effect files, - for standard input")->required();
     reflect->add_flag("--no-states", options.noStates, "compile without the OpenGL states registered");
 
+    addVerbosity(*inspect, options, true);
+    for (CLI::App* command : {load, save, texture}) addVerbosity(*command, options, false);
     for (CLI::App* command : app.get_subcommands({})) {
-        addVerbosity(*command, options);
         command->footer(exitStatusText);
     }
 

@@ -18,6 +18,7 @@
 #include "EffectLoader.h"
 #include "EffectLocation.h"
 #include "LogDirectory.h"
+#include "Mesh.h"
 #include "ShaderValues.h"
 #include "ToolFailure.h"
 
@@ -130,6 +131,7 @@ int runEdit(const Options& options)
     serverSetup.mesh = options.edit.mesh;
     if (serverSetup.mesh != "sphere" && serverSetup.mesh != "plane" && serverSetup.mesh != "cube")
         serverSetup.mesh = fs::absolute(serverSetup.mesh).string();
+    meshNamed(serverSetup.mesh);  // a mesh that cannot be read is a mistake now, not in the page
     serverSetup.workingDirectory = here;
     serverSetup.tool = thisProgram();
 

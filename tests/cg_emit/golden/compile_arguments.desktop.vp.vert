@@ -1,22 +1,22 @@
 #version 450 compatibility
 uniform vec4 diffuse;
-uniform mat4 m;
-vec3 scale;
-float k;
+uniform mat4 vp_m;
+vec3 vp_scale;
+float vp_k;
 layout(location = 0) in vec4 _in_POSITION;
 layout(location = 8) out vec4 _v_COLOR0;
 vec4 vp(vec4 p, out vec4 o);
 
 vec4 vp(vec4 p, out vec4 o)
 {
-    o = vec4((scale * k), 1.0);
-    return (p * m);
+    o = vec4((vp_scale * vp_k), 1.0);
+    return (p * vp_m);
 }
 
 void main()
 {
-    scale = diffuse.xyz;
-    k = 0.5;
+    vp_scale = diffuse.xyz;
+    vp_k = 0.5;
     vec4 _p0;
     _p0 = _in_POSITION;
     vec4 _p1;

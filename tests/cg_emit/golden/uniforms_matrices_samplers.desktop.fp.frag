@@ -9,7 +9,7 @@ struct VOut
 uniform vec4 tint;
 uniform samplerCube envMap;
 uniform float weights[3];
-uniform sampler2D map;
+uniform sampler2D fp_map;
 layout(location = 0) in vec4 _v_TEXCOORD0;
 layout(location = 1) in vec4 _v_TEXCOORD1;
 layout(location = 8) in vec4 _v_COLOR0;
@@ -18,7 +18,7 @@ vec4 fp(VOut IN);
 
 vec4 fp(VOut IN)
 {
-    vec4 c = (texture(map, IN.uv) * tint);
+    vec4 c = (texture(fp_map, IN.uv) * tint);
     c.xyz += (texture(envMap, IN.normal).xyz * (weights[0] + weights[2]));
     return (c * IN.colour);
 }

@@ -20,7 +20,7 @@ struct VOut
 uniform mat4 worldViewProj;
 uniform mat3x4 rows;
 uniform Light key;
-uniform mat4 mvp;
+uniform mat4 vp_mvp;
 layout(location = 0) in vec4 _in_POSITION;
 layout(location = 2) in vec4 _in_NORMAL;
 layout(location = 8) in vec4 _in_TEXCOORD0;
@@ -32,7 +32,7 @@ VOut vp(VIn IN);
 VOut vp(VIn IN)
 {
     VOut OUT;
-    OUT.position = (IN.position * mvp);
+    OUT.position = (IN.position * vp_mvp);
     OUT.uv = IN.uv;
     OUT.normal = (mat3(worldViewProj) * IN.normal);
     OUT.colour = (vec4((IN.position * rows), 1.0) * key.colour);

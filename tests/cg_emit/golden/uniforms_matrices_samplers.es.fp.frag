@@ -15,7 +15,7 @@ struct VOut
 uniform vec4 tint;
 uniform samplerCube envMap;
 uniform float weights[3];
-uniform sampler2D map;
+uniform sampler2D fp_map;
 in vec4 _v_TEXCOORD0;
 in vec4 _v_TEXCOORD1;
 in vec4 _v_COLOR0;
@@ -24,7 +24,7 @@ vec4 fp(VOut IN);
 
 vec4 fp(VOut IN)
 {
-    vec4 c = (texture(map, IN.uv) * tint);
+    vec4 c = (texture(fp_map, IN.uv) * tint);
     c.xyz += (texture(envMap, IN.normal).xyz * (weights[0] + weights[2]));
     return (c * IN.colour);
 }

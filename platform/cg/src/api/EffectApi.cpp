@@ -1,7 +1,9 @@
 // Effects, techniques, passes, state assignments and user types.
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "api/ApiSupport.h"
 #include "api/Compiler.h"
@@ -14,7 +16,10 @@ using namespace cgfx;
 
 namespace {
 
-CGeffect createEffect(CGcontext context, std::string_view source, const std::string& path, const char** args)
+// `source` is the text that the effect keeps for the back end: the compile
+// reads it in place and it is moved into the effect, so a compile holds one
+// copy of the text, never two.
+CGeffect createEffect(CGcontext context, std::string source, const std::string& path, const char** args)
 {
     Context* c = lookupContext(context);
     if (!c) return nullptr;
@@ -29,7 +34,7 @@ CGeffect createEffect(CGcontext context, std::string_view source, const std::str
     for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;
     c->typeNames.takeOver(effect->typeNames);
     // What the back end needs to read the effect again.
-    effect->source = std::string(source);
+    effect->source = std::move(source);
     effect->path = path;
     effect->includeDirectories = includeDirectoriesOf(args);
     makePrograms(*effect);
@@ -37,6 +42,26 @@ CGeffect createEffect(CGcontext context, std::string_view source, const std::str
     Effect* raw = effect.get();
     c->effects.push_back(std::move(effect));
     return reinterpret_cast<CGeffect>(raw->handle);
+}
+
+// The file's bytes in one buffer of its size (a stream copy would grow a
+// buffer by doubling and copy it out again).
+bool readWholeFile(const char* path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) {  // not seekable: read it as a stream
+        in.clear();
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(text.data(), size);
+    // A file that changed size meanwhile keeps what could be read.
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
 }
 
 const UserType* findUserType(const Effect* e, CGtype type)
@@ -68,14 +93,12 @@ CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, cons
             raiseError(CG_INVALID_PARAMETER_ERROR);
             return nullptr;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::string text;
+        if (!readWholeFile(path, text)) {
             raiseError(CG_INVALID_PARAMETER_ERROR);
             return nullptr;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        return createEffect(context, text.str(), path, args);
+        return createEffect(context, std::move(text), path, args);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/ApiSupport.h"
+#include "front/Limits.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
@@ -32,7 +33,7 @@ ParameterObject* followPath(ParameterObject* p, const char* rest)
         } else if (*rest == '[') {
             char* end = nullptr;
             const long index = std::strtol(rest + 1, &end, 10);
-            if (!end || *end != ']' || index < 0 || index > ParameterTree::kMaxArraySize) return nullptr;
+            if (!end || *end != ']' || index < 0 || index > kLanguageLimits.maxArraySize) return nullptr;
             p = elementOf(effectiveParameter(p), static_cast<int>(index));
             rest = end + 1;
         } else {
@@ -117,7 +118,7 @@ CGparameter createParameter(CGcontext context, CGtype type, int length, bool arr
             return nullptr;
         }
         if (array) {
-            if (length < 0 || length > ParameterTree::kMaxArraySize) {
+            if (length < 0 || length > kLanguageLimits.maxArraySize) {
                 raiseError(CG_INVALID_DIMENSION_ERROR);
                 return nullptr;
             }

@@ -4,6 +4,7 @@
 
 #include "api/ApiSupport.h"
 #include "api/ValueStore.h"
+#include "front/Limits.h"
 #include "reflect/ParameterTree.h"
 
 using namespace cgfx;
@@ -287,7 +288,7 @@ CG_API void cgSetArraySize(CGparameter parameter, int size)
             raiseError(CG_INVALID_PARAMETER_ERROR);
             return;
         }
-        if (size < 0 || size > ParameterTree::kMaxArraySize) {
+        if (size < 0 || size > kLanguageLimits.maxArraySize) {
             raiseError(CG_INVALID_DIMENSION_ERROR);
             return;
         }

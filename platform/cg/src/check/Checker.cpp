@@ -74,7 +74,7 @@ void Checker::listHeldErrors()
     if (anyInFunctions) reached = reachableFunctions();
     for (const HeldError& e : _held) {
         const bool nameOrCall = e.code == Diagnostics::UndeclaredIdentifier || e.code == Diagnostics::UndeclaredType ||
-                                e.code == Diagnostics::UndeclaredFunction;
+                                e.code == Diagnostics::UndeclaredFunction || e.code == Diagnostics::ArgumentCount;
         if (nameOrCall && e.owner >= 0 && !reached[static_cast<std::size_t>(e.owner)]) continue;
         _diagnostics.error(_tokens.location(e.token), e.code, e.message);
     }
@@ -436,7 +436,7 @@ void Checker::checkStruct(const StructDecl* s)
                 for (int j = 0; j < d.dimCount; ++j)
                     if (d.dims[j]) checkExpr(d.dims[j]);
                 if (d.init)
-                    error(d.name, Diagnostics::SyntaxError,
+                    error(d.name, Diagnostics::MemberInitializer,
                           "initialization of struct member '" + text(d.name) + "' is not allowed");
             }
         } else if (m->kind == DeclKind::Function) {
@@ -483,10 +483,10 @@ void Checker::checkStates(const StateAssignment* list, int count, ValueContext c
                                                                         : "unknown state '") +
                           std::string(name) + "'");
             } else if (s.index && state->elements == 0) {
-                error(s.name, Diagnostics::UnknownState, "state '" + std::string(name) + "' takes no index");
+                error(s.name, Diagnostics::StateIndex, "state '" + std::string(name) + "' takes no index");
             } else if (s.index && s.index->kind == ExprKind::IntLiteral &&
                        (s.index->number < 0 || s.index->number >= state->elements)) {
-                error(s.name, Diagnostics::UnknownState,
+                error(s.name, Diagnostics::StateIndex,
                       "index " + text(s.index->token) + " out of range for state '" + std::string(name) + "'");
             }
         }
@@ -713,7 +713,7 @@ void Checker::resolveCall(int token, int argCount)
         return;
     }
     if (!arityOk)
-        error(token, Diagnostics::UndeclaredFunction,
+        error(token, Diagnostics::ArgumentCount,
               "no overload of '" + text(token) + "' takes " + std::to_string(argCount) +
                   (argCount == 1 ? " argument" : " arguments"));
 }
@@ -748,7 +748,7 @@ void Checker::checkCompile(const Expr* e)
     // The arguments feed the entry's uniform parameters in order.
     const int mostUniforms = _overloads[static_cast<std::size_t>(name)].mostUniforms;
     if (e->count > mostUniforms)
-        error(e->aux, Diagnostics::UndeclaredFunction,
+        error(e->aux, Diagnostics::ArgumentCount,
               "too many arguments to entry function '" + text(e->aux) + "' (" + std::to_string(e->count) +
                   " given, " + std::to_string(mostUniforms) + " uniform parameters)");
 }

@@ -139,6 +139,11 @@ std::string GlslWriter::builtinCall(const Expr* e)
         const bool fromUnsigned = computedBase(argType(0).ref.base) == BaseType::UInt;
         return std::string(fromUnsigned ? "uintBitsToFloat(" : "intBitsToFloat(") + expr(arg(0)) + ")";
     }
+    case BuiltinFamily::Void:
+        if (_binding.stage != ShaderStage::Geometry)
+            fail(e->token, std::string(name) + "() in a program that is not a geometry program");
+        if (name == "restartStrip") return "EndPrimitive()";
+        fail(e->token, "emitVertex() inside an expression");
     case BuiltinFamily::FloatToBits:
         return std::string(name == "asuint" ? "floatBitsToUint(" : "floatBitsToInt(") +
                exprAs(arg(0), Ty{withBase(argType(0).ref, BaseType::Float)}) + ")";

@@ -14,7 +14,7 @@ struct FeatureRow {
     std::string_view what;  // for the listing: "<what> needs the desktop dialect"
 };
 
-constexpr std::array<FeatureRow, 10> kFeatures = {{
+constexpr std::array<FeatureRow, 11> kFeatures = {{
     {GlslFeature::Glstate, true, false, "glstate"},
     {GlslFeature::Sampler1D, true, false, "a 1D sampler"},
     {GlslFeature::SamplerRect, true, false, "a RECT sampler"},
@@ -25,6 +25,7 @@ constexpr std::array<FeatureRow, 10> kFeatures = {{
     {GlslFeature::FrexpLdexp, true, false, "frexp and ldexp"},
     {GlslFeature::BitFunctions, true, false, "the bit functions"},
     {GlslFeature::ArraysOfArrays, true, false, "an array of arrays"},
+    {GlslFeature::GeometryPrograms, true, false, "a geometry program"},
 }};
 
 struct SamplerRow {

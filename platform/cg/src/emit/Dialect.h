@@ -24,6 +24,7 @@ enum class GlslFeature : std::uint8_t {
     FrexpLdexp,
     BitFunctions,     // bitCount, bitfieldExtract, findLSB, ...
     ArraysOfArrays,
+    GeometryPrograms,
 };
 
 class Dialect {

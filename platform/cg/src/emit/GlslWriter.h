@@ -21,6 +21,11 @@ namespace cgfx {
 
 struct ProgramBinding {
     ShaderStage stage = ShaderStage::Vertex;
+    // Geometry programs: the input primitive (GLSL layout name and vertex
+    // count) and the output strip, from the entry's modifiers.
+    std::string geometryInput;
+    int geometryVertices = 0;
+    std::string geometryOutput;
     const FunctionDecl* entry = nullptr;
     std::vector<const Expr*> arguments;  // of the compile expression, in order
 };
@@ -97,7 +102,10 @@ private:
         Ty type;
         std::string semantic;  // canonical
         int token;
+        int vertex = -1;       // geometry inputs: the vertex of the primitive
     };
+    void emitVertex(const Expr* call, int indent);
+    std::string argumentSemantic(const Expr* call, int argument, const Expr* value) const;
     void collectLeaves(const std::string& access, const Ty& t, const SemanticSpec& semantic, int token,
                        std::vector<Leaf>& out);
     std::string semanticText(const SemanticSpec& s) const;
@@ -134,6 +142,9 @@ private:
     const Symbol* _leafOwner = nullptr;  // whose leaves uniformLeaves is listing
     std::vector<std::pair<const Symbol*, std::size_t>> _samplerSlots;  // owner, index in uniforms
     int _temporaries = 0;
+    int _loopDepth = 0;
+    int _emitCalls = 0;         // emitVertex calls written
+    bool _emitInLoop = false;
 };
 
 }  // namespace cgfx

@@ -39,7 +39,16 @@ struct GlslDialect {
 // Samplers carry no layout(binding): ES 3.00 has none. The GL layer sets
 // each sampler uniform to its `samplerUnit` with glUniform1i after linking
 // (an array of samplers takes consecutive units from it). Units are given in
-// order of first use, from 0.
+// order of first use, from 0 in a fragment program and from
+// kVertexSamplerUnits in a vertex program, so that the two programs of a
+// pass never share a unit.
+//
+// Names: a global keeps its Cg name (a GLSL reserved word gets a trailing
+// '_'); a uniform parameter of the entry is named <entry>_<parameter>, so
+// that the vertex and fragment programs of a pass, linked into one GL
+// program, never meet on a uniform name with different meanings.
+constexpr int kVertexSamplerUnits = 16;
+
 struct UniformSlot {
     std::string glslName;
     std::string parameter;
@@ -111,6 +120,11 @@ struct TranslationRequest {
     ProgramSite site;
     Specialisation specialisation;
     GlslDialect dialect;
+    // Geometry programs are written only when asked for: a geometry shader
+    // constrains the primitives a pass can draw (no GL_QUADS, adjacency
+    // for the *_ADJ inputs), which a caller must be ready for. Otherwise
+    // they are refused with a listing line.
+    bool geometryPrograms = false;
 };
 
 // Never throws: a program that cannot be translated gives ok == false and

@@ -156,16 +156,23 @@ private:
         out.entry = text(compile->aux);
         out.stage = binding.stage;
         checkProfile(compile, binding.stage);
-        if (binding.stage != ShaderStage::Vertex && binding.stage != ShaderStage::Fragment)
-            throw TranslateError{compile->token, "geometry and tessellation programs are not translated"};
+        if (binding.stage == ShaderStage::TessControl || binding.stage == ShaderStage::TessEvaluation)
+            throw TranslateError{compile->token, "tessellation programs are not translated"};
         binding.entry = findEntry(parsed, compile);
+        const Dialect dialect(_request.dialect);
+        if (binding.stage == ShaderStage::Geometry) {
+            if (!_request.geometryPrograms)
+                throw TranslateError{compile->token, "geometry programs are not translated for this caller"};
+            dialect.require(GlslFeature::GeometryPrograms, compile->token);
+            primitives(*binding.entry, binding);
+        }
         for (int i = 0; i < compile->count; ++i) binding.arguments.push_back(compile->kids()[i]);
         const ResolvedSpecialisation specialisation = resolve(parsed);
         Typer typer(*_view, parsed, specialisation);
+        typer.setGeometryVertices(binding.geometryVertices);
         const TypedProgram typed = typer.run(*binding.entry, compile->kids(), compile->count);
         if (typed.entryUniforms.size() < binding.arguments.size())
             throw TranslateError{compile->token, "more compile arguments than uniform parameters of '" + out.entry + "'"};
-        const Dialect dialect(_request.dialect);
         GlslWriter writer(*_view, parsed, typed, dialect, binding);
         writer.write(out);
         out.ok = true;
@@ -239,6 +246,36 @@ private:
                           (domain == ProgramDomain::TessControl && stage == ShaderStage::TessControl) ||
                           (domain == ProgramDomain::TessEval && stage == ShaderStage::TessEvaluation);
         if (!fits) throw TranslateError{compile->token, "profile '" + profile + "' does not suit this program state"};
+    }
+
+    // The input primitive and output strip of a geometry entry, from the
+    // modifiers before its return type.
+    void primitives(const FunctionDecl& entry, ProgramBinding& binding) const
+    {
+        struct Primitive {
+            std::string_view modifier;
+            const char* glsl;
+            int vertices;
+        };
+        static constexpr Primitive kInputs[] = {
+            {"POINT", "points", 1},           {"LINE", "lines", 2},      {"LINE_ADJ", "lines_adjacency", 4},
+            {"TRIANGLE", "triangles", 3},     {"TRIANGLE_ADJ", "triangles_adjacency", 6},
+            {"QUAD", "lines_adjacency", 4},
+        };
+        binding.geometryInput = "triangles";
+        binding.geometryVertices = 3;
+        binding.geometryOutput = "triangle_strip";
+        for (int i = 0; i < entry.modifierCount; ++i) {
+            const std::string_view m = _view->text(entry.modifiers[i]);
+            for (const Primitive& p : kInputs)
+                if (p.modifier == m) {
+                    binding.geometryInput = p.glsl;
+                    binding.geometryVertices = p.vertices;
+                }
+            if (m == "POINT_OUT") binding.geometryOutput = "points";
+            if (m == "LINE_OUT") binding.geometryOutput = "line_strip";
+            if (m == "TRIANGLE_OUT") binding.geometryOutput = "triangle_strip";
+        }
     }
 
     const FunctionDecl* findEntry(const ParseResult& parsed, const Expr* compile) const

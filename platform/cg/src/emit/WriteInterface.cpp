@@ -54,8 +54,12 @@ void GlslWriter::nameGlobals()
         _names[g] = name;
         used.insert(name);
     }
+    // An entry uniform is named after its entry as well: the vertex and
+    // fragment programs of a pass are linked into one GL program, where two
+    // uniforms of one name are one uniform.
+    const std::string entry(_tokens.text(_binding.entry->name));
     for (const Symbol* u : _typed.entryUniforms) {
-        std::string name = glslIdentifier(_tokens.text(u->name));
+        std::string name = glslIdentifier(entry + "_" + std::string(_tokens.text(u->name)));
         while (used.count(name)) name += "_";
         _names[u] = name;
         used.insert(name);
@@ -216,7 +220,9 @@ void GlslWriter::assignSamplerUnits()
             if (owner == s) order.push_back(index);
     for (const auto& [owner, index] : _samplerSlots)
         if (std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
-    int unit = 0;
+    // Vertex programs take units from 16, fragment programs from 0, so that
+    // the programs of a pass never share one.
+    int unit = _binding.stage == ShaderStage::Vertex ? kVertexSamplerUnits : 0;
     for (std::size_t index : order) {
         cgfx::UniformSlot& slot = _out->uniforms[index];
         slot.samplerUnit = unit;
@@ -251,7 +257,19 @@ void GlslWriter::collectLeaves(const std::string& access, const Ty& t, const Sem
         return;
     }
     if (!semantic.present()) fail(token, "'" + text(token) + "' has no semantic");
-    if (t.isArray()) fail(token, "arrays with a semantic are not translated");
+    if (t.isArray()) {
+        // float3 s[4] : TEXCOORD0 takes TEXCOORD0 to TEXCOORD3
+        const std::string first = canonicalSemantic(semanticText(semantic));
+        std::size_t digits = first.size();
+        while (digits > 0 && first[digits - 1] >= '0' && first[digits - 1] <= '9') --digits;
+        const Ty e = t.element();
+        if (digits == first.size() || e.isArray() || e.ref.base == BaseType::User)
+            fail(token, "this array with a semantic is not translated");
+        const int index = std::atoi(first.c_str() + digits);
+        for (int k = 0; k < t.dims[0]; ++k)
+            out.push_back(Leaf{access + "[" + std::to_string(k) + "]", e, first.substr(0, digits) + std::to_string(index + k), token});
+        return;
+    }
     // TEXCOORD0.FLAT, .CENTROID, .NOPERSPECTIVE: the interpolation is not
     // kept (every varying is a smooth vec4, so that any two programs link).
     std::string written = semanticText(semantic);
@@ -293,6 +311,18 @@ std::string GlslWriter::readInput(const Leaf& leaf)
         }
         return fromVec4(name, leaf.type);
     }
+    if (_binding.stage == ShaderStage::Geometry) {
+        if (s == "PRIMITIVEID") return convert("gl_PrimitiveIDIn", scalarTy(BaseType::Int), leaf.type, leaf.token);
+        if (leaf.vertex < 0) fail(leaf.token, "geometry input semantic " + s + " is not translated");
+        const std::string vertex = "[" + std::to_string(leaf.vertex) + "]";
+        if (s == "POSITION") return fromVec4("gl_in" + vertex + ".gl_Position", leaf.type);
+        const int location = varyingLocation(s);
+        if (location < 0) fail(leaf.token, "geometry input semantic " + s + " is not a varying");
+        const std::string name = "_g_" + s;
+        if (_declaredInputs.insert(name).second)
+            _ioDeclarations += _dialect.varyingLayout(location) + "in vec4 " + name + "[];\n";
+        return fromVec4(name + vertex, leaf.type);
+    }
     if (s == "WPOS" || s == "POSITION") return fromVec4("gl_FragCoord", leaf.type);
     if (s == "FACE" || s == "VFACE")
         return convert("(gl_FrontFacing ? 1.0 : -1.0)", scalarTy(BaseType::Float), leaf.type, leaf.token);
@@ -308,7 +338,7 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
 {
     const std::string& s = leaf.semantic;
     const std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
-    if (_binding.stage == ShaderStage::Vertex) {
+    if (_binding.stage == ShaderStage::Vertex || _binding.stage == ShaderStage::Geometry) {
         if (s == "POSITION") {
             _main += pad + "gl_Position = " + toVec4(leaf.access, leaf.type, leaf.token, "") + ";\n";
             return;
@@ -355,7 +385,21 @@ void GlslWriter::writeMain()
         const std::string name = "_p" + std::to_string(local++);
         _main += "    " + typeName(sym->type.ref, p.declarator.name) + " " + name + arraySuffix(sym->type) + ";\n";
         std::vector<Leaf> leaves;
-        collectLeaves(name, sym->type, p.declarator.semantic, p.declarator.name, leaves);
+        if (_binding.stage == ShaderStage::Geometry && sym->type.isArray() && _binding.geometryVertices > 0 &&
+            sym->type.dims[0] == _binding.geometryVertices) {
+            // one element per vertex of the input primitive
+            for (int k = 0; k < _binding.geometryVertices; ++k) {
+                std::vector<Leaf> vertex;
+                collectLeaves(name + "[" + std::to_string(k) + "]", sym->type.element(), p.declarator.semantic,
+                              p.declarator.name, vertex);
+                for (Leaf& leaf : vertex) {
+                    leaf.vertex = k;
+                    leaves.push_back(leaf);
+                }
+            }
+        } else {
+            collectLeaves(name, sym->type, p.declarator.semantic, p.declarator.name, leaves);
+        }
         const bool out = p.qualifiers & QualOut, in = p.qualifiers & QualIn;
         if (!out || in)
             for (const Leaf& leaf : leaves) _main += "    " + leaf.access + " = " + readInput(leaf) + ";\n";
@@ -375,6 +419,67 @@ void GlslWriter::writeMain()
     }
     for (const Leaf& leaf : outputs) writeOutput(leaf, 1);
     _main += "}\n";
+}
+
+// ------------------------------------------------------ geometry programs
+
+// The semantic written after an argument of a call (`emitVertex(p :
+// POSITION, c : COLOR0)`): the parser keeps the arguments, not these, so
+// they are read back from the tokens of the call.
+std::string GlslWriter::argumentSemantic(const Expr* call, int argument, const Expr* value) const
+{
+    int t = call->token + 1;  // the '('
+    if (_tokens.text(t) != "(") return "";
+    int depth = 0, index = 0, questions = 0;
+    for (++t; t < _tokens.size(); ++t) {
+        const std::string_view x = _tokens.text(t);
+        if (x == "(" || x == "[" || x == "{") ++depth;
+        else if (x == ")" || x == "]" || x == "}") {
+            if (depth-- == 0) break;
+        } else if (depth == 0 && x == ",") {
+            ++index;
+            questions = 0;
+        } else if (depth == 0 && x == "?") {
+            ++questions;
+        } else if (depth == 0 && x == ":") {
+            if (questions > 0) {
+                --questions;
+                continue;
+            }
+            if (index == argument) return canonicalSemantic(_tokens.text(t + 1));
+        }
+    }
+    // Without one, the semantic of the variable the value comes from:
+    // `uv` declared `float2 uv : TEXCOORD0`, `position[0]` of an
+    // AttribArray parameter with POSITION.
+    const Expr* root = value;
+    while (root->kind == ExprKind::Index || root->kind == ExprKind::Member || root->kind == ExprKind::Binary ||
+           root->kind == ExprKind::Cast || root->kind == ExprKind::Unary)
+        root = root->kids()[0];
+    if (root->kind == ExprKind::Name) {
+        const Symbol* s = info(root).symbol;
+        if (s && s->declarator && s->declarator->semantic.present())
+            return canonicalSemantic(semanticText(s->declarator->semantic));
+    }
+    return "";
+}
+
+void GlslWriter::emitVertex(const Expr* call, int indent)
+{
+    if (_binding.stage != ShaderStage::Geometry) fail(call->token, "emitVertex() in a program that is not a geometry program");
+    const std::string saved = _main;
+    _main.clear();
+    for (int i = 1; i < call->count; ++i) {
+        const Expr* a = call->kids()[i];
+        const std::string semantic = argumentSemantic(call, i - 1, a);
+        if (semantic.empty()) fail(a->token, "an emitVertex() argument without a semantic");
+        writeOutput(Leaf{expr(a), info(a).type, semantic, a->token}, indent);
+    }
+    _body += _main;
+    _main = saved;
+    line(indent, "EmitVertex();");
+    ++_emitCalls;
+    if (_loopDepth > 0) _emitInLoop = true;
 }
 
 // --------------------------------------------------------------- glstate
@@ -462,7 +567,18 @@ void GlslWriter::write(TranslatedProgram& out)
     writeDispatchers();
     writeFunctions();
     writeMain();
-    out.glsl = _dialect.preamble() + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
+    std::string layout;
+    if (_binding.stage == ShaderStage::Geometry) {
+        // A strip's vertices are bounded by what the code emits; inside a
+        // loop, by the output components a geometry program may write (1024).
+        const int outputs = static_cast<int>(_declaredOutputs.size()) + 1;
+        int vertices = std::max(1, _emitCalls);
+        if (_emitInLoop) vertices = std::max(vertices, 1024 / (4 * outputs));
+        vertices = std::min(vertices, 256);
+        layout = "layout(" + _binding.geometryInput + ") in;\nlayout(" + _binding.geometryOutput +
+                 ", max_vertices = " + std::to_string(vertices) + ") out;\n";
+    }
+    out.glsl = _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
 }
 
 }  // namespace cgfx

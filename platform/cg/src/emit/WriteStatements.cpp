@@ -77,6 +77,11 @@ void GlslWriter::statement(const Stmt* s, int indent)
             else line(indent, "if (any(lessThan(" + exprAs(x, ft) + ", " + zeroValue(ft, s->token) + "))) discard;");
             return;
         }
+        if (e->kind == ExprKind::Call && info(e).call == CallKind::Intrinsic &&
+            builtin(info(e).intrinsic).name == "emitVertex") {
+            emitVertex(e, indent);
+            return;
+        }
         line(indent, statementExpr(e) + ";");
         return;
     }
@@ -101,31 +106,37 @@ void GlslWriter::statement(const Stmt* s, int indent)
         const std::string cond = s->expr ? condition(s->expr) : "";
         const std::string step = s->step ? statementExpr(s->step) : "";
         line(indent, "for (" + init + "; " + cond + "; " + step + ")");
+        ++_loopDepth;
         if (s->body->kind == StmtKind::Block) statement(s->body, indent);
         else {
             line(indent, "{");
             statement(s->body, indent + 1);
             line(indent, "}");
         }
+        --_loopDepth;
         return;
     }
     case StmtKind::While:
         line(indent, "while (" + condition(s->expr) + ")");
+        ++_loopDepth;
         if (s->body->kind == StmtKind::Block) statement(s->body, indent);
         else {
             line(indent, "{");
             statement(s->body, indent + 1);
             line(indent, "}");
         }
+        --_loopDepth;
         return;
     case StmtKind::Do:
         line(indent, "do");
+        ++_loopDepth;
         if (s->body->kind == StmtKind::Block) statement(s->body, indent);
         else {
             line(indent, "{");
             statement(s->body, indent + 1);
             line(indent, "}");
         }
+        --_loopDepth;
         line(indent, "while (" + condition(s->expr) + ");");
         return;
     case StmtKind::Return: {

@@ -1,4 +1,5 @@
 #include "Diagnostics.h"
+#include "Limits.h"
 
 #include <cstdio>
 
@@ -38,7 +39,7 @@ const std::string& Diagnostics::fileName(int index) const
 
 void Diagnostics::error(const SourceLocation& where, int code, const std::string& message)
 {
-    if (_errors.size() >= maxListedErrors) {
+    if (_errors.size() >= kLanguageLimits.maxListedErrors) {
         if (_unlisted == 0) _firstUnlisted = where;
         ++_unlisted;
         return;

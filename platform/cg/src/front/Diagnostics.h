@@ -26,7 +26,10 @@ public:
     std::size_t errorCount() const { return _errors.size() + _unlisted; }
     std::string listing() const;
 
-    // Error codes of ours, grouped by stage.
+    // The listing codes: the one list of them. A code names one family of
+    // messages, so that a client can tell the errors apart by code alone.
+    // 10xx: lexer and preprocessor; 11xx: the form of the text; 12xx: names,
+    // types, calls and states; 1999: the listing was cut.
     enum Code {
         UnterminatedComment = 1001,
         UnterminatedString = 1002,
@@ -45,19 +48,19 @@ public:
         LineNumberOutOfRange = 1020,
         SyntaxError = 1100,
         TooDeep = 1101,
+        MemberInitializer = 1102,
         UndeclaredIdentifier = 1200,
         UndeclaredType = 1201,
         UndeclaredFunction = 1202,
         Redefinition = 1203,
         UnknownProfile = 1204,
         UnknownState = 1205,
+        InvalidArraySize = 1206,
+        ArgumentCount = 1207,
+        StateIndex = 1208,
+        UnknownTypeOrModifier = 1209,
         TooManyErrors = 1999,
     };
-
-    // Past this many errors only the count grows; the listing ends with one
-    // line saying how many were left out (a garbage input cannot make the
-    // listing grow without bound).
-    static constexpr std::size_t maxListedErrors = 1000;
 
 private:
     struct Entry {

@@ -9,6 +9,7 @@
 
 #include "Diagnostics.h"
 #include "FrontExport.h"
+#include "Limits.h"
 #include "TextStore.h"
 #include "Token.h"
 #include "TokenSink.h"
@@ -40,33 +41,6 @@ CGFX_FRONT_API IncludeResolver includeResolverSearching(std::vector<std::string>
 // followed by "<dir>" as the next argument. Other arguments are left to
 // others; `args` is null or ends with a null entry.
 CGFX_FRONT_API std::vector<std::string> includeDirectoriesOf(const char* const* args);
-
-struct PreprocessorLimits {
-    int maxIncludeDepth = 64;
-    int maxMacroDepth = 256;
-    // Macro calls nested inside the arguments of macro calls: each level
-    // pre-scans its argument on the machine stack (about 1.5 KB a level).
-    int maxArgumentNesting = 64;
-    // Preprocessed tokens of one run: this many, plus one for every byte of
-    // source and included text (a token takes at least a byte), so that only
-    // macro expansion, bounded on its own, can reach it.
-    std::size_t maxOutputTokens = 16u * 1024u * 1024u;
-    // Tokens that macro expansion may produce in one run, pre-scanned
-    // arguments included (bounds exponential definitions).
-    std::size_t maxExpandedTokens = 4u * 1024u * 1024u;
-    // Argument tokens held at once by macro calls in progress (nested calls
-    // in arguments included): about 32 bytes a token.
-    std::size_t maxHeldArgumentTokens = 1u << 20;
-    // Text of all included files together, in bytes (the same file included
-    // twice counts twice).
-    std::size_t maxIncludedBytes = 4u * 1024u * 1024u;
-    // #line takes line numbers up to this (what follows in the file is
-    // counted on from there without overflowing).
-    std::int64_t maxLineNumber = 1000000000;
-    // #include directives followed in one run (a file that includes itself
-    // twice would otherwise open 2^depth files).
-    int maxIncludeCount = 4096;
-};
 
 // Source text -> tokens -> preprocessed tokens: comments, line splicing,
 // #define/#undef (object- and function-like, # and ##), conditionals with

@@ -40,8 +40,6 @@ bool parseShortDecimal(const char* first, const char* last, double& value)
     return true;
 }
 
-constexpr int kMaxTreeHeight = 1000;
-
 struct BinaryOp {
     int precedence;  // 0: not a binary operator
     Op op;
@@ -122,9 +120,9 @@ void Parser::setDepth(Expr* e)
     int height = 0;
     for (int i = 0; i < e->count; ++i)
         if (e->kids()[i] && e->kids()[i]->depth > height) height = e->kids()[i]->depth;
-    if (height + 1 > kMaxTreeHeight) {
+    if (height + 1 > _limits.maxTreeHeight) {
         _diagnostics.error(_tokens.location(e->token), Diagnostics::TooDeep,
-                           "expression too complex (nested more than " + std::to_string(kMaxTreeHeight) +
+                           "expression too complex (nested more than " + std::to_string(_limits.maxTreeHeight) +
                                " levels)");
         throw StopParsing{};
     }

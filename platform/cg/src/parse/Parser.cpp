@@ -4,7 +4,7 @@
 
 namespace cgfx {
 
-Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, ParserLimits limits)
+Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, LanguageLimits limits)
     : _tokens(tokens), _arena(arena), _diagnostics(diagnostics), _limits(limits)
 {
     _typeOf.assign(static_cast<std::size_t>(_tokens.nameCount()), nullptr);
@@ -72,19 +72,18 @@ int Parser::expectWord(const char* what)
 
 bool Parser::splitGreater()
 {
-    Lexeme& l = _tokens.lex(_pos);
-    switch (l.punct) {
+    switch (_tokens.lex(_pos).punct) {
     case Punct::Greater: advance(); return true;
-    case Punct::GreaterEq: l.punct = Punct::Assign; return true;
-    case Punct::Shr: l.punct = Punct::Greater; return true;
-    case Punct::ShrAssign: l.punct = Punct::GreaterEq; return true;
+    case Punct::GreaterEq: _tokens.setPunct(_pos, Punct::Assign); return true;
+    case Punct::Shr: _tokens.setPunct(_pos, Punct::Greater); return true;
+    case Punct::ShrAssign: _tokens.setPunct(_pos, Punct::GreaterEq); return true;
     default: return false;
     }
 }
 
 void Parser::countError()
 {
-    if (++_errors >= _limits.maxErrors) throw StopParsing{};
+    if (++_errors >= _limits.maxSyntaxErrors) throw StopParsing{};
 }
 
 void Parser::syntaxError(const char* expected)
@@ -416,7 +415,7 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
     d->var = parseDeclaratorsRest(qualifiers, type, name, true);
     if (!modifiers.empty()) {
         // Modifiers only stand before functions.
-        _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UndeclaredType,
+        _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UnknownTypeOrModifier,
                            "unknown type or modifier '" + std::string(_tokens.text(modifiers.front())) + "'");
     }
     return d;

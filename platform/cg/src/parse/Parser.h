@@ -6,14 +6,10 @@
 #include "ast/Arena.h"
 #include "ast/Ast.h"
 #include "front/Diagnostics.h"
+#include "front/Limits.h"
 #include "parse/TokenView.h"
 
 namespace cgfx {
-
-struct ParserLimits {
-    int maxNesting = 200;      // nested expressions, statements, blocks, initializers
-    int maxErrors = 500;       // parsing stops after this many syntax errors
-};
 
 struct ParseResult {
     Program program;
@@ -39,7 +35,7 @@ public:
 // so one compilation reports every independent error.
 class Parser {
 public:
-    Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, ParserLimits limits = {});
+    Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, LanguageLimits limits = kLanguageLimits);
     ParseResult parse();
     void setBodyListener(FunctionBodyListener* listener) { _bodyListener = listener; }
 
@@ -49,7 +45,7 @@ private:
 
     // Token access
     // _pos never passes the end of input, and lookahead is at most two.
-    const Lexeme& lx(int offset = 0) const { return _tokens.ahead(_pos + offset); }
+    Lexeme lx(int offset = 0) const { return _tokens.ahead(_pos + offset); }
     bool atPunct(Punct p, int offset = 0) const { return lx(offset).punct == p; }
     bool atKeyword(Keyword k, int offset = 0) const { return lx(offset).keyword == k; }
     bool atWord(int offset = 0) const { return lx(offset).kind == TokenKind::Identifier; }
@@ -155,7 +151,7 @@ private:
     TokenView& _tokens;
     Arena& _arena;
     Diagnostics& _diagnostics;
-    ParserLimits _limits;
+    LanguageLimits _limits;
     int _pos = 0;
     int _nesting = 0;
     int _errors = 0;

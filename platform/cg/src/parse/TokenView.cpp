@@ -102,7 +102,7 @@ TokenView::TokenView(const std::vector<Token>& tokens)
     finish();
 }
 
-TokenView::~TokenView() { BlockCache::release(_lexemes, _capacity * sizeof(Lexeme)); }
+TokenView::~TokenView() { BlockCache::release(_packed, _capacity * sizeof *_packed); }
 
 void TokenView::reserve(std::size_t count)
 {
@@ -113,13 +113,48 @@ void TokenView::reserve(std::size_t count)
 
 void TokenView::growTo(std::size_t count)
 {
-    if (count > std::numeric_limits<std::size_t>::max() / sizeof(Lexeme)) throw std::bad_alloc();
-    std::size_t bytes = count * sizeof(Lexeme);
-    auto* grown = static_cast<Lexeme*>(BlockCache::acquire(bytes));
-    if (_last >= 0) std::memcpy(static_cast<void*>(grown), _lexemes, static_cast<std::size_t>(_last + 1) * sizeof(Lexeme));
-    BlockCache::release(_lexemes, _capacity * sizeof(Lexeme));
-    _lexemes = grown;
-    _capacity = bytes / sizeof(Lexeme);
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof *_packed) throw std::bad_alloc();
+    std::size_t bytes = count * sizeof *_packed;
+    auto* grown = static_cast<std::uint32_t*>(BlockCache::acquire(bytes));
+    if (_last >= 0) std::memcpy(grown, _packed, static_cast<std::size_t>(_last + 1) * sizeof *_packed);
+    BlockCache::release(_packed, _capacity * sizeof *_packed);
+    _packed = grown;
+    _capacity = bytes / sizeof *_packed;
+}
+
+void TokenView::store(std::size_t index, TokenKind kind, unsigned depth, int id)
+{
+    std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
+    if (id >= 0 && field >= kOverflowName) [[unlikely]] {
+        _overflowNames.emplace_back(static_cast<int>(index), id);
+        field = kOverflowName;
+    }
+    _packed[index] = static_cast<std::uint32_t>(kind) | depth << kDepthShift | field << kNameShift;
+}
+
+int TokenView::overflowName(int index) const
+{
+    // The end-of-input copies past the last token hold no name.
+    auto it = std::lower_bound(_overflowNames.begin(), _overflowNames.end(), index,
+                               [](const std::pair<int, int>& entry, int token) { return entry.first < token; });
+    return it->second;
+}
+
+int TokenView::punctName(Punct punct)
+{
+    int& id = _punctNames[static_cast<std::size_t>(punct)];
+    if (id < 0) {
+        id = internInline(punctSpelling(punct));
+        _puncts[static_cast<std::size_t>(id)] = punct;
+    }
+    return id;
+}
+
+void TokenView::setPunct(int i, Punct punct)
+{
+    const int at = clamp(i);
+    const std::uint32_t packed = _packed[at];
+    store(static_cast<std::size_t>(at), TokenKind::Punctuator, (packed >> kDepthShift) & 0xFFu, punctName(punct));
 }
 
 // Inlined into take(), which runs for every token; a new name is added out of
@@ -146,33 +181,37 @@ void TokenView::take(const Token& t)
         _lines.push_back(LineStart{static_cast<int>(index), t.location});
         _lastLocation = where;
     }
-    Lexeme& l = *new (&_lexemes[index]) Lexeme();
-    l.kind = t.kind;
+    int id = -1;
+    Punct punct = Punct::None;
     if (t.kind == TokenKind::Identifier) {
-        l.name = internInline(t.text);
-        l.keyword = _keywords[static_cast<std::size_t>(l.name)];
+        id = internInline(t.text);
     } else if (t.kind == TokenKind::Punctuator) {
-        l.punct = punctOfToken(t.text);
-        if (l.punct == Punct::Other) l.name = internInline(t.text);
-        if (l.punct == Punct::RBrace && _openBraces > 0) --_openBraces;
+        punct = punctOfToken(t.text);
+        if (punct == Punct::Other) {
+            id = internInline(t.text);
+            _puncts[static_cast<std::size_t>(id)] = Punct::Other;
+        } else {
+            id = punctName(punct);
+        }
+        if (punct == Punct::RBrace && _openBraces > 0) --_openBraces;
     } else if (t.kind != TokenKind::EndOfInput) {
-        l.name = internInline(t.text);
+        id = internInline(t.text);
     }
-    l.depth = static_cast<std::uint8_t>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth);
-    if (l.punct == Punct::LBrace) ++_openBraces;
+    store(index, t.kind, static_cast<unsigned>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth), id);
+    if (punct == Punct::LBrace) ++_openBraces;
     ++_last;
 }
 
 void TokenView::finish()
 {
-    if (_last < 0 || _lexemes[_last].kind != TokenKind::EndOfInput) {
+    if (_last < 0 || lex(_last).kind != TokenKind::EndOfInput) {
         Token end;
         if (_last >= 0) end.location = location(_last);
         take(end);
     }
     const std::size_t needed = static_cast<std::size_t>(_last + 1 + kLookahead);
     if (needed > _capacity) growTo(needed);
-    for (int i = 1; i <= kLookahead; ++i) _lexemes[_last + i] = _lexemes[_last];
+    for (int i = 1; i <= kLookahead; ++i) _packed[_last + i] = _packed[_last];
 }
 
 SourceLocation TokenView::location(int i) const
@@ -186,7 +225,7 @@ SourceLocation TokenView::location(int i) const
 
 std::string_view TokenView::text(int i) const
 {
-    const Lexeme& l = lex(i);
+    const Lexeme l = lex(i);
     return l.name >= 0 ? name(l.name) : punctSpelling(l.punct);
 }
 
@@ -224,6 +263,7 @@ int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t sl
     _names.push_back(text);
     _builtinTypes.push_back(findBuiltinTypeName(text));
     _keywords.push_back(keywordOf(text));
+    _puncts.push_back(Punct::None);
     _slots[slot] = Slot{hash, id};
     if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
     return id;

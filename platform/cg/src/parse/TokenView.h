@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ast/Type.h"
@@ -12,11 +14,13 @@
 
 namespace cgfx {
 
-// One preprocessed token as the parser sees it, computed once: its kind, its
-// punctuator or keyword, the interned id of its text and its brace depth
-// (used to resynchronise after a syntax error). Eight bytes a token: an
-// effect has a token every three bytes or so. Where a token came from is
-// kept apart, once per source line (TokenView::location).
+// One preprocessed token as the parser sees it: its kind, its punctuator or
+// keyword, the interned id of its text and its brace depth (used to
+// resynchronise after a syntax error). The list stores four bytes a token
+// (kind, depth and name id packed; the punctuator and keyword belong to the
+// name) and lex() gives them back in this form: an effect has a token every
+// three bytes or so, and the list is the largest buffer of a compile. Where a
+// token came from is kept apart, once per source line (TokenView::location).
 struct Lexeme {
     TokenKind kind = TokenKind::EndOfInput;
     Punct punct = Punct::None;
@@ -31,7 +35,6 @@ struct Lexeme {
     int name = -1;
     static constexpr int kMaxDepth = 0xFF;
 };
-static_assert(sizeof(Lexeme) == 8);
 
 // The token list of one compile. Filled by the preprocessor through take();
 // the list always ends with an EndOfInput token once finish() has run. The
@@ -51,17 +54,23 @@ public:
     void finish();
 
     int size() const { return _last + 1; }
-    Lexeme& lex(int i) { return _lexemes[clamp(i)]; }
-    const Lexeme& lex(int i) const { return _lexemes[clamp(i)]; }
+    Lexeme lex(int i) const
+    {
+        const int at = clamp(i);
+        return decode(_packed[at], at);
+    }
     // The parser's lookahead, without the range check of lex(): after
     // finish(), positions up to kLookahead past the last token read copies
     // of the end of input.
     static constexpr int kLookahead = 4;
-    const Lexeme& ahead(int i) const
+    Lexeme ahead(int i) const
     {
         assert(i >= 0 && i <= _last + kLookahead);
-        return _lexemes[i];
+        return decode(_packed[i], i);
     }
+    // Makes token i the punctuator `punct` (the parser splits `>>` and `>=`
+    // where a `>` closes a list).
+    void setPunct(int i, Punct punct);
     std::string_view text(int i) const;
     // Where token i came from (a search: for messages).
     SourceLocation location(int i) const;
@@ -84,8 +93,37 @@ private:
         return i < 0 ? 0 : _last;
     }
 
+    // A packed token: kind in the low 3 bits, depth in the next 8, name id
+    // (kNoName for the end of input) in the top 21.
+    static constexpr unsigned kDepthShift = 3;
+    static constexpr unsigned kNameShift = 11;
+    static constexpr std::uint32_t kNoName = (1u << 21) - 1;
+    // Ids from kOverflowName on do not fit: the token holds kOverflowName
+    // and the id is in _overflowNames (an effect of two million names).
+    static constexpr std::uint32_t kOverflowName = kNoName - 1;
+    Lexeme decode(std::uint32_t packed, int index) const
+    {
+        Lexeme l;
+        l.kind = static_cast<TokenKind>(packed & 7u);
+        l.depth = static_cast<std::uint8_t>(packed >> kDepthShift);
+        std::uint32_t id = packed >> kNameShift;
+        if (id == kNoName) return l;
+        if (id == kOverflowName) [[unlikely]]
+            id = static_cast<std::uint32_t>(overflowName(index));
+        if (l.kind == TokenKind::Punctuator) {
+            l.punct = _puncts[id];
+            if (l.punct == Punct::Other) l.name = static_cast<int>(id);
+        } else {
+            l.name = static_cast<int>(id);
+            if (l.kind == TokenKind::Identifier) l.keyword = _keywords[id];
+        }
+        return l;
+    }
+    int overflowName(int index) const;
+    void store(std::size_t index, TokenKind kind, unsigned depth, int id);
+
     // The tokens, in a block of the compile-memory cache.
-    Lexeme* _lexemes = nullptr;
+    std::uint32_t* _packed = nullptr;
     std::size_t _capacity = 0;  // in tokens
     int _last = -1;             // index of the last token
     // The location of each run of tokens that share file and line.
@@ -99,6 +137,21 @@ private:
     std::vector<std::string_view> _names;
     std::vector<const TypeRef*> _builtinTypes;
     std::vector<Keyword> _keywords;
+    // The punctuator each name spells (Other for unusual ones, None for
+    // words and literals), and the name of each fixed punctuator (-1 until
+    // met).
+    std::vector<Punct> _puncts;
+    std::array<int, 256> _punctNames = makeNoPunctNames();
+    static constexpr std::array<int, 256> makeNoPunctNames()
+    {
+        std::array<int, 256> names{};
+        for (int& n : names) n = -1;
+        return names;
+    }
+    int punctName(Punct punct);
+    // Tokens whose name id is kOverflowName or above, with the id, in token
+    // order.
+    std::vector<std::pair<int, int>> _overflowNames;
     // Open-addressing table of the names: hash and id per slot (id -1: free).
     struct Slot {
         std::uint32_t hash = 0;

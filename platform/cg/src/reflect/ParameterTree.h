@@ -13,9 +13,6 @@ class ParameterTree {
 public:
     using Made = void (*)(ParameterObject& made, void* user);
 
-    // Arrays larger than this are refused when declared or created.
-    static constexpr int kMaxArraySize = 1 << 20;
-
     static void makeMembers(ParameterObject& p, Made made, void* user);
     static ParameterObject* element(ParameterObject& array, int index, Made made, void* user);
     static ParameterObject* member(ParameterObject& p, std::string_view name);

@@ -1,7 +1,7 @@
 #include "reflect/Reflector.h"
 
-#include "check/ErrorCodes.h"
 #include "front/Lexer.h"
+#include "front/Limits.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
@@ -103,9 +103,9 @@ TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
                 continue;
             }
             long long n = 0;
-            if (!_evaluator.integer(dims[i], n) || n <= 0 || n > ParameterTree::kMaxArraySize) {
-                _diagnostics.error(_tokens.location(dims[i]->token), InvalidArraySize,
-                                   n > ParameterTree::kMaxArraySize ? "array size too large"
+            if (!_evaluator.integer(dims[i], n) || n <= 0 || n > kLanguageLimits.maxArraySize) {
+                _diagnostics.error(_tokens.location(dims[i]->token), Diagnostics::InvalidArraySize,
+                                   n > kLanguageLimits.maxArraySize ? "array size too large"
                                                                      : "array size must be a positive constant");
                 n = 1;
             }

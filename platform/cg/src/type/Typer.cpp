@@ -119,6 +119,29 @@ Ty Typer::declaredType(const TypeSpec* spec, const Declarator& d, bool global) c
     return t;
 }
 
+Ty Typer::parameterType(const ParamDecl& p) const
+{
+    Ty t = declaredType(p.type, p.declarator, false);
+    if (_geometryVertices > 0 && t.dimCount < 3 && isAttribArray(p)) {
+        // AttribArray<T>: one T per vertex of the input primitive
+        for (int k = t.dimCount; k > 0; --k) t.dims[static_cast<std::size_t>(k)] = t.dims[static_cast<std::size_t>(k - 1)];
+        t.dims[0] = _geometryVertices;
+        ++t.dimCount;
+    }
+    return t;
+}
+
+bool Typer::isAttribArray(const ParamDecl& p) const
+{
+    // The parser keeps the element type of AttribArray<T>: the words before
+    // the parameter's name tell.
+    const int name = p.declarator.name;
+    if (name < 2 || _tokens.text(name - 1) != ">") return false;
+    for (int t = name - 2; t >= 0 && t >= name - 8; --t)
+        if (_tokens.text(t) == "AttribArray") return true;
+    return false;
+}
+
 bool Typer::isEntryUniform(const ParamDecl& p) const
 {
     if (p.qualifiers & QualUniform) return true;
@@ -290,7 +313,7 @@ void Typer::typeFunction(const FunctionDecl* f, int index)
     for (int i = 0; i < f->paramCount; ++i) {
         const ParamDecl& p = f->params[i];
         if (p.declarator.name < 0) continue;  // f(void)
-        const Ty t = declaredType(p.type, p.declarator, false);
+        const Ty t = parameterType(p);
         noteUserType(t);
         const bool uniform = f == _entry && isEntryUniform(p);
         Symbol& s = makeSymbol(uniform ? SymbolKind::EntryUniform : SymbolKind::Parameter, t, p.declarator.name);
@@ -662,7 +685,7 @@ const FunctionDecl* Typer::resolveOverload(const std::vector<const FunctionDecl*
         for (int i = 0; i < args && fits; ++i) {
             const Expr* a = e->kids()[firstArg + i];
             const ExprInfo& ai = _out.exprs[a];
-            const Ty p = declaredType(f->params[i].type, f->params[i].declarator, false);
+            const Ty p = parameterType(f->params[i]);
             const int r = a->kind == ExprKind::InitList ? 0 : conversionRank(ai.type, p, ai.untypedInt);
             if (r < 0) fits = false;
             cost += r;
@@ -884,8 +907,7 @@ Ty Typer::typeBuiltinCall(const Expr* e, int index)
     case BuiltinFamily::FloatToBits: need(1); info.type = Ty{withBase(arg(0).type.ref, BaseType::Int)}; break;
     case BuiltinFamily::Unsupported:
         fail(e->token, "'" + std::string(b.name) + "' has no GLSL translation");
-    case BuiltinFamily::Void:
-        fail(e->token, "'" + std::string(b.name) + "' belongs to geometry programs, which are not translated");
+    case BuiltinFamily::Void: info.type = scalarTy(BaseType::Void); break;
     }
     if (b.family == BuiltinFamily::OutSecond && args >= 2) noteWrite(e->kids()[2]);
     return record(e, info);

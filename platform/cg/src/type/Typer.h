@@ -43,6 +43,11 @@ public:
     // The type a declaration gives to one of its declarators.
     Ty declaredType(const TypeSpec* spec, const Declarator& d, bool global) const;
     bool isEntryUniform(const ParamDecl& p) const;
+    bool isAttribArray(const ParamDecl& p) const;
+    Ty parameterType(const ParamDecl& p) const;
+    // A geometry program's entry: its AttribArray parameters hold this many
+    // vertices (0 for the other stages).
+    void setGeometryVertices(int count) { _geometryVertices = count; }
 
 private:
     // Scopes
@@ -116,7 +121,8 @@ private:
     int _current = -1;        // index of the function being typed
     const FunctionDecl* _entry = nullptr;
     std::vector<bool> _writes;
-    bool _inParameterPath = false;  // typing a compile argument that names a parameter
+    bool _inParameterPath = false;
+    int _geometryVertices = 0;  // typing a compile argument that names a parameter
 };
 
 }  // namespace cgfx

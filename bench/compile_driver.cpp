@@ -1,0 +1,152 @@
+// compile_driver: compiles effects as one process, for the whole-process
+// comparisons of bench/run_compile_peers.sh and for timing a compile by hand.
+//
+//   compile_driver EFFECT
+//       cgCreateEffectFromFile on a context with the OpenGL states, then
+//       everything destroyed; exit status 1 when the effect does not compile
+//       (its listing on standard error).
+//   compile_driver --first EFFECT
+//       the same, printing the seconds of that first compile of the process.
+//   compile_driver --warm N EFFECT
+//       compiles it from file N + 1 times and prints the median seconds of
+//       the last N (the first pays the process's one-time costs).
+//   compile_driver --parameters COUNT N
+//       the full library road (TEQShaderEffect from a buffer, generated and
+//       released) for an effect of COUNT parameters of mixed kinds, N + 1
+//       times; prints the median seconds per parameter of the last N.
+//   compile_driver --write-inputs DIR
+//       writes the generated sources that the script times and prints one
+//       line per file: its label and its path.
+#include <Cg/cg.h>
+#include <Cg/cgGL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GeneratedSources.h"
+#include "TEQVisShader.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+bool compileFile(const char* path)
+{
+    CGcontext context = cgCreateContext();
+    cgGLRegisterStates(context);
+    cgSetAutoCompile(context, CG_COMPILE_MANUAL);
+    CGeffect effect = cgCreateEffectFromFile(context, path, nullptr);
+    if (!effect) {
+        const char* listing = cgGetLastListing(context);
+        std::fprintf(stderr, "%s does not compile\n%s", path, listing ? listing : "");
+    } else {
+        cgDestroyEffect(effect);
+    }
+    cgDestroyContext(context);
+    cgGetError();
+    return effect != nullptr;
+}
+
+bool generateFromBuffer(const std::string& text)
+{
+    TEQShaderEffect* effect = TEQShaderEffect::AddList(nullptr);
+    effect->setBuffer(text.c_str());
+    const bool ok = effect->Generate() != nullptr;
+    effect->Release();
+    TEQShaderParameters::DestroyShaderTextureFromDestroyList();
+    return ok;
+}
+
+// Median seconds of `runs` calls of `once` after one untimed call; negative
+// when a call fails.
+template <class F>
+double warmMedian(int runs, F once)
+{
+    if (!once()) return -1;
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        if (!once()) return -1;
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+int writeInputs(const fs::path& dir)
+{
+    constexpr std::size_t kMB = 1024 * 1024;
+    fs::create_directories(dir);
+    struct Input {
+        std::string label;
+        std::string file;
+        std::string (*make)(std::size_t);
+        std::size_t bytes;
+    };
+    std::vector<Input> all = {{"cg50KB", "effect50KB.cgfx", teqbench::generateCgfx, 50 * 1024}};
+    for (std::size_t mb : {1, 10}) {
+        const std::string m = std::to_string(mb) + "MB";
+        all.push_back({"cg" + m, "effect" + m + ".cgfx", teqbench::generateCgfx, mb * kMB});
+        all.push_back({"structs" + m, "structs" + m + ".cgfx", teqbench::generateCgfxWithStructs, mb * kMB});
+        all.push_back({"lua" + m, "source" + m + ".lua", teqbench::generateLua, mb * kMB});
+        all.push_back({"glsl" + m, "source" + m + ".frag", teqbench::generateGlsl, mb * kMB});
+    }
+    for (const Input& input : all) {
+        const fs::path path = dir / input.file;
+        if (!fs::exists(path)) {
+            const fs::path partial = dir / (input.file + ".part");
+            std::ofstream(partial, std::ios::binary) << input.make(input.bytes);
+            fs::rename(partial, path);
+        }
+        std::printf("%s %s\n", input.label.c_str(), path.c_str());
+    }
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: compile_driver EFFECT | --first EFFECT | --warm N EFFECT |\n"
+                 "       --parameters COUNT N | --write-inputs DIR\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 1 && a[0][0] != '-') return compileFile(argv[1]) ? 0 : 1;
+    if (a.size() == 2 && a[0] == "--first") {
+        const auto start = Clock::now();
+        if (!compileFile(argv[2])) return 1;
+        std::printf("%.9f\n", std::chrono::duration<double>(Clock::now() - start).count());
+        return 0;
+    }
+    if (a.size() == 3 && a[0] == "--warm") {
+        const double seconds = warmMedian(std::atoi(argv[2]), [&] { return compileFile(argv[3]); });
+        if (seconds < 0) return 1;
+        std::printf("%.9f\n", seconds);
+        return 0;
+    }
+    if (a.size() == 3 && a[0] == "--parameters") {
+        const int count = std::atoi(argv[2]);
+        const std::string text = teqbench::scalingEffect(teqbench::Mixed, count);
+        const double seconds = warmMedian(std::atoi(argv[3]), [&] { return generateFromBuffer(text); });
+        if (seconds < 0) {
+            std::fprintf(stderr, "the effect of %d parameters did not generate\n", count);
+            return 1;
+        }
+        std::printf("%.9f\n", seconds / count);
+        return 0;
+    }
+    if (a.size() == 2 && a[0] == "--write-inputs") return writeInputs(argv[2]);
+    return usage();
+}

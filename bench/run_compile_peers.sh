@@ -1,0 +1,129 @@
+#!/bin/sh
+# Effect compiles against their peers as a user times them: whole processes,
+# each started afresh, on the same generated inputs, in one run.
+#
+# 1. Time: hyperfine runs bench/compile_driver (cgCreateEffectFromFile on one
+#    file, then exit), `luac5.4 -p` and glslangValidator on sources of 1 MB
+#    and 10 MB. The effects have two shapes: the benchmark's own (many
+#    functions) and one struct per function, each returned by its function.
+#    Goals: at least 2x faster than luac for both shapes, at least 10x
+#    faster than glslang (medians).
+# 2. Peak memory: the maximum resident set of each 10 MB process
+#    (/usr/bin/time), per byte of source. It counts everything the process
+#    holds at its peak, the source text that the effect keeps for the GLSL
+#    back end included. Goal: at most 4 bytes per source byte.
+# 3. Scaling, warm: in one process each, the median of repeated compiles
+#    from file of the 10 MB and the 1 MB effect. Goal: 10 MB / 1 MB <= 11.
+# 4. Parameters through the full library road (TEQShaderEffect from a
+#    buffer, generated): seconds per parameter at 10,000 and 100,000
+#    parameters in one effect. Goal: linear within 15 %.
+# 5. A 50 KB effect compiled first in a fresh process, 21 processes. Goal:
+#    median below 2 ms.
+#
+# usage: bench/run_compile_peers.sh [BUILD_DIR]
+#   TEQ_BENCH_COMPILE_DIR  where the inputs are written once and kept
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+sh "$here/../scripts/install-deps.sh" --bench
+build=${1:-$here/../build/release}
+driver=$build/bench/compile_driver
+inputs=${TEQ_BENCH_COMPILE_DIR:-${TMPDIR:-/tmp}/teq_bench_compile}
+[ -x "$driver" ] || { echo "no program at $driver (build with the benchmarks, not a sanitizer build)" >&2; exit 1; }
+for tool in hyperfine luac5.4 glslangValidator python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$driver" --write-inputs "$inputs" > "$work/inputs.txt"
+path() { sed -n "s/^$1 //p" "$work/inputs.txt"; }
+
+# 1. Whole-process times.
+for size in 1MB 10MB; do
+  hyperfine -N --warmup 3 --min-runs 10 --style none --export-json "$work/time_$size.json" \
+    "$driver $(path cg$size)" "$driver $(path structs$size)" \
+    "luac5.4 -p $(path lua$size)" "glslangValidator $(path glsl$size)" > /dev/null 2>&1
+done
+
+# 2. Peak resident set, the median of three runs of each.
+peak() {
+  for run in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p
+}
+for label in cg10MB structs10MB; do
+  echo "$label $(peak "$driver" "$(path $label)")" >> "$work/peaks.txt"
+done
+echo "lua10MB $(peak luac5.4 -p "$(path lua10MB)")" >> "$work/peaks.txt"
+echo "glsl10MB $(peak glslangValidator "$(path glsl10MB)")" >> "$work/peaks.txt"
+
+# 3. Warm scaling from file.
+for label in cg1MB cg10MB structs1MB structs10MB; do
+  echo "$label $("$driver" --warm 9 "$(path $label)")" >> "$work/warm.txt"
+done
+
+# 4. Parameters through the library.
+echo "10000 $("$driver" --parameters 10000 21)" >> "$work/parameters.txt"
+echo "100000 $("$driver" --parameters 100000 5)" >> "$work/parameters.txt"
+
+# 5. First compiles in fresh processes.
+for run in $(seq 21); do "$driver" --first "$(path cg50KB)"; done > "$work/first.txt"
+
+python3 - "$work" <<'PY'
+import json, os, statistics, sys
+work = sys.argv[1]
+paths = dict(line.split() for line in open(os.path.join(work, "inputs.txt")))
+size = {label: os.path.getsize(p) for label, p in paths.items()}
+verdicts = []
+def goal(text, ok):
+    verdicts.append(ok)
+    print("goal %s: %s" % (text, "met" if ok else "MISSED"))
+
+print("## Whole processes (hyperfine medians, ms; mean ± σ in brackets)")
+print("| input | compile_driver, benchmark shape | compile_driver, one struct per function | luac5.4 -p | glslangValidator | luac / shape | luac / structs | glslang / shape |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|")
+ratios = {}
+for mb in ("1MB", "10MB"):
+    results = json.load(open(os.path.join(work, "time_%s.json" % mb)))["results"]
+    cg, structs, lua, glsl = results
+    cell = lambda r: "%.1f (%.1f ± %.1f)" % (r["median"] * 1e3, r["mean"] * 1e3, r["stddev"] * 1e3)
+    ratios[mb] = (lua["median"] / cg["median"], lua["median"] / structs["median"], glsl["median"] / cg["median"])
+    print("| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f |" % ((mb, cell(cg), cell(structs), cell(lua), cell(glsl)) + ratios[mb]))
+print()
+goal("x luac >= 2 at 1 MB and 10 MB, both shapes (lowest %.2f)" % min(min(r[:2]) for r in ratios.values()),
+     all(min(r[:2]) >= 2 for r in ratios.values()))
+goal("x glslang >= 10 at 1 MB and 10 MB (lowest %.2f)" % min(r[2] for r in ratios.values()),
+     all(r[2] >= 10 for r in ratios.values()))
+
+print("\n## Peak resident set at 10 MB (median of 3 processes)")
+print("| process | peak MB | per source byte |")
+print("|---|---:|---:|")
+per = {}
+for line in open(os.path.join(work, "peaks.txt")):
+    label, kb = line.split()
+    per[label] = int(kb) * 1024 / size[label]
+    print("| %s | %.1f | %.2f |" % (label, int(kb) / 1024, per[label]))
+print()
+goal("peak bytes per source byte <= 4, both shapes (highest %.2f; luac %.2f)"
+     % (max(per["cg10MB"], per["structs10MB"]), per["lua10MB"]), max(per["cg10MB"], per["structs10MB"]) <= 4)
+
+print("\n## Warm compiles from file, in one process (median of 9)")
+warm = dict((l.split()[0], float(l.split()[1])) for l in open(os.path.join(work, "warm.txt")))
+for shape in ("cg", "structs"):
+    print("%-8s 1 MB %.2f ms, 10 MB %.2f ms: 10 MB / 1 MB = %.2f" % (shape, warm[shape + "1MB"] * 1e3,
+          warm[shape + "10MB"] * 1e3, warm[shape + "10MB"] / warm[shape + "1MB"]))
+worst = max(warm[s + "10MB"] / warm[s + "1MB"] for s in ("cg", "structs"))
+goal("10 MB / 1 MB <= 11, both shapes (highest %.2f)" % worst, worst <= 11)
+
+print("\n## Parameters in one effect, full library road (median seconds per parameter)")
+params = dict((int(l.split()[0]), float(l.split()[1])) for l in open(os.path.join(work, "parameters.txt")))
+for count, seconds in sorted(params.items()):
+    print("%7d parameters: %.2f us each" % (count, seconds * 1e6))
+growth = params[100000] / params[10000]
+goal("linear within 15 %% from 10,000 to 100,000 (100k / 10k per parameter: %.2f)" % growth, abs(growth - 1) <= 0.15)
+
+first = sorted(float(l) for l in open(os.path.join(work, "first.txt")))
+print("\n## 50 KB effect, first compile of a fresh process (%d processes)" % len(first))
+print("median %.3f ms, fastest %.3f, slowest %.3f" % (statistics.median(first) * 1e3, first[0] * 1e3, first[-1] * 1e3))
+goal("median < 2 ms", statistics.median(first) < 2e-3)
+
+print("\n%d goals met, %d missed" % (verdicts.count(True), verdicts.count(False)))
+PY
