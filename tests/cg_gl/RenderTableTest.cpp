@@ -96,6 +96,27 @@ std::vector<RenderCase> cases()
          "float4 fs() : COLOR { int a = 7; int b = -7; return float4(a / 2, b / 2, a % 3, (float)(a > 5)); }\n" +
              technique("fs()"),
          {{2, 5, 0, {3, -3, 1, 1}}}},
+        // switch falls through to the next label without a break; mod is
+        // floor-based where fmod truncates; GLSL spellings are their Cg forms.
+        {"SwitchModAndGlslSpellings",
+         R"(float pick(int k)
+{
+    float r = 0;
+    switch (k) {
+    case 0: r = 10; break;
+    case 1: r += 1;
+    case 2: r += 2; break;
+    default: r = -1;
+    }
+    return r;
+}
+float4 fs() : COLOR
+{
+    vec2 m = vec2(mod(-7.0, 3.0), fract(-1.25));
+    return float4(pick(1), pick(5), m.x, mix(0.0, 10.0, m.y));
+}
+)" + technique("fs()"),
+         {{3, 3, 0, {3, -1, 2, 7.5f}}}},
         {"HalfAndFixedAreFloat",
          "float4 fs() : COLOR { half h = 1.0 / 3.0; fixed f = 2.5; return float4(h * 3, f, 0, 1); }\n" + technique("fs()"),
          {{1, 1, 0, {1, 2.5f, 0, 1}}}},

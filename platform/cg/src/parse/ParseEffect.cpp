@@ -3,6 +3,7 @@
 
 namespace cgfx {
 
+// technique := 'technique' [ word ] [ annotations ] '{' { pass } '}' [ ';' ]
 Decl* Parser::parseTechnique()
 {
     TechniqueDecl* t = _arena.make<TechniqueDecl>();
@@ -35,6 +36,7 @@ Decl* Parser::parseTechnique()
     return d;
 }
 
+// pass := 'pass' [ word ] [ annotations ] state-block [ ';' ]
 void Parser::parsePass(PassDecl& pass)
 {
     pass.keyword = advance();
@@ -44,6 +46,8 @@ void Parser::parsePass(PassDecl& pass)
     accept(Punct::Semi);
 }
 
+// state-block := '{' { ';' | state-assignment } '}'
+// state-assignment := word [ '[' expression ']' ] '=' state-value ';'
 void Parser::parseStateBlock(StateAssignment*& list, int& count)
 {
     expect(Punct::LBrace, "'{'");
@@ -76,6 +80,7 @@ void Parser::parseStateBlock(StateAssignment*& list, int& count)
     count = static_cast<int>(states.size());
 }
 
+// state-value := '<' word '>' | assignment
 Expr* Parser::parseStateValue()
 {
     if (atPunct(Punct::Less)) {

@@ -150,6 +150,7 @@ Expr* Parser::makeNodeFromStack(ExprKind kind, Op op, int token, std::size_t mar
     return e;
 }
 
+// expression := assignment { ',' assignment }
 Expr* Parser::parseExpression()
 {
     Expr* e = parseAssignment();
@@ -161,6 +162,9 @@ Expr* Parser::parseExpression()
     return makeNodeFromStack(ExprKind::Comma, Op::None, token, mark);
 }
 
+// assignment := conditional [ assignment-operator ( brace-list | assignment ) ]
+// assignment-operator := '=' | '+=' | '-=' | '*=' | '/=' | '%=' | '<<=' | '>>='
+//                      | '&=' | '|=' | '^='
 Expr* Parser::parseAssignment()
 {
     NestingGuard guard(*this);
@@ -188,6 +192,7 @@ Expr* Parser::parseAssignment()
     return makeNode(ExprKind::Assign, op, token, {left, right});
 }
 
+// conditional := binary [ '?' assignment ':' conditional ]
 Expr* Parser::parseConditional()
 {
     Expr* condition = parseBinary(1);
@@ -200,6 +205,10 @@ Expr* Parser::parseConditional()
     return makeNode(ExprKind::Ternary, Op::None, token, {condition, whenTrue, whenFalse});
 }
 
+// binary := unary { binary-operator binary }, by precedence climbing, from
+// the loosest: '||', '&&', '|', '^', '&', '==' '!=', '<' '>' '<=' '>=',
+// '<<' '>>', '+' '-', '*' '/' '%' (left-associative). In annotations the
+// comparisons and shifts are not operators.
 Expr* Parser::parseBinary(int minPrecedence)
 {
     Expr* left = parseUnary();
@@ -212,6 +221,9 @@ Expr* Parser::parseBinary(int minPrecedence)
     }
 }
 
+// unary := ( '-' | '+' | '!' | '~' | '++' | '--' ) unary
+//        | '(' type ')' unary
+//        | postfix
 Expr* Parser::parseUnary()
 {
     Op op = Op::None;
@@ -248,6 +260,9 @@ Expr* Parser::parseUnary()
     return parsePostfix(parsePrimary());
 }
 
+// postfix := primary { '[' expression ']' | '.' word | arguments | '++' | '--'
+//                     | '::' word }
+// Only a name, a member or a scoped name can be called.
 Expr* Parser::parsePostfix(Expr* e)
 {
     for (;;) {
@@ -296,6 +311,8 @@ Expr* Parser::parsePostfix(Expr* e)
     }
 }
 
+// arguments := '(' [ argument { ',' argument } ] ')'
+// argument := ( brace-list | assignment ) [ ':' semantic ]
 void Parser::parseArguments()
 {
     expect(Punct::LParen, "'('");
@@ -317,6 +334,8 @@ void Parser::parseArguments()
     expect(Punct::RParen, "')'");
 }
 
+// The value of an integer or floating-point literal: decimal, octal and
+// hexadecimal integers; a decimal integer with a float suffix is a float.
 double Parser::parseNumber(int token, bool& isFloat)
 {
     const std::string_view text = _tokens.text(token);
@@ -360,6 +379,10 @@ double Parser::numberOf(int token, bool& isFloat)
     return known.value;
 }
 
+// primary := number | string { string } | '(' expression ')' | brace-list
+//          | 'true' | 'false' | compile | sampler-state
+//          | type arguments   (a constructor: float3(1, 2, 3))
+//          | word
 Expr* Parser::parsePrimary()
 {
     const Lexeme& l = lx();
@@ -423,6 +446,8 @@ Expr* Parser::parsePrimary()
     return makeExpr(ExprKind::Name, advance());
 }
 
+// compile := 'compile' word [ string { string } ] word arguments
+// (the profile, its options, the entry function and its uniform arguments)
 Expr* Parser::parseCompile()
 {
     advance();  // compile
@@ -441,6 +466,8 @@ Expr* Parser::parseCompile()
     return e;
 }
 
+// brace-list := '{' [ item { ',' item } [ ',' ] ] '}'
+// item := brace-list | assignment
 Expr* Parser::parseInitList()
 {
     NestingGuard guard(*this);
@@ -458,6 +485,7 @@ Expr* Parser::parseInitList()
     return makeNodeFromStack(ExprKind::InitList, Op::None, token, mark);
 }
 
+// sampler-state := 'sampler_state' state-block
 Expr* Parser::parseSamplerState()
 {
     Expr* e = makeExpr(ExprKind::SamplerState, advance());

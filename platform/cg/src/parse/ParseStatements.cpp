@@ -11,6 +11,9 @@ Stmt* Parser::makeStmt(StmtKind kind, int token)
     return s;
 }
 
+// block := '{' { statement } '}'
+// A statement with a syntax error is skipped to the next `;` or `}` of the
+// block's level, and parsing goes on.
 Stmt* Parser::parseBlock()
 {
     NestingGuard guard(*this);
@@ -69,6 +72,8 @@ bool Parser::startsDeclaration() const
     return atWord() && lx().keyword == Keyword::None && atWord(1) && lx(1).keyword == Keyword::None;
 }
 
+// local-declaration := struct-declaration | typedef | declaration-or-function
+// (a local function is a syntax error)
 Stmt* Parser::parseLocalDeclaration()
 {
     const int start = _pos;
@@ -97,6 +102,10 @@ void Parser::skipAttributes()
     }
 }
 
+// statement := attributes ( block | ';' | if | for | while | do-while
+//              | return | jump | switch | case-label | default-label
+//              | local-declaration | expression-statement )
+// attributes := { '[' word [ '(' ... ')' ] ']' }
 Stmt* Parser::parseStatement()
 {
     NestingGuard guard(*this);
@@ -105,96 +114,124 @@ Stmt* Parser::parseStatement()
     if (atPunct(Punct::LBrace)) return parseBlock();
     if (accept(Punct::Semi)) return makeStmt(StmtKind::Empty, start);
     switch (lx().keyword) {
-    case Keyword::If: {
-        advance();
-        Stmt* s = makeStmt(StmtKind::If, start);
-        s->elseBody = nullptr;
-        expect(Punct::LParen, "'('");
-        s->expr = parseExpression();
-        expect(Punct::RParen, "')'");
-        s->body = parseStatement();
-        if (atKeyword(Keyword::Else)) {
-            advance();
-            s->elseBody = parseStatement();
-        }
-        return s;
-    }
-    case Keyword::For: {
-        advance();
-        Stmt* s = makeStmt(StmtKind::For, start);
-        s->step = nullptr;
-        expect(Punct::LParen, "'('");
-        pushTypeScope();
-        struct Pop {
-            Parser& p;
-            ~Pop() { p.popTypeScope(); }
-        } pop{*this};
-        if (!accept(Punct::Semi)) {
-            if (startsDeclaration()) {
-                s->init = parseLocalDeclaration();
-            } else {
-                Stmt* init = makeStmt(StmtKind::Expr, _pos);
-                init->expr = parseExpression();
-                expect(Punct::Semi, "';'");
-                s->init = init;
-            }
-        }
-        if (!atPunct(Punct::Semi)) s->expr = parseExpression();
-        expect(Punct::Semi, "';'");
-        if (!atPunct(Punct::RParen)) s->step = parseExpression();
-        expect(Punct::RParen, "')'");
-        s->body = parseStatement();
-        return s;
-    }
-    case Keyword::While: {
-        advance();
-        Stmt* s = makeStmt(StmtKind::While, start);
-        expect(Punct::LParen, "'('");
-        s->expr = parseExpression();
-        expect(Punct::RParen, "')'");
-        s->body = parseStatement();
-        return s;
-    }
-    case Keyword::Do: {
-        advance();
-        Stmt* s = makeStmt(StmtKind::Do, start);
-        s->body = parseStatement();
-        if (!atKeyword(Keyword::While)) syntaxError("'while'");
-        advance();
-        expect(Punct::LParen, "'('");
-        s->expr = parseExpression();
-        expect(Punct::RParen, "')'");
-        expect(Punct::Semi, "';'");
-        return s;
-    }
-    case Keyword::Return: {
-        advance();
-        Stmt* s = makeStmt(StmtKind::Return, start);
-        if (!atPunct(Punct::Semi)) s->expr = parseExpression();
-        expect(Punct::Semi, "';'");
-        return s;
-    }
+    case Keyword::If: return parseIf(start);
+    case Keyword::For: return parseFor(start);
+    case Keyword::While: return parseWhile(start);
+    case Keyword::Do: return parseDoWhile(start);
+    case Keyword::Return: return parseReturn(start);
     case Keyword::Break:
     case Keyword::Continue:
-    case Keyword::Discard: {
-        const Keyword k = lx().keyword;
-        advance();
-        expect(Punct::Semi, "';'");
-        return makeStmt(k == Keyword::Break ? StmtKind::Break
-                                            : (k == Keyword::Continue ? StmtKind::Continue : StmtKind::Discard),
-                        start);
-    }
-    default:
-        break;
+    case Keyword::Discard: return parseJump(start);
+    default: break;
     }
     if (Stmt* s = parseSwitchOrLabel()) return s;
     if (startsDeclaration()) return parseLocalDeclaration();
+    return parseExpressionStatement(start);
+}
+
+// condition := '(' expression ')'
+Expr* Parser::parseCondition()
+{
+    expect(Punct::LParen, "'('");
+    Expr* e = parseExpression();
+    expect(Punct::RParen, "')'");
+    return e;
+}
+
+// if := 'if' condition statement [ 'else' statement ]
+Stmt* Parser::parseIf(int start)
+{
+    advance();
+    Stmt* s = makeStmt(StmtKind::If, start);
+    s->elseBody = nullptr;
+    s->expr = parseCondition();
+    s->body = parseStatement();
+    if (atKeyword(Keyword::Else)) {
+        advance();
+        s->elseBody = parseStatement();
+    }
+    return s;
+}
+
+// for := 'for' '(' ( ';' | local-declaration | expression-statement ) [ expression ] ';'
+//        [ expression ] ')' statement
+Stmt* Parser::parseFor(int start)
+{
+    advance();
+    Stmt* s = makeStmt(StmtKind::For, start);
+    s->step = nullptr;
+    expect(Punct::LParen, "'('");
+    // Types declared in the header are seen by the body and no further.
+    pushTypeScope();
+    struct Pop {
+        Parser& p;
+        ~Pop() { p.popTypeScope(); }
+    } pop{*this};
+    if (!accept(Punct::Semi)) s->init = startsDeclaration() ? parseLocalDeclaration() : parseExpressionStatement(_pos);
+    if (!atPunct(Punct::Semi)) s->expr = parseExpression();
+    expect(Punct::Semi, "';'");
+    if (!atPunct(Punct::RParen)) s->step = parseExpression();
+    expect(Punct::RParen, "')'");
+    s->body = parseStatement();
+    return s;
+}
+
+// expression-statement := expression ';'
+Stmt* Parser::parseExpressionStatement(int start)
+{
     Stmt* s = makeStmt(StmtKind::Expr, start);
     s->expr = parseExpression();
     expect(Punct::Semi, "';'");
     return s;
 }
 
+// while := 'while' condition statement
+Stmt* Parser::parseWhile(int start)
+{
+    advance();
+    Stmt* s = makeStmt(StmtKind::While, start);
+    s->expr = parseCondition();
+    s->body = parseStatement();
+    return s;
+}
+
+// do-while := 'do' statement 'while' condition ';'
+Stmt* Parser::parseDoWhile(int start)
+{
+    advance();
+    Stmt* s = makeStmt(StmtKind::Do, start);
+    s->body = parseStatement();
+    if (!atKeyword(Keyword::While)) syntaxError("'while'");
+    advance();
+    s->expr = parseCondition();
+    expect(Punct::Semi, "';'");
+    return s;
+}
+
+// return := 'return' [ expression ] ';'
+Stmt* Parser::parseReturn(int start)
+{
+    advance();
+    Stmt* s = makeStmt(StmtKind::Return, start);
+    if (!atPunct(Punct::Semi)) s->expr = parseExpression();
+    expect(Punct::Semi, "';'");
+    return s;
+}
+
+// jump := ( 'break' | 'continue' | 'discard' ) ';'
+Stmt* Parser::parseJump(int start)
+{
+    const Keyword k = lx().keyword;
+    advance();
+    expect(Punct::Semi, "';'");
+    return makeStmt(k == Keyword::Break ? StmtKind::Break
+                                        : (k == Keyword::Continue ? StmtKind::Continue : StmtKind::Discard),
+                    start);
+}
+
+// switch := 'switch' condition block
+// case-label := 'case' conditional ':'       (inside a switch only)
+// default-label := 'default' ':'             (inside a switch only)
 Stmt* Parser::parseSwitchOrLabel()
 {
     // `switch`, `case` and `default` are words here, not keywords, so that
@@ -205,9 +242,7 @@ Stmt* Parser::parseSwitchOrLabel()
     if (word == _switchWord && _switchWord >= 0 && atPunct(Punct::LParen, 1)) {
         advance();
         Stmt* s = makeStmt(StmtKind::Switch, start);
-        expect(Punct::LParen, "'('");
-        s->expr = parseExpression();
-        expect(Punct::RParen, "')'");
+        s->expr = parseCondition();
         if (!atPunct(Punct::LBrace)) syntaxError("'{'");
         ++_switchDepth;
         struct Leave {

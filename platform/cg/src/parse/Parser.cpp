@@ -24,6 +24,9 @@ Parser::NestingGuard::NestingGuard(Parser& p) : _p(p)
     }
 }
 
+// effect := { external-declaration } end-of-input
+// A declaration with a syntax error is skipped to the next top-level `;` or
+// `}`, and parsing goes on.
 ParseResult Parser::parse()
 {
     std::vector<Decl*> decls;
@@ -195,96 +198,125 @@ void Parser::popTypeScope()
     }
 }
 
+// type := keyword-type | signed-type | matrix-or-vector | named-type
 const TypeSpec* Parser::parseType()
 {
     const int start = _pos;
-    const Lexeme& l = lx();
-    TypeRef t;
-    auto simple = [&](BaseType b) { t.base = b; advance(); };
-    switch (l.keyword) {
-    case Keyword::Bool: simple(BaseType::Bool); break;
-    case Keyword::Double: simple(BaseType::Double); break;
-    case Keyword::Fixed: simple(BaseType::Fixed); break;
-    case Keyword::Float: simple(BaseType::Float); break;
-    case Keyword::Half: simple(BaseType::Half); break;
-    case Keyword::Int: case Keyword::Char: case Keyword::Short: case Keyword::Long:
-        simple(BaseType::Int);
-        break;
-    case Keyword::Signed: case Keyword::Unsigned: {
-        const bool isUnsigned = l.keyword == Keyword::Unsigned;
-        advance();
-        if (atKeyword(Keyword::Int) || atKeyword(Keyword::Char) || atKeyword(Keyword::Short) ||
-            atKeyword(Keyword::Long))
-            advance();
-        t.base = isUnsigned ? BaseType::UInt : BaseType::Int;
-        break;
+    switch (lx().keyword) {
+    case Keyword::Signed:
+    case Keyword::Unsigned: return builtinSpec(parseSignedType(), start);
+    case Keyword::Matrix:
+    case Keyword::Vector: return builtinSpec(parseMatrixOrVector(), start);
+    case Keyword::None: return parseNamedType();
+    default: return builtinSpec(parseKeywordType(), start);
     }
-    case Keyword::Void: simple(BaseType::Void); break;
-    case Keyword::String: simple(BaseType::String); break;
+}
+
+// keyword-type := 'bool' | 'double' | 'fixed' | 'float' | 'half'
+//               | 'int' | 'char' | 'short' | 'long' | 'void' | 'string'
+//               | 'texture' | 'texture1D' | ... | 'sampler' | 'sampler2D' | ...
+//               | 'pixelshader' | 'vertexshader'
+// (char, short and long are int; every texture keyword is one texture type)
+TypeRef Parser::parseKeywordType()
+{
+    TypeRef t;
+    switch (lx().keyword) {
+    case Keyword::Bool: t.base = BaseType::Bool; break;
+    case Keyword::Double: t.base = BaseType::Double; break;
+    case Keyword::Fixed: t.base = BaseType::Fixed; break;
+    case Keyword::Float: t.base = BaseType::Float; break;
+    case Keyword::Half: t.base = BaseType::Half; break;
+    case Keyword::Int: case Keyword::Char: case Keyword::Short: case Keyword::Long:
+        t.base = BaseType::Int;
+        break;
+    case Keyword::Void: t.base = BaseType::Void; break;
+    case Keyword::String: t.base = BaseType::String; break;
     case Keyword::Texture: case Keyword::Texture1D: case Keyword::Texture2D:
     case Keyword::Texture3D: case Keyword::TextureCUBE: case Keyword::TextureRECT:
-        simple(BaseType::Texture);
+        t.base = BaseType::Texture;
         break;
-    case Keyword::Sampler: simple(BaseType::Sampler); break;
-    case Keyword::Sampler1D: simple(BaseType::Sampler1D); break;
-    case Keyword::Sampler2D: simple(BaseType::Sampler2D); break;
-    case Keyword::Sampler3D: simple(BaseType::Sampler3D); break;
-    case Keyword::SamplerCUBE: simple(BaseType::SamplerCUBE); break;
-    case Keyword::SamplerRECT: simple(BaseType::SamplerRECT); break;
-    case Keyword::PixelShader: simple(BaseType::PixelShader); break;
-    case Keyword::VertexShader: simple(BaseType::VertexShader); break;
-    case Keyword::Matrix: case Keyword::Vector: {
-        // matrix<T, R, C>, vector<T, N>; bare: float4x4, float4
-        const bool isMatrix = l.keyword == Keyword::Matrix;
+    case Keyword::Sampler: t.base = BaseType::Sampler; break;
+    case Keyword::Sampler1D: t.base = BaseType::Sampler1D; break;
+    case Keyword::Sampler2D: t.base = BaseType::Sampler2D; break;
+    case Keyword::Sampler3D: t.base = BaseType::Sampler3D; break;
+    case Keyword::SamplerCUBE: t.base = BaseType::SamplerCUBE; break;
+    case Keyword::SamplerRECT: t.base = BaseType::SamplerRECT; break;
+    case Keyword::PixelShader: t.base = BaseType::PixelShader; break;
+    case Keyword::VertexShader: t.base = BaseType::VertexShader; break;
+    default: syntaxError("a type");
+    }
+    advance();
+    return t;
+}
+
+// signed-type := ( 'signed' | 'unsigned' ) [ 'int' | 'char' | 'short' | 'long' ]
+TypeRef Parser::parseSignedType()
+{
+    TypeRef t;
+    const bool isUnsigned = atKeyword(Keyword::Unsigned);
+    advance();
+    if (atKeyword(Keyword::Int) || atKeyword(Keyword::Char) || atKeyword(Keyword::Short) || atKeyword(Keyword::Long))
         advance();
-        t = TypeRef{BaseType::Float, static_cast<std::uint8_t>(isMatrix ? 4 : 0), 4, -1};
-        if (accept(Punct::Less)) {
-            const TypeSpec* element = parseType();
-            t.base = element->type.base;
-            int sizes[2] = {4, 4};
-            const int n = isMatrix ? 2 : 1;
-            for (int i = 0; i < n; ++i) {
-                expect(Punct::Comma, "','");
-                if (lx().kind != TokenKind::IntLiteral) syntaxError("a size");
-                sizes[i] = std::atoi(std::string(_tokens.text(_pos)).c_str());
-                advance();
-                if (sizes[i] < 1 || sizes[i] > 4) syntaxError("a size from 1 to 4");
-            }
-            if (!splitGreater()) syntaxError("'>'");
-            if (isMatrix) {
-                t.rows = static_cast<std::uint8_t>(sizes[0]);
-                t.cols = static_cast<std::uint8_t>(sizes[1]);
-            } else {
-                t.cols = static_cast<std::uint8_t>(sizes[0]);
-            }
-        }
-        break;
-    }
-    case Keyword::None: {
-        if (l.kind != TokenKind::Identifier) syntaxError("a type");
-        const int name = l.name;
-        if (static_cast<std::size_t>(name) < _typeOf.size() && _typeOf[static_cast<std::size_t>(name)]) {
-            advance();
-            return _typeOf[static_cast<std::size_t>(name)];
-        }
-        const TypeRef* builtin = _tokens.builtinType(name);
-        if (!builtin) syntaxError("a type");
+    t.base = isUnsigned ? BaseType::UInt : BaseType::Int;
+    return t;
+}
+
+// matrix-or-vector := 'matrix' [ '<' type ',' size ',' size '>' ]
+//                   | 'vector' [ '<' type ',' size '>' ]
+// size := integer-literal from 1 to 4
+TypeRef Parser::parseMatrixOrVector()
+{
+    // Bare, `matrix` is float4x4 and `vector` float4.
+    const bool isMatrix = atKeyword(Keyword::Matrix);
+    advance();
+    TypeRef t{BaseType::Float, static_cast<std::uint8_t>(isMatrix ? 4 : 0), 4, -1};
+    if (!accept(Punct::Less)) return t;
+    const TypeSpec* element = parseType();
+    t.base = element->type.base;
+    int sizes[2] = {4, 4};
+    const int n = isMatrix ? 2 : 1;
+    for (int i = 0; i < n; ++i) {
+        expect(Punct::Comma, "','");
+        if (lx().kind != TokenKind::IntLiteral) syntaxError("a size");
+        sizes[i] = std::atoi(std::string(_tokens.text(_pos)).c_str());
         advance();
-        if (builtin->base == BaseType::AttribArray) {
-            // AttribArray<T>: the per-vertex inputs of a geometry or
-            // tessellation program; the element type is what matters here.
-            expect(Punct::Less, "'<'");
-            const TypeSpec* element = parseType();
-            if (!splitGreater()) syntaxError("'>'");
-            return element;
-        }
-        t = *builtin;
-        break;
+        if (sizes[i] < 1 || sizes[i] > 4) syntaxError("a size from 1 to 4");
     }
-    default:
-        syntaxError("a type");
+    if (!splitGreater()) syntaxError("'>'");
+    if (isMatrix) {
+        t.rows = static_cast<std::uint8_t>(sizes[0]);
+        t.cols = static_cast<std::uint8_t>(sizes[1]);
+    } else {
+        t.cols = static_cast<std::uint8_t>(sizes[0]);
     }
-    return builtinSpec(t, start);
+    return t;
+}
+
+// named-type := type-name | built-in-type-name | 'AttribArray' '<' type '>'
+// A type name is a struct, interface or typedef declared before; a built-in
+// name is float4, half3x3, bool2 and the like.
+const TypeSpec* Parser::parseNamedType()
+{
+    const int start = _pos;
+    const Lexeme& l = lx();
+    if (l.kind != TokenKind::Identifier) syntaxError("a type");
+    const int name = l.name;
+    if (static_cast<std::size_t>(name) < _typeOf.size() && _typeOf[static_cast<std::size_t>(name)]) {
+        advance();
+        return _typeOf[static_cast<std::size_t>(name)];
+    }
+    const TypeRef* builtin = _tokens.builtinType(name);
+    if (!builtin) syntaxError("a type");
+    advance();
+    if (builtin->base == BaseType::AttribArray) {
+        // AttribArray<T>: the per-vertex inputs of a geometry or
+        // tessellation program; the element type is what matters here.
+        expect(Punct::Less, "'<'");
+        const TypeSpec* element = parseType();
+        if (!splitGreater()) syntaxError("'>'");
+        return element;
+    }
+    return builtinSpec(*builtin, start);
 }
 
 const TypeSpec* Parser::builtinSpec(const TypeRef& type, int token)
@@ -307,6 +339,8 @@ const TypeSpec* Parser::builtinSpec(const TypeRef& type, int token)
 
 // ---------------------------------------------------------- declarations
 
+// external-declaration := ';' | technique | struct-declaration | typedef
+//                       | buffer-block | declaration-or-function
 void Parser::parseExternalDeclaration(std::vector<Decl*>& out)
 {
     if (accept(Punct::Semi)) return;
@@ -326,6 +360,13 @@ void Parser::parseExternalDeclaration(std::vector<Decl*>& out)
     if (d) out.push_back(d);
 }
 
+// qualifiers := { qualifier | 'precise' | modifier }
+// qualifier := 'const' | 'static' | 'uniform' | 'extern' | 'shared' | 'volatile'
+//            | 'inline' | 'in' | 'out' | 'inout' | 'varying' | 'packed'
+//            | 'row_major' | 'column_major'
+// modifier := word   (a profile or program modifier: a word that is not a
+//                     type and has another word after it; only where
+//                     `modifiers` is given)
 std::uint32_t Parser::parseQualifiers(std::vector<int>* modifiers)
 {
     std::uint32_t q = 0;
@@ -376,6 +417,7 @@ bool Parser::atPrecise(int offset) const
     return isTypeName(next.name) || atWord(offset + 2);
 }
 
+// declarator-name := word   (reserved words too: a sampler called `texture`)
 int Parser::parseDeclaratorName()
 {
     // Reserved words are accepted as names (a sampler called `texture`).
@@ -383,6 +425,10 @@ int Parser::parseDeclaratorName()
     return advance();
 }
 
+// declaration-or-function := qualifiers ( type | word ) ( ';' | declarator-name
+//                            ( function-rest | declarators-rest ) )
+// The word in place of a type is a type nobody declared (`Foo x;`), left to
+// the checks. `uniform float4;` declares nothing.
 Decl* Parser::parseDeclarationOrFunction(bool global)
 {
     const int start = _pos;
@@ -421,6 +467,7 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
     return d;
 }
 
+// declarators-rest := declarator-tail { ',' declarator-name declarator-tail } ';'
 VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                       bool allowInit)
 {
@@ -444,6 +491,9 @@ VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* 
     return v;
 }
 
+// declarator-tail := dims [ ':' semantic ] [ annotations ] [ ':' semantic ]
+//                    [ '=' initializer ]
+// (the second semantic: some files write the annotations first)
 void Parser::parseDeclaratorTail(Declarator& d, bool allowInit)
 {
     d.dims = parseDims(d.dimCount);
@@ -454,6 +504,7 @@ void Parser::parseDeclaratorTail(Declarator& d, bool allowInit)
     if (allowInit && accept(Punct::Assign)) d.init = parseInitializer();
 }
 
+// dims := { '[' [ expression ] ']' }
 Expr** Parser::parseDims(int& count)
 {
     std::vector<Expr*> dims;
@@ -472,6 +523,8 @@ Expr** Parser::parseDims(int& count)
     return _arena.copy(dims);
 }
 
+// semantic := 'register' '(' ... ')'
+//           | word { '[' ... ']' | '.' word }
 SemanticSpec Parser::parseSemantic()
 {
     SemanticSpec s;
@@ -507,6 +560,8 @@ SemanticSpec Parser::parseSemantic()
     return s;
 }
 
+// annotations := '<' { type declarator-name [ '=' ( brace-list | conditional ) ] ';' } '>'
+// Inside, `<` and `>` are no operators: the first `>` ends the list.
 void Parser::parseAnnotations(Annotation*& list, int& count)
 {
     expect(Punct::Less, "'<'");
@@ -527,6 +582,7 @@ void Parser::parseAnnotations(Annotation*& list, int& count)
     count = static_cast<int>(items.size());
 }
 
+// initializer := sampler-state | brace-list | assignment
 Expr* Parser::parseInitializer()
 {
     if (atKeyword(Keyword::SamplerStateKw)) return parseSamplerState();
@@ -534,6 +590,10 @@ Expr* Parser::parseInitializer()
     return parseAssignment();
 }
 
+// function-rest := '(' [ 'void' | parameter { ',' parameter } ] ')' [ ':' semantic ]
+//                  ( ';' | function-body )
+// parameter := qualifiers ( type | word ) declarator-name dims [ ':' semantic ]
+//              [ '=' assignment ]
 Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
                                 const std::vector<int>& modifiers)
 {
@@ -578,6 +638,7 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
     return d;
 }
 
+// function-body := block
 void Parser::parseFunctionBody(FunctionDecl* f)
 {
     const Arena::Mark mark = _arena.mark();
@@ -632,6 +693,8 @@ const TypeSpec* Parser::declareUserType(StructDecl* s, int start, bool forward)
     return spec;
 }
 
+// user-type-body := '{' { ';' | declaration-or-function } '}'
+// (member functions belong to the struct or interface)
 const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
 {
     const TypeSpec* spec = declareUserType(s, start, false);
@@ -669,6 +732,11 @@ const TypeSpec* Parser::declaredStruct(const StructDecl* s)
     return _typeOf[static_cast<std::size_t>(name)];
 }
 
+// struct-declaration := ( 'struct' | 'interface' ) [ word ] [ ':' word ]
+//                       ( ';' | user-type-body ( declarator-name declarators-rest | ';' )
+//                       | declarator-name declarators-rest )
+// `struct S;` declares S ahead of its body; `struct S x;` uses an S
+// declared before.
 Decl* Parser::parseStruct(bool isInterface)
 {
     const int start = advance();  // struct / interface
@@ -701,6 +769,7 @@ Decl* Parser::parseStruct(bool isInterface)
     return d;
 }
 
+// buffer-block := 'uniform' word user-type-body [ declarator-name declarators-rest | ';' ]
 Decl* Parser::parseBufferBlock()
 {
     const int start = advance();  // uniform
@@ -718,6 +787,9 @@ Decl* Parser::parseBufferBlock()
     return d;
 }
 
+// typedef := 'typedef' qualifiers ( ( 'struct' | 'interface' ) [ word ]
+//            [ user-type-body ] | type ) typedef-name { ',' typedef-name } ';'
+// typedef-name := declarator-name dims
 Decl* Parser::parseTypedef()
 {
     const int start = advance();  // typedef

@@ -73,6 +73,10 @@ private:
     bool isTypeName(int name) const;
     bool isTypeStart(int offset = 0) const;
     const TypeSpec* parseType();
+    TypeRef parseKeywordType();
+    TypeRef parseSignedType();
+    TypeRef parseMatrixOrVector();
+    const TypeSpec* parseNamedType();  // a declared type or a built-in name
     const TypeSpec* makeUnresolvedType(int token);
     void declareType(int name, const TypeSpec* spec);
     void pushTypeScope() { _typeScopes.push_back(_typeUndo.size()); }
@@ -110,6 +114,15 @@ private:
     // Statements
     Stmt* parseBlock();
     Stmt* parseStatement();
+    // The statements that start with a keyword; `start` is their first token.
+    Stmt* parseIf(int start);
+    Stmt* parseFor(int start);
+    Stmt* parseWhile(int start);
+    Stmt* parseDoWhile(int start);
+    Stmt* parseReturn(int start);
+    Stmt* parseJump(int start);  // break, continue, discard
+    Stmt* parseExpressionStatement(int start);
+    Expr* parseCondition();      // '(' expression ')'
     void skipAttributes();
     Stmt* parseLocalDeclaration();
     bool startsDeclaration() const;
