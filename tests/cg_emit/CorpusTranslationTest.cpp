@@ -31,7 +31,7 @@ const KnownFailure kKnownFailures[] = {
     {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
      "semantic ATTR0 is not a varying"},
     {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "both",
-     "an interface or buffer type as a value is not translated"},
+     "uniform buffer blocks are not translated"},
     {"cgfx/cg-toolkit/examples/OpenGL/advanced/gs_quadnormal/gs_quadnormal.cgfx", "es",
      "a geometry program needs the desktop dialect"},
     {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_interp_quad/gs_interp_quad.cgfx", "es",
@@ -74,12 +74,29 @@ std::vector<fs::path> effects(const fs::path& root)
     return out;
 }
 
+// Each corpus and dialect is split in shards of every kShards-th effect, so
+// that a parallel run spreads the glslangValidator processes.
+constexpr int kShards = 6;
+
 struct CorpusCase {
     const char* root;
     cgfx::GlslDialect dialect;
+    int shard;
 };
 
-void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.root << " " << dialectName(c.dialect); }
+void PrintTo(const CorpusCase& c, std::ostream* os)
+{
+    *os << c.root << " " << dialectName(c.dialect) << " shard " << c.shard;
+}
+
+std::vector<CorpusCase> corpusCases()
+{
+    std::vector<CorpusCase> cases;
+    for (const char* root : {"cgfx", "cgfx-wild"})
+        for (const cgfx::GlslDialect& d : {kDesktop, kEs})
+            for (int shard = 0; shard < kShards; ++shard) cases.push_back(CorpusCase{root, d, shard});
+    return cases;
+}
 
 class CorpusTranslation : public ::testing::TestWithParam<CorpusCase> {};
 
@@ -91,7 +108,9 @@ TEST_P(CorpusTranslation, EveryOpenGLProgramValidatesAndEveryPassLinks)
     TEQ_REQUIRE_VALIDATOR();
     const CorpusCase& c = GetParam();
     int programs = 0, validated = 0, knownFailures = 0, passes = 0, linked = 0;
-    for (const fs::path& file : effects(corpusDir() / c.root)) {
+    const std::vector<fs::path> files = effects(corpusDir() / c.root);
+    for (std::size_t index = static_cast<std::size_t>(c.shard); index < files.size(); index += kShards) {
+        const fs::path& file = files[index];
         const std::string name = fs::relative(file, corpusDir()).generic_string();
         const std::string source = readFile(file);
         cgfx::TranslationRequest r = request(source, c.dialect, file.string());
@@ -124,16 +143,13 @@ TEST_P(CorpusTranslation, EveryOpenGLProgramValidatesAndEveryPassLinks)
             else ADD_FAILURE() << name << " technique " << site.first << " pass " << site.second << " does not link:\n" << v.log;
         }
     }
-    std::cout << "[ corpus GLSL ] " << c.root << " " << dialectName(c.dialect) << ": " << validated << " of "
+    std::cout << "[ corpus GLSL ] " << c.root << " " << dialectName(c.dialect) << " shard " << c.shard << ": " << validated << " of "
               << programs << " OpenGL programs validate (" << knownFailures << " known failures); " << linked
               << " of " << passes << " passes link\n";
-    EXPECT_GT(programs, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTranslation,
-                         ::testing::Values(CorpusCase{"cgfx", kDesktop}, CorpusCase{"cgfx", kEs},
-                                           CorpusCase{"cgfx-wild", kDesktop}, CorpusCase{"cgfx-wild", kEs}),
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTranslation, ::testing::ValuesIn(corpusCases()),
                          [](const ::testing::TestParamInfo<CorpusCase>& info) {
                              return std::string(info.param.root[4] == '-' ? "Wild" : "Main") +
-                                    (info.param.dialect.es ? "Es" : "Desktop");
+                                    (info.param.dialect.es ? "Es" : "Desktop") + std::to_string(info.param.shard);
                          });

@@ -112,6 +112,27 @@ technique T { pass P { VertexProgram = compile arbvp1 vp(); } }
     }
 }
 
+TEST(ProgramInterface, SemanticsOfOneGenericAttributeReadOneInput)
+{
+    TEQ_REQUIRE_VALIDATOR();
+    const std::string source = R"(
+float4 vp(float4 p : POSITION, float4 a0 : ATTR0, float3 t : TANGENT, float3 uv6 : TEXCOORD6,
+          out float4 o : TEXCOORD0) : POSITION
+{
+    o = float4(t - uv6, 0) + a0;
+    return p;
+}
+technique T { pass P { VertexProgram = compile arbvp1 vp(); } }
+)";
+    const cgfx::TranslatedProgram t = translate(source, {0, 0, 0}, kDesktop);
+    ASSERT_TRUE(t.ok) << t.listing;
+    ASSERT_EQ(t.attributes.size(), 2u);
+    EXPECT_EQ(t.attributes[0].location, 0);
+    EXPECT_EQ(t.attributes[1].location, 14);
+    const Validation v = validate(t.stage, t.glsl);
+    EXPECT_TRUE(v.ok) << v.log << t.glsl;
+}
+
 TEST(ProgramInterface, TheLightArrayCallsTheMethodsOfTheStructConnectedToEachElement)
 {
     TEQ_REQUIRE_VALIDATOR();

@@ -304,11 +304,13 @@ std::string GlslWriter::readInput(const Leaf& leaf)
         if (s == "INSTANCEID") return convert("gl_InstanceID", scalarTy(BaseType::Int), leaf.type, leaf.token);
         const int location = attributeLocation(s);
         if (location < 0) fail(leaf.token, "vertex input semantic " + s + " names no attribute");
+        // Semantics that share a generic attribute (TEXCOORD6 and TANGENT,
+        // ATTR0 and POSITION) read the one input of that attribute.
+        for (const AttributeSlot& a : _out->attributes)
+            if (a.location == location) return fromVec4(a.glslName, leaf.type);
         const std::string name = "_in_" + s;
-        if (_declaredInputs.insert(name).second) {
-            _ioDeclarations += "layout(location = " + std::to_string(location) + ") in vec4 " + name + ";\n";
-            _out->attributes.push_back(AttributeSlot{name, s, location});
-        }
+        _ioDeclarations += "layout(location = " + std::to_string(location) + ") in vec4 " + name + ";\n";
+        _out->attributes.push_back(AttributeSlot{name, s, location});
         return fromVec4(name, leaf.type);
     }
     if (_binding.stage == ShaderStage::Geometry) {

@@ -33,8 +33,9 @@ std::string GlslWriter::typeName(const TypeRef& t, int token) const
 {
     if (t.base == BaseType::Void) return "void";
     if (t.base == BaseType::User) {
-        if (_parsed.userTypes[static_cast<std::size_t>(t.user)].kind != UserKind::Struct)
-            fail(token, "an interface or buffer type as a value is not translated");
+        const UserKind kind = _parsed.userTypes[static_cast<std::size_t>(t.user)].kind;
+        if (kind == UserKind::Buffer) fail(token, "uniform buffer blocks are not translated");
+        if (kind != UserKind::Struct) fail(token, "an interface object as a value is not translated");
         return structName(t.user);
     }
     if (isSampler(t.base)) return std::string(_dialect.samplerType(t.base, token));
