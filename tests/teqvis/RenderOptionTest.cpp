@@ -105,5 +105,6 @@ TEST(TeqvisRender, TechniqueThatDoesNotValidateFailsWithItsListing)
                             {{"TEQTemp", scratch.string()}});
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("technique OnlyDirect3D does not validate"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Direct3D profiles"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(scratch / "out.png"));
 }

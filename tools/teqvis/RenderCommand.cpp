@@ -242,5 +242,7 @@ int runRender(const Options& given)
     if (!options.output.empty())
         std::cout << "wrote " << options.output << " (" << size.width << " x " << size.height << ", "
                   << frame.passes << " pass" << (frame.passes == 1 ? "" : "es") << ")\n";
+    // Said before the process's exit handlers (Mesa's, the sanitizers') run.
+    std::cout.flush();
     return ExitSuccess;
 }

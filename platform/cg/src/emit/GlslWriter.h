@@ -79,7 +79,7 @@ private:
 
     // Statements and functions (WriteStatements.cpp)
     void statement(const Stmt* s, int indent);
-    void localDeclaration(const VarDecl* v, int indent, bool inFor);
+    void localDeclaration(const VarDecl* v, int indent);
     std::string localDeclarators(const VarDecl* v);
     void line(int indent, const std::string& text);
     std::string condition(const Expr* e);
@@ -112,7 +112,7 @@ private:
     std::string readInput(const Leaf& leaf);
     void writeOutput(const Leaf& leaf, int indent);
     std::string fromVec4(const std::string& v, const Ty& to) const;
-    std::string toVec4(const std::string& v, const Ty& from, int token, const char* pad) const;
+    std::string toVec4(const std::string& v, const Ty& from, int token) const;
 
     [[noreturn]] void fail(int token, const std::string& message) const;
     std::string text(int token) const { return std::string(_tokens.text(token)); }
@@ -141,7 +141,6 @@ private:
     const FunctionDecl* _function = nullptr;  // being written
     const Symbol* _leafOwner = nullptr;  // whose leaves uniformLeaves is listing
     std::vector<std::pair<const Symbol*, std::size_t>> _samplerSlots;  // owner, index in uniforms
-    int _temporaries = 0;
     int _loopDepth = 0;
     int _emitCalls = 0;         // emitVertex calls written
     bool _emitInLoop = false;

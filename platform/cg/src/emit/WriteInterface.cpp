@@ -282,7 +282,7 @@ std::string GlslWriter::fromVec4(const std::string& v, const Ty& to) const
     return convert(v, vectorTy(BaseType::Float, 4), to, -1);
 }
 
-std::string GlslWriter::toVec4(const std::string& v, const Ty& from, int token, const char*) const
+std::string GlslWriter::toVec4(const std::string& v, const Ty& from, int token) const
 {
     const int n = glslComponents(from.ref);
     if (from.ref.isMatrix()) fail(token, "a matrix through a semantic is not translated");
@@ -342,7 +342,7 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
     const std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
     if (_binding.stage == ShaderStage::Vertex || _binding.stage == ShaderStage::Geometry) {
         if (s == "POSITION") {
-            _main += pad + "gl_Position = " + toVec4(leaf.access, leaf.type, leaf.token, "") + ";\n";
+            _main += pad + "gl_Position = " + toVec4(leaf.access, leaf.type, leaf.token) + ";\n";
             return;
         }
         if (s == "PSIZE") {
@@ -355,7 +355,7 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
         const std::string name = "_v_" + s;
         if (_declaredOutputs.insert(name).second)
             _ioDeclarations += _dialect.varyingLayout(location) + "out vec4 " + name + ";\n";
-        _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token, "") + ";\n";
+        _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token) + ";\n";
         return;
     }
     if (s == "DEPTH") {
@@ -369,7 +369,7 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
     if (_declaredOutputs.insert(name).second)
         _ioDeclarations += "layout(location = " + std::to_string(buffer) + ") out vec4 " + name + ";\n";
     _out->drawBuffers = std::max(_out->drawBuffers, buffer + 1);
-    _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token, "") + ";\n";
+    _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token) + ";\n";
 }
 
 void GlslWriter::writeMain()

@@ -43,7 +43,7 @@ std::string GlslWriter::localDeclarators(const VarDecl* v)
     return s;
 }
 
-void GlslWriter::localDeclaration(const VarDecl* v, int indent, bool)
+void GlslWriter::localDeclaration(const VarDecl* v, int indent)
 {
     // A declaration's declarators share the base type but may differ in
     // their array sizes: one line each when they do.
@@ -87,7 +87,7 @@ void GlslWriter::statement(const Stmt* s, int indent)
     }
     case StmtKind::Decl:
         if (s->decl && s->decl->var && (s->decl->kind == DeclKind::Var || s->decl->kind == DeclKind::Struct))
-            localDeclaration(s->decl->var, indent, false);
+            localDeclaration(s->decl->var, indent);
         return;
     case StmtKind::If:
         line(indent, "if (" + condition(s->expr) + ")");

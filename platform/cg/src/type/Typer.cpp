@@ -672,7 +672,7 @@ Ty Typer::typeBinary(const Expr* e)
 // ------------------------------------------------------------------- calls
 
 const FunctionDecl* Typer::resolveOverload(const std::vector<const FunctionDecl*>& candidates, const Expr* e,
-                                           int firstArg, bool)
+                                           int firstArg)
 {
     const int args = e->count - firstArg;
     const FunctionDecl* best = nullptr;

@@ -84,7 +84,7 @@ private:
     Ty typeConstructor(const Expr* e, const Ty& t, int firstArg);
     Ty typeBinary(const Expr* e);
     const FunctionDecl* resolveOverload(const std::vector<const FunctionDecl*>& candidates, const Expr* e,
-                                        int firstArg, bool dropFirstParam = false);
+                                        int firstArg);
     void noteWrite(const Expr* target);
     Ty glstateType(const Expr* e) const;
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+
+// The environment of the tests' teqvis render runs: the library's logs in
+// the test's scratch directory, and llvmpipe rasterising on the calling
+// thread (the tests run many renders side by side; images do not depend on
+// the thread count).
+inline EnvironmentChanges renderEnvironment(const std::filesystem::path& scratch)
+{
+    return {{"TEQTemp", scratch.string()}, {"LP_NUM_THREADS", "0"}};
+}
+
+// Under the sanitizers the leak checker, which stops every thread at exit,
+// now and then crashes itself on a loaded machine while Mesa's threads wind
+// down ("LeakSanitizer has encountered a fatal error": the check did not
+// run; no leak was found).
+inline bool leakCheckCrashed(const ToolRun& run)
+{
+    return run.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
+// Runs teqvis render; a run whose leak check crashed is made again, up to
+// three times in all.
+inline ToolRun runRender(const std::vector<std::string>& arguments, const std::filesystem::path& scratch)
+{
+    ToolRun run = runTeqvis(arguments, renderEnvironment(scratch));
+    for (int again = 0; again < 2 && leakCheckCrashed(run); ++again)
+        run = runTeqvis(arguments, renderEnvironment(scratch));
+    return run;
+}
