@@ -1,3 +1,5 @@
+// The name checks over a parsed effect: names, types, calls, redefinitions,
+// profiles and states.
 #include "check/Checker.h"
 
 #include <algorithm>
