@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "TEQAllocateBlock.h"
@@ -11,16 +12,28 @@
 /// Growable array of pointers without duplicates. It stores pointers only and
 /// never creates, copies or deletes the objects pointed to.
 ///
-/// The five words are plain data and a never-used list is all zeros, so a
-/// static list is constant-initialised and usable whatever the order in which
-/// static objects are constructed. Not locked: one thread at a time.
+/// The words are plain data and a never-used list is all zeros, so a static
+/// list is constant-initialised and usable whatever the order in which static
+/// objects are constructed. Not locked: one thread at a time.
+///
+/// Change counter: every member that adds, removes, reorders or replaces
+/// entries (Append(), AppendNew(), Remove(), RemoveAt(), Release(), the copy
+/// constructor and assignment) increments a counter, read with Changes().
+/// It only ever grows, so a table derived from the list (an index of its
+/// entries, say) can be tagged with the count it was built at and be known
+/// current exactly while Changes() still returns that count. A call that
+/// leaves the entries as they were (appending null or a present element,
+/// removing an absent one) may leave the counter alone. Writes through the
+/// public words themselves are not counted: whoever writes them directly
+/// calls Touch() afterwards.
 template <typename T>
 class list {
 public:
-    /// An empty list: all five words zero.
+    /// An empty list: all words zero.
     constexpr list() = default;
     /// A list of the same pointers in a block of its own (empty when the
-    /// block cannot be had); the cursor is not copied.
+    /// block cannot be had); neither the cursor nor the change counter is
+    /// copied.
     list(const list& other) { assign(other); }
     /// As the copy constructor, freeing this list's block first.
     list& operator=(const list& other)
@@ -56,6 +69,7 @@ public:
         data[count] = element;
         --freeSlots;
         ++count;
+        ++changes;
         return true;
     }
 
@@ -65,22 +79,42 @@ public:
     {
         int k = find(element);
         if (k < 0) return count;
-        std::memmove(data + k, data + k + 1, sizeof(T*) * (count - k - 1));
+        RemoveAt(k);
+        return k;
+    }
+
+    /// Removes the pointer at index; later pointers move down by one. An
+    /// index outside 0 <= index < Count() is ignored. The caller decrements
+    /// the cursor when index is below it.
+    void RemoveAt(int index)
+    {
+        if (index < 0 || index >= count) return;
+        std::memmove(data + index, data + index + 1,
+                     sizeof(T*) * static_cast<std::size_t>(count - index - 1));
         ++freeSlots;
         --count;
-        return k;
+        ++changes;
     }
 
     /// Index of element searched from the last one down, -1 when absent.
     int IndexOf(const T* element) const { return find(element); }
 
-    /// Frees the block and zeroes all five words.
+    /// Frees the block and zeroes the five public words; the change counter
+    /// goes on counting.
     void Release()
     {
         if (data) teqFree(data - frontReserve);
         count = frontReserve = freeSlots = cursor = 0;
         data = nullptr;
+        ++changes;
     }
+
+    /// How many changes the list's own operations have made to it so far
+    /// (see the class comment); 0 for a list never changed.
+    std::uint64_t Changes() const { return changes; }
+    /// Counts a change made by writing the public words directly, so that
+    /// tables derived from the list are rebuilt.
+    void Touch() { ++changes; }
 
     int count = 0;         ///< the number of pointers
     int frontReserve = 0;  ///< unused slots before data in the block
@@ -89,6 +123,8 @@ public:
     int cursor = 0;        ///< a position the owner walks the list with
 
 private:
+    std::uint64_t changes = 0;  // see Changes()
+
     int find(const T* element) const
     {
         for (int i = count - 1; i >= 0; --i)
@@ -114,6 +150,7 @@ private:
     // it themselves.
     void assign(const list& other)
     {
+        ++changes;
         if (data) teqFree(data - frontReserve);
         data = nullptr;
         count = other.count;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "TEQAllocate.h"
+#include "TextureRegistryState.h"
 
 TEQShaderTexture::TEQShaderTexture(const char* name)
     : _name(_strdup(name)), _id(0), _count(1)
@@ -23,6 +24,8 @@ TEQShaderTexture& TEQShaderTexture::operator=(const TEQShaderTexture& other)
     char* name = _strdup(other._name);
     std::free(_name);
     _name = name;
+    // The record may be registered, and lookups by name read its name.
+    TextureRegistryState::NameChanged();
     _id = other._id;
     _count = other._count;
     return *this;

@@ -7,6 +7,7 @@
 #include "TEQAllocate.h"
 #include "TEQPlatform.h"
 #include "TEQShaderParameters.h"
+#include "TextureNameIndex.h"
 #include "TextureRegistryState.h"
 
 // Constant-initialised: the registry is usable from any static constructor.
@@ -27,15 +28,27 @@ TextureList& destroyList()
     return TEQShaderParameters::_sListShaderTextureToDestroy;
 }
 
+// The registry list's records by name, tagged with the list's change
+// counter: rebuilt from the list whenever the list changed since, so the
+// list stays the only truth.
+constinit TextureNameIndex gNameIndex;
+
 // Removes the entry at index; a cursor past it moves back by one so that it
 // stays on the same element.
 void removeAt(TextureList& from, int index)
 {
-    std::memmove(from.data + index, from.data + index + 1,
-                 sizeof(TEQShaderTexture*) * static_cast<std::size_t>(from.count - index - 1));
-    ++from.freeSlots;
-    --from.count;
+    from.RemoveAt(index);
     if (index < from.cursor) --from.cursor;
+}
+
+// Scans the list: the answer when the index cannot be had.
+TEQShaderTexture* scanByName(const TextureList& records, const char* name)
+{
+    for (int i = 0; i < records.count; ++i) {
+        TEQShaderTexture* texture = records.data[i];
+        if (texture && texture->GetName() && std::strcmp(texture->GetName(), name) == 0) return texture;
+    }
+    return nullptr;
 }
 
 // Removes every entry of texture, by position: a list that a client edited
@@ -52,16 +65,21 @@ TEQShaderTexture* TextureRegistryState::FindByName(const char* name)
 {
     if (!name) return nullptr;
     TextureList& records = registry();
-    for (int i = 0; i < records.count; ++i) {
-        TEQShaderTexture* texture = records.data[i];
-        if (texture && texture->_name && std::strcmp(texture->_name, name) == 0) return texture;
-    }
-    return nullptr;
+    if (!gNameIndex.IsCurrentFor(records) && !gNameIndex.Rebuild(records))
+        return scanByName(records, name);
+    const int position = gNameIndex.Find(records, name);
+    return position < 0 ? nullptr : records.data[position];
 }
 
+// An append to a current index is indexed on the spot: registering many
+// textures in a row costs no rebuilds.
 bool TextureRegistryState::Register(TEQShaderTexture* record)
 {
-    return registry().AppendNew(record);
+    TextureList& records = registry();
+    const bool wasCurrent = gNameIndex.IsCurrentFor(records);
+    if (!records.AppendNew(record)) return false;
+    if (wasCurrent) gNameIndex.Appended(records);
+    return true;
 }
 
 void TextureRegistryState::Unregister(TEQShaderTexture* record)
@@ -73,6 +91,14 @@ void TextureRegistryState::DetachName(TEQShaderTexture* record)
 {
     std::free(record->_name);
     record->_name = nullptr;
+    NameChanged();
+}
+
+// A name read through the registry list changed: counted as a change of the
+// list, so that the index is rebuilt.
+void TextureRegistryState::NameChanged()
+{
+    registry().Touch();
 }
 
 bool TextureRegistryState::IsOnDestroyList(const TEQShaderTexture* record)

@@ -4,9 +4,11 @@ class TEQShaderTexture;
 
 // The texture registry's bookkeeping over its two public lists, the
 // registry list and the destroy list. The lists are the only record of what
-// is registered and what waits to be destroyed: every lookup reads them as
-// they are, so a client may edit them with the list's own operations and
-// the registry sees the edit at once.
+// is registered and what waits to be destroyed, and a client may edit them
+// with the list's own operations. Lookups by name go through an index of
+// the registry list that is tagged with the list's change counter and
+// rebuilt from the list whenever the counter moved, so the registry sees
+// such an edit at once.
 class TextureRegistryState {
 public:
     // First record of the registry list bearing name, or null (also for
@@ -20,6 +22,9 @@ public:
     static void Unregister(TEQShaderTexture* record);
     // Frees the record's name: no lookup finds it from then on.
     static void DetachName(TEQShaderTexture* record);
+    // To be called after any record's name changed (a record may be listed
+    // without the registry knowing): lookups then read the names anew.
+    static void NameChanged();
 
     static bool IsOnDestroyList(const TEQShaderTexture* record);
     // Appends record unless it already waits on the destroy list.
