@@ -2,6 +2,7 @@
 // removed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "TEQList.h"
@@ -189,6 +190,69 @@ TEST(PointerList, FrontReserveIsHonoured)
     EXPECT_EQ(elements(copy), elements(l));
     copy.Append(item(3));
     EXPECT_EQ(copy[3], item(3));
+}
+
+// A table built from a list is current while Changes() shows the count it
+// was built at: every change must move the counter, also one that ends with
+// the same count and block (a removal then an append) or follows a Release
+// (the counter must not restart from 0, where an old tag could match again).
+TEST(PointerList, EveryChangeMovesTheCounter)
+{
+    struct Case {
+        const char* change;
+        std::function<void(list<int>&)> apply;
+    };
+    const Case cases[] = {
+        {"Append", [](list<int>& l) { l.Append(item(5)); }},
+        {"AppendNew", [](list<int>& l) { l.AppendNew(item(5)); }},
+        {"Remove", [](list<int>& l) { l.Remove(item(0)); }},
+        {"RemoveAt", [](list<int>& l) { l.RemoveAt(1); }},
+        {"Release", [](list<int>& l) { l.Release(); }},
+        {"assignment", [](list<int>& l) {
+             list<int> other;
+             other.Append(item(1));
+             other.Append(item(0));
+             l = other;
+         }},
+        {"Remove then Append", [](list<int>& l) {
+             l.Remove(item(0));
+             l.Append(item(5));
+         }},
+        {"Release then refill", [](list<int>& l) {
+             l.Release();
+             l.Append(item(1));
+             l.Append(item(0));
+         }},
+        {"direct write, Touch", [](list<int>& l) {
+             l.data[0] = item(5);
+             l.Touch();
+         }},
+    };
+    for (const Case& c : cases) {
+        list<int> l;
+        l.Append(item(0));
+        l.Append(item(1));
+        const auto before = l.Changes();
+        c.apply(l);
+        EXPECT_NE(l.Changes(), before) << c.change;
+    }
+}
+
+// The counter is what tells a derived table that nothing changed: calls
+// that leave the entries as they were do not force a rebuild.
+TEST(PointerList, CallsThatChangeNothingKeepTheCounter)
+{
+    list<int> l;
+    l.Append(item(0));
+    const auto before = l.Changes();
+    l.Append(nullptr);
+    l.Append(item(0));
+    l.AppendNew(nullptr);
+    l.Remove(item(1));
+    l.RemoveAt(1);
+    l.RemoveAt(-1);
+    EXPECT_EQ(l.Changes(), before);
+    EXPECT_EQ(elements(l), std::vector<int*>{item(0)});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,93 @@ TEST_F(TextureNameLookup, DestroyListEditsKeepingCountAndStorageAreSeen)
     EXPECT_EQ(pending.count, 0);
     EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), nullptr);
     EXPECT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), stone);
+}
+
+// Lookups answer from an index of the registry list; an edit made between
+// two lookups through any of the list's changing operations (or a record's
+// name changing) must be seen by the second one. A second record named
+// wood.png, listed last, answers for that name once the first is gone.
+TEST_F(TextureNameLookup, EveryListEditBetweenLookupsIsSeen)
+{
+    struct Records {
+        TEQShaderTexture* wood;
+        TEQShaderTexture* stone;
+        TEQShaderTexture* spare;  // listed last, also named wood.png
+        TEQShaderTexture* oak;    // not registered before the edit
+    };
+    struct Case {
+        const char* edit;
+        std::function<void(list<TEQShaderTexture>&, Records&)> apply;
+        // Expected answers for wood.png, stone.png and oak.png, by record
+        // (null: not found).
+        std::function<std::vector<TEQShaderTexture*>(const Records&)> expected;
+    };
+    const Case cases[] = {
+        {"Append", [](auto& l, auto& r) { l.Append(r.oak); },
+         [](const auto& r) { return std::vector{r.wood, r.stone, r.oak}; }},
+        {"AppendNew", [](auto& l, auto& r) { l.AppendNew(r.oak); },
+         [](const auto& r) { return std::vector{r.wood, r.stone, r.oak}; }},
+        {"Remove", [](auto& l, auto& r) { l.Remove(r.wood); },
+         [](const auto& r) { return std::vector<TEQShaderTexture*>{r.spare, r.stone, nullptr}; }},
+        {"RemoveAt", [](auto& l, auto&) { l.RemoveAt(0); },
+         [](const auto& r) { return std::vector<TEQShaderTexture*>{r.spare, r.stone, nullptr}; }},
+        {"Release", [](auto& l, auto&) { l.Release(); },
+         [](const auto&) { return std::vector<TEQShaderTexture*>{nullptr, nullptr, nullptr}; }},
+        {"Release then the same count again", [](auto& l, auto& r) {
+             l.Release();
+             l.AppendNew(r.oak);
+             l.AppendNew(r.stone);
+             l.AppendNew(r.wood);
+         },
+         [](const auto& r) { return std::vector{r.wood, r.stone, r.oak}; }},
+        {"assignment, reordered", [](auto& l, auto& r) {
+             list<TEQShaderTexture> other;
+             other.AppendNew(r.stone);
+             other.AppendNew(r.wood);
+             l = other;
+         },
+         [](const auto& r) { return std::vector<TEQShaderTexture*>{r.wood, r.stone, nullptr}; }},
+        {"entry replaced directly, then Touch", [](auto& l, auto& r) {
+             l.data[0] = r.oak;
+             l.Touch();
+         },
+         [](const auto& r) { return std::vector<TEQShaderTexture*>{r.spare, r.stone, r.oak}; }},
+        {"registered record renamed", [](auto&, auto& r) { *r.stone = *r.oak; },
+         [](const auto& r) { return std::vector<TEQShaderTexture*>{r.wood, nullptr, r.stone}; }},
+    };
+    const char* names[] = {"wood.png", "stone.png", "oak.png"};
+    list<TEQShaderTexture>& registry = Registry::_sListShaderTexture;
+    for (const Case& c : cases) {
+        Records r{new TEQShaderTexture("wood.png"), new TEQShaderTexture("stone.png"),
+                  new TEQShaderTexture("wood.png"), new TEQShaderTexture("oak.png")};
+        registry.AppendNew(r.wood);
+        registry.AppendNew(r.stone);
+        registry.AppendNew(r.spare);
+        ASSERT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), r.stone) << c.edit;
+
+        c.apply(registry, r);
+        const std::vector<TEQShaderTexture*> expected = c.expected(r);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Registry::GetShaderTextureByNameFromList(names[k]), expected[k])
+                << c.edit << ", " << names[k];
+
+        registry.Release();
+        for (TEQShaderTexture* record : {r.wood, r.stone, r.spare, r.oak}) record->Release();
+    }
+}
+
+// New records registered one after another are indexed as they come (no
+// rebuild); a client's edit between two of them is still seen.
+TEST_F(TextureNameLookup, EditBetweenRegistrationsIsSeen)
+{
+    TEQShaderTexture* wood = Registry::AddShaderTextureToList("wood.png");
+    TEQShaderTexture* stone = Registry::AddShaderTextureToList("stone.png");
+    Registry::_sListShaderTexture.Remove(wood);
+    TEQShaderTexture* oak = Registry::AddShaderTextureToList("oak.png");
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("stone.png"), stone);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("oak.png"), oak);
+    EXPECT_EQ(Registry::GetShaderTextureByNameFromList("wood.png"), nullptr);
+    wood->Release();
 }
 
 }  // namespace
