@@ -1,3 +1,5 @@
+// The compile log: TEQCGFX_Errors.txt in the "TEQTemp" directory, written anew
+// for each failure to make an effect.
 #include "CompileLog.h"
 
 #include <new>

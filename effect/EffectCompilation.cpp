@@ -1,3 +1,5 @@
+// After a compile: the effect's light parameters, coefficients and annotated
+// defaults read back from the runtime.
 #include <cmath>
 #include <climits>
 #include <cstdio>

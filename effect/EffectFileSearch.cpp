@@ -1,3 +1,5 @@
+// Finding and reading effect files for the effect's generation and the
+// shader's file lookup.
 #include "EffectFileSearch.h"
 
 #include <cstdio>

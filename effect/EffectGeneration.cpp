@@ -1,3 +1,5 @@
+// TEQShaderEffect::Generate: the author's text with its light code written in,
+// compiled, and the shader's parameter set made from it.
 #include "EffectFileSearch.h"
 #include "SemanticBinding.h"
 #include "TEQShaderEffect.h"

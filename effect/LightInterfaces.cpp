@@ -1,3 +1,5 @@
+// The light model of an effect: the light kind of each slot, and the interface
+// parameters and arrays that the light code resolves to.
 #include "TEQShaderEffect.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// One light slot of an effect: the light instance made for its kind and the
+// handles of its parameters.
 #include "TEQLightSlot.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The light code generator's text work: the content of each kind of marker
+// block written between its start and end markers.
 #include "MarkedBlocks.h"
 
 #include <algorithm>

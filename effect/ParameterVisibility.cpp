@@ -1,3 +1,5 @@
+// Which effect parameters a material shows: the types it can edit, less those
+// bound by semantic or hidden by annotation.
 #include <cstring>
 
 #include "TEQShaderEffect.h"

@@ -1,3 +1,5 @@
+// Where the parameter of each semantic goes: a handle of the effect, or a
+// value the renderer feeds.
 #include "SemanticBinding.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Where each line of a completed source comes from: the author's file and
+// line, or the light code written into a marker block.
 #include "SourceLineMap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// TEQShaderEffect: one compiled effect shared by its shaders, and its source.
 #include "TEQShaderEffect.h"
 #include "SourceLineMap.h"
 

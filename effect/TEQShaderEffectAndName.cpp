@@ -1,3 +1,5 @@
+// TEQShaderEffectAndName: an entry of the effect registry, an effect under the
+// name it was asked for.
 #include "TEQShaderEffectAndName.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The call that marks the library as an internal module of the platform.
 #include "TEQExport.h"
 
 // Marks the library as an internal module of the platform.

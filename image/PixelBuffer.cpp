@@ -1,3 +1,4 @@
+// The block a decoded image is returned in, released with free().
 #include "PixelBuffer.h"
 
 #include "TEQAllocate.h"

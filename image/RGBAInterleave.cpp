@@ -1,3 +1,4 @@
+// Interleaving decoded channel rows into RGBA pixels.
 #include "RGBAInterleave.h"
 
 #if defined(__SSE2__)

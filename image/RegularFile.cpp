@@ -1,3 +1,4 @@
+// Opening an image file only when it is a regular file, with its size.
 #include "RegularFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Decoding the rows of an image in bands on several threads.
 #include "RowBands.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// All the bytes of an image file at once: mapped from the file when large,
+// read into memory otherwise.
 #include "SGIFileBytes.h"
 
 #include "CheckedSize.h"

@@ -1,3 +1,4 @@
+// The fields of an SGI image header that the reader uses, in host order.
 #include "SGIImageHeader.h"
 
 #include "RegularFile.h"

@@ -1,3 +1,5 @@
+// Reading the channel rows of an SGI image file, verbatim or run-length
+// encoded.
 #include "SGIImageReader.h"
 
 #include "CheckedSize.h"

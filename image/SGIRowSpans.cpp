@@ -1,3 +1,5 @@
+// The spans of the file that the encoded rows of an image use, to bound what
+// is read.
 #include "SGIRowSpans.h"
 
 #include "TEQAllocate.h"

@@ -1,3 +1,4 @@
+// Decoding of one run-length encoded channel row.
 #include "SGIRunLength.h"
 
 #include <algorithm>

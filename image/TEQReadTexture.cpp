@@ -1,3 +1,5 @@
+// readTexture: an SGI image file decoded into RGBA pixels, within the size
+// limit.
 #include "TEQReadTexture.h"
 
 #include "CheckedSize.h"

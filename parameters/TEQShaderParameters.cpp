@@ -1,3 +1,4 @@
+// TEQShaderParameters: a shader's parameter set, and the texture registry.
 #include "TEQShaderParameters.h"
 
 #include <climits>

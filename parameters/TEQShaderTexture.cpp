@@ -1,3 +1,4 @@
+// TEQShaderTexture: one texture file of the registry, shared by name.
 #include "TEQShaderTexture.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// TEQShaderValue: the value of one parameter of a set, and what the kinds of
+// value share.
 #include "TEQShaderValue.h"
 
 TEQShaderValue::TEQShaderValue() : _parameter(nullptr) {}

@@ -1,3 +1,4 @@
+// TEQShaderValueColor: a colour parameter's value, four floats.
 #include "TEQShaderValue.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// TEQShaderValueFloat: a float parameter's value.
 #include "TEQShaderValue.h"
 
 TEQShaderValueFloat::TEQShaderValueFloat() : _value(0.0f) {}

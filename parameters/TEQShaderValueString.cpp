@@ -1,3 +1,5 @@
+// TEQShaderValueString: a string parameter's value (a texture file name,
+// mostly).
 #include "TEQShaderValue.h"
 
 #include <cstdlib>

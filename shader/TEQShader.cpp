@@ -1,3 +1,4 @@
+// TEQShader: the object a client keeps per use of an effect.
 #include "TEQShader.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// TEQGetEnv: an environment variable, or null when unset or for an empty name.
 #include "TEQSystem.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// File access with paths of either separator: checking, opening and copying
+// files.
 #include "TEQSystem.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// TEQMsg and the message catalog: texts by key, with their arguments filled
+// in.
 #include "TEQSystem.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Splitting and joining paths within the caller's buffers.
 #include "TEQSystem.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// TEQSysStrtok: a re-entrant strtok.
 #include "TEQSystem.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Platform paths as paths of this system: both separators understood, "\"
+// turned into "/".
 #include "SystemPath.h"
 
 #include <cstdlib>

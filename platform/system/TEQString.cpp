@@ -1,3 +1,4 @@
+// TEQString: an owned, length-counted text.
 #include "TEQSystem.h"
 
 #include <cstdlib>

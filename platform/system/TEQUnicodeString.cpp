@@ -1,3 +1,4 @@
+// TEQUnicodeString: a growable text that keeps every byte of its source.
 #include "TEQSystem.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// DeleteDLTexture: telling the renderer that a texture is gone, through the
+// hook it set.
 #include "TEQViz.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// TEQFileStreamer: a streamer that reads and writes a file.
 #include "TEQViz.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// TEQMemoryStreamer: a streamer over a block of memory.
 #include "TEQViz.h"
 
 #include <cstring>

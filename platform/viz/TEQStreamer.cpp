@@ -1,3 +1,5 @@
+// TEQStreamer: the numbers, floats and texts of the material stream, little-
+// endian on every platform.
 #include "TEQViz.h"
 
 #include <climits>

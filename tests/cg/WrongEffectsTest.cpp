@@ -52,6 +52,9 @@ const WrongEffect kWrongEffects[] = {
     {"variable and function of one name", "float f;\nfloat f() { return 1; }\n", 2, 1203},
     {"struct declared twice", "struct S { float a; };\nstruct S { float b; };\n", 2, 1203},
     {"struct member declared twice", "struct S {\n  float a;\n  float a;\n};\n", 3, 1203},
+    {"member of a large struct declared twice",
+     "struct S {\n  float a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17;\n"
+     "  float a16;\n};\n", 3, 1203},
     {"annotation declared twice", "float a <\n  string UIName = \"a\";\n  string UIName = \"b\"; >;\n", 3, 1203},
     {"unknown profile",
      "float4 main() : COLOR { return 1; }\ntechnique T { pass P {\n  FragmentProgram = compile fp99 main(); } }\n", 3,

@@ -1,3 +1,4 @@
+// The syntax-tree arena: allocation across blocks and rewinding to a mark.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The block cache: released blocks serving later requests, and what it keeps.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Preprocessing the effects of the corpus from disk, with their includes.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The compile listing: its lines, its file names and its bound.
 #include <gtest/gtest.h>
 
 #include "front/Diagnostics.h"

@@ -1,3 +1,4 @@
+// The lexer: token kinds and texts, line numbers and lexical errors.
 #include <gtest/gtest.h>
 
 #include "FrontTestSupport.h"

@@ -1,3 +1,5 @@
+// The preprocessor: macros, conditionals, includes, #line and #error, with
+// their listings and budgets.
 #include <gtest/gtest.h>
 
 #include "FrontTestSupport.h"

@@ -1,3 +1,5 @@
+// The light code generator: what each marker block receives for a light model,
+// against golden sources.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>

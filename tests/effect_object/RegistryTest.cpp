@@ -1,3 +1,4 @@
+// The effect registry: effects shared by name until their last release.
 #include <string>
 
 #include "EffectSupport.h"

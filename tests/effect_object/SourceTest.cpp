@@ -1,3 +1,5 @@
+// An effect's source: from a file name or a buffer, and what generation needs
+// of it.
 #include <string>
 
 #include "EffectSupport.h"

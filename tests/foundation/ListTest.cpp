@@ -1,3 +1,5 @@
+// The library's list: its elements and free slots as items are added and
+// removed.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Running one hostile input in a child process, bounded in time and memory.
 #include "HostileRunner.h"
 
 #include <cerrno>

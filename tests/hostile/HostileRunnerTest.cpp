@@ -1,3 +1,5 @@
+// The hostile runner: a case that ends, one that spins and one that takes too
+// much memory.
 #include "HostileRunner.h"
 
 #include <gtest/gtest.h>

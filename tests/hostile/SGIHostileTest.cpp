@@ -1,3 +1,4 @@
+// Hostile SGI files: headers and row tables made to exhaust time or memory.
 #include "HostileRunner.h"
 #include "ScratchDir.h"
 

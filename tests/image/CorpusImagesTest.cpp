@@ -1,3 +1,4 @@
+// The SGI images of the corpus against the pixels expected of them.
 #include "SGIFixture.h"
 #include "Sha256.h"
 #include "TestPaths.h"

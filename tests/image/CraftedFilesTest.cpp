@@ -1,3 +1,4 @@
+// Small crafted SGI files: what decodes, and what is refused and why.
 #include "SGIFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Inputs that the image fuzzer once found, read again.
 #include "SGIFixture.h"
 
 #include <gtest/gtest.h>

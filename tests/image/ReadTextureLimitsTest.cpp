@@ -1,3 +1,5 @@
+// readTexture's size limit: images up to it decode, larger ones are refused
+// early.
 #include "SGIFixture.h"
 
 #include <gtest/gtest.h>

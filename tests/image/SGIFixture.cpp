@@ -1,3 +1,4 @@
+// Small SGI files made in the tests, and what readTexture makes of them.
 #include "SGIFixture.h"
 
 #include <gtest/gtest.h>

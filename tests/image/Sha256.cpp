@@ -1,3 +1,4 @@
+// SHA-256 of a byte block, to compare decoded pixels.
 #include "Sha256.h"
 
 #include <cstdint>

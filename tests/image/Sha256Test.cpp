@@ -1,3 +1,4 @@
+// The tests' SHA-256 against known digests.
 #include "Sha256.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// A parameter set: its technique, its order of parameters and their values by
+// index.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>

@@ -1,3 +1,5 @@
+// The value classes: each reports its kind and keeps the parameter it was made
+// for.
 #include <gtest/gtest.h>
 
 #include <cstdint>

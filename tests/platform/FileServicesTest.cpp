@@ -1,3 +1,4 @@
+// Environment variables and file access with either path separator.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The message catalog: keys along the catalog path, and missing catalogs or
+// keys.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

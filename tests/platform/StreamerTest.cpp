@@ -1,3 +1,4 @@
+// The file and memory streamers: what is written reads back the same.
 #include <gtest/gtest.h>
 
 #include <cfloat>

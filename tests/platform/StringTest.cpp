@@ -1,3 +1,4 @@
+// TEQString: null and empty texts, appending and resizing.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// TEQSysStrtok: tokens, their positions and interleaved walks.
 #include <gtest/gtest.h>
 
 #include <string>

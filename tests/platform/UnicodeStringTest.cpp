@@ -1,3 +1,4 @@
+// TEQUnicodeString: every byte of a text comes back as itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>

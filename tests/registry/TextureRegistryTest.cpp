@@ -1,3 +1,5 @@
+// The texture registry: records shared by exact name and the renderer told of
+// deletions.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The shader's file lookup: which root and which step find an effect file.
 #include <filesystem>
 #include <string>
 

@@ -1,3 +1,5 @@
+// A shader handle: refusals before generation, and its techniques and
+// parameters after.
 #include <cmath>
 #include <cstring>
 #include <limits>

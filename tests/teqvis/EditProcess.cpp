@@ -1,3 +1,5 @@
+// A running "teqvis edit" in its own process, for the editor's end-to-end
+// tests.
 #include "EditProcess.h"
 
 #include <fcntl.h>

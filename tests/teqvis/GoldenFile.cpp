@@ -1,3 +1,4 @@
+// Golden files of the end-to-end tests, with their update mode.
 #include "GoldenFile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// A PNG file's pixels as RGBA bytes, for the render tests.
 #include "PngFile.h"
 
 #if defined(TEQVIS_TESTS_HAVE_PNG)

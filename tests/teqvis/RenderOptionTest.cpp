@@ -108,3 +108,19 @@ TEST(TeqvisRender, TechniqueThatDoesNotValidateFailsWithItsListing)
     EXPECT_NE(run.err.find("Direct3D profiles"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(scratch / "out.png"));
 }
+
+// With no EGL vendor to load (the library dispatching EGL finds none), the
+// render stops with one line that says what is missing, and writes nothing.
+TEST(TeqvisRender, NoOpenGLIsOneLineSayingWhatIsMissing)
+{
+    TEQ_REQUIRE_TOOL();
+    std::filesystem::path scratch = scratchDirectory();
+    ToolRun run = runTeqvis({"render", (examplesDirectory() / "marker_lights.cgfx").string(), "-o",
+                             (scratch / "out.png").string()},
+                            {{"TEQTemp", scratch.string()},
+                             {"__EGL_VENDOR_LIBRARY_FILENAMES", (scratch / "no-vendor.json").string()}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("no OpenGL 4.5 compatibility context"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out.png"));
+}

@@ -1,3 +1,4 @@
+// Running the teqvis program as a user would: by path, in its own process.
 #include "ToolRunner.h"
 
 #include <fcntl.h>

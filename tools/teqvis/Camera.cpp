@@ -1,3 +1,4 @@
+// The orbit camera of teqvis render.
 #include "Camera.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Collecting the errors the Cg runtime raises while a frame is fed and drawn.
 #include "CgErrorTrap.h"
 
 #include <utility>

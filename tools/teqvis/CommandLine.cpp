@@ -1,3 +1,5 @@
+// The command line of teqvis: its subcommands and options parsed into one
+// run's request.
 #include "CommandLine.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// The errors of a compile listing, each where the author wrote it.
 #include "CompileErrors.h"
 
 #include <cctype>

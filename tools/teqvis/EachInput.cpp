@@ -1,3 +1,4 @@
+// Running a command once per file named, with the highest exit status.
 #include "EachInput.h"
 
 #include <nlohmann/json.hpp>

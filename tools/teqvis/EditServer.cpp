@@ -1,3 +1,5 @@
+// The editor's HTTP server: the page's files and a JSON API over one edit
+// session.
 #include "EditServer.h"
 
 #include <TEQVisShader.h>

@@ -1,3 +1,5 @@
+// What the editor edits: one shader on an effect file, its light model and its
+// values.
 #include "EditSession.h"
 
 #include <TEQVisShader.h>

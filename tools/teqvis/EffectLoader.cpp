@@ -1,3 +1,5 @@
+// Pointing a shader at an effect the way a client does, or at the text of
+// standard input.
 #include "EffectLoader.h"
 
 #include <TEQVisShader.h>

@@ -1,3 +1,5 @@
+// Where the library's search found a shader's effect file, and the example
+// effect inspect shows without an argument.
 #include "EffectLocation.h"
 
 #include <TEQVisShader.h>

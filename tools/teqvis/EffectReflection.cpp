@@ -1,3 +1,5 @@
+// What the runtime's reflection tells of an effect beyond the library's
+// parameter set.
 #include "EffectReflection.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The editor's page files, built into the tool.
 #include "EmbeddedAssets.h"
 
 // Written at build time by EmbedAssets.cmake.

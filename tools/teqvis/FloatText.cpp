@@ -1,3 +1,4 @@
+// The shortest decimal text that reads back as the same float.
 #include "FloatText.h"
 
 #include <charconv>

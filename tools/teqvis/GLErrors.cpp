@@ -1,3 +1,4 @@
+// The error flags of the current OpenGL context, as text.
 #include "GLErrors.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// An OpenGL context with no window and no display, for teqvis render.
 #include "HeadlessContext.h"
 
 #include <EGL/egl.h>

@@ -1,3 +1,5 @@
+// teqvis inspect: generating each effect and printing what the renderer and an
+// editor see of it.
 #include <TEQVisShader.h>
 
 #include <iostream>

@@ -1,3 +1,5 @@
+// What the renderer and a material editor see of one generated shader, as
+// plain data for the printers.
 #include "Inspection.h"
 
 #include <TEQVisShader.h>

@@ -1,3 +1,4 @@
+// Writing one indented JSON document, texts that are not UTF-8 included.
 #include "JsonOutput.h"
 
 void writeJson(std::ostream& out, const nlohmann::ordered_json& document)

@@ -1,3 +1,4 @@
+// The JSON documents of teqvis (docs/teqvis-json.md is their schema).
 #include "JsonPrinter.h"
 
 #include <cstdlib>

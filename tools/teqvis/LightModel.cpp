@@ -1,3 +1,4 @@
+// The light model: two bits per light, from --light-model or --lights.
 #include "LightModel.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The directory that the library writes its compile log and completed sources
+// into, for one run.
 #include "LogDirectory.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// teqvis save and load: a shader's material file written, or read back and
+// inspected.
 #include <TEQVisShader.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// A 4 x 4 matrix stored row by row, for the render's camera and lights.
 #include "Matrix4.h"
 
 #include <cmath>

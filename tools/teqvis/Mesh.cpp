@@ -1,3 +1,5 @@
+// The meshes of teqvis render: positions, normals, texture coordinates,
+// tangents and binormals.
 #include "Mesh.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// A mesh in OpenGL buffers, drawn as the primitives a pass's programs take.
 #include "MeshBuffers.h"
 
 #include "GLCalls.h"

@@ -1,3 +1,5 @@
+// Index lists for the primitives that geometry programs take, made from a
+// mesh's triangles.
 #include "MeshTopology.h"
 
 #include <array>

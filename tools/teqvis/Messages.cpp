@@ -1,3 +1,4 @@
+// Warnings and notes on standard error, as --quiet and --verbose ask.
 #include "Messages.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The finite numbers of a text such as "30,20,3.5".
 #include "NumberList.h"
 
 #include <charconv>

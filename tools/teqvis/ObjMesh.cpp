@@ -1,3 +1,4 @@
+// Reading the triangles of a Wavefront OBJ file into a mesh.
 #include "ObjMesh.h"
 
 #include <tiny_obj_loader.h>

@@ -1,3 +1,4 @@
+// Files that teqvis writes (materials, PNG images), never over its own input.
 #include "OutputFile.h"
 
 #include <TEQVisShader.h>

@@ -1,3 +1,4 @@
+// One --set NAME=VALUE, parsed and applied to the shader's parameter.
 #include "ParameterAssignment.h"
 
 #include <TEQVisShader.h>

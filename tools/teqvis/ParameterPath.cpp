@@ -1,3 +1,4 @@
+// The effect parameter that a path of the runtime's uniform layout names.
 #include "ParameterPath.h"
 
 #include <cctype>

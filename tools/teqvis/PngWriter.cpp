@@ -1,3 +1,4 @@
+// Writing RGBA pixels as a PNG file.
 #include "PngWriter.h"
 
 #include <png.h>

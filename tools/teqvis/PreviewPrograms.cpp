@@ -1,3 +1,5 @@
+// What the browser's preview needs to draw a technique: programs, layouts and
+// values.
 #include "PreviewPrograms.h"
 
 #include <TEQVisShader.h>

@@ -1,3 +1,5 @@
+// What a renderer sets on an effect before it draws: the bound handles, then
+// the shader's values.
 #include "RenderFeed.h"
 
 #include <TEQVisShader.h>

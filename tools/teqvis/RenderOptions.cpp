@@ -1,3 +1,4 @@
+// The options of teqvis render as given, parsed from their texts.
 #include "RenderOptions.h"
 
 #include "NumberList.h"

@@ -1,3 +1,5 @@
+// Who may talk to the editor's server: requests that carry the session's
+// token.
 #include "RequestGuard.h"
 
 #include <random>

@@ -1,3 +1,4 @@
+// Where teqvis render puts each light of the light model.
 #include "SceneLights.h"
 
 #include <cmath>

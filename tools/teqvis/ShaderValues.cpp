@@ -1,3 +1,4 @@
+// The values of a shader's parameters by name, as JSON.
 #include "ShaderValues.h"
 
 #include <TEQVisShader.h>

@@ -1,3 +1,5 @@
+// teqvis source: the completed source that is compiled, with its light code
+// written in.
 #include <TEQVisShader.h>
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The files an effect is made of, watched for changes by the editor.
 #include "SourceWatch.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// "-" as standard input (an effect, material or image) or as the standard
+// output that -o writes.
 #include "StandardStreams.h"
 
 #include <cstdio>

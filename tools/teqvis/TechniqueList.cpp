@@ -1,3 +1,4 @@
+// The names of a compiled effect's techniques, in order.
 #include "TechniqueList.h"
 
 #include <TEQVisShader.h>

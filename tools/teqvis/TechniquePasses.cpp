@@ -1,3 +1,4 @@
+// The passes of a technique and the translated programs of each.
 #include "TechniquePasses.h"
 
 #include <Cg/cgGL.h>

@@ -1,3 +1,4 @@
+// The human-readable output of teqvis.
 #include "TextPrinter.h"
 
 #include <algorithm>

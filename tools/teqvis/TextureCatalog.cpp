@@ -1,3 +1,5 @@
+// The image files an effect can name: in its directory and the search
+// directories.
 #include "TextureCatalog.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// teqvis texture: an SGI image read, its size printed or written as a PNG.
 #include <TEQVisShader.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The texture files the library moves while a material is saved, and the
+// values it points there on load.
 #include "TextureRelocations.h"
 
 TextureRelocations::TextureRelocations()

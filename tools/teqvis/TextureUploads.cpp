@@ -1,3 +1,5 @@
+// The textures of one render, read and uploaded as the library asks of a
+// renderer.
 #include "TextureUploads.h"
 
 #include <TEQVisShader.h>

@@ -1,3 +1,4 @@
+// What "teqvis --version" prints: the tool's version and the library's.
 #include "VersionText.h"
 
 #include <TEQVisShader.h>

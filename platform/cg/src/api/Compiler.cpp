@@ -1,3 +1,4 @@
+// One effect compile for the C API: preprocess, parse, check and reflect.
 #include "api/Compiler.h"
 
 #include "ast/Arena.h"

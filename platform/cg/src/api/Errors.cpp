@@ -1,3 +1,5 @@
+// The C API's pending error, its error strings and the application's error
+// callback.
 #include "api/Errors.h"
 
 namespace cgfx {

@@ -1,3 +1,5 @@
+// The handles the C API gives out: a slot number and a generation, checked on
+// every call.
 #include "api/Handles.h"
 
 namespace cgfx {

@@ -1,3 +1,5 @@
+// The programs of a pass: its program states, their domains and their
+// translated programs.
 #include "api/PassPrograms.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// The profiles the runtime knows, by name and number, with their domains.
 #include "api/Profiles.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Translating the programs of effects for the C API, each request once.
 #include "api/ProgramTranslator.h"
 
 #include "api/Context.h"

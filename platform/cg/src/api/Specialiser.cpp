@@ -1,3 +1,5 @@
+// The shapes an effect's programs take from its current parameters: interface
+// implementations and unsized array sizes.
 #include "api/Specialiser.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The current values of parameters, flattened over each parameter's subtree.
 #include "api/ValueStore.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// What the language predefines: built-in type names and the standard library
+// functions with their argument counts.
 #include "check/Catalogue.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The name checks over a parsed effect: names, types, calls, redefinitions,
+// profiles and states.
 #include "check/Checker.h"
 
 #include <algorithm>
@@ -163,17 +165,34 @@ void Checker::checkUserTypes()
     for (std::size_t i = 0; i < _parsed->userTypes.size(); ++i) {
         const UserTypeDecl& u = _parsed->userTypes[i];
         const StructDecl* s = u.decl;
-        auto& names = _memberNames[i];
+        std::vector<int>& names = _memberNames[i];
+        // Structs have a few members, searched in order; a large one is
+        // also indexed while it is read.
+        constexpr std::size_t kLinearMembers = 16;
+        std::unordered_set<int> indexed;
+        const auto has = [&](int id) {
+            return names.size() < kLinearMembers ? std::find(names.begin(), names.end(), id) != names.end()
+                                                 : indexed.count(id) != 0;
+        };
+        const auto add = [&](int id) {
+            names.push_back(id);
+            if (names.size() == kLinearMembers) indexed.insert(names.begin(), names.end());
+            else if (names.size() > kLinearMembers) indexed.insert(id);
+        };
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
             if (d->kind == DeclKind::Var) {
                 for (int k = 0; k < d->var->declaratorCount; ++k) {
                     const int name = d->var->declarators[k].name;
-                    if (!names.insert(_tokens.lex(name).name).second)
+                    const int id = _tokens.lex(name).name;
+                    if (has(id))
                         error(name, Diagnostics::Redefinition, "redefinition of member '" + text(name) + "'");
+                    else
+                        add(id);
                 }
             } else if (d->kind == DeclKind::Function) {
-                names.insert(_tokens.lex(d->function->name).name);
+                const int id = _tokens.lex(d->function->name).name;
+                if (!has(id)) add(id);
             }
         }
         if (s->parent >= 0) {
@@ -181,8 +200,11 @@ void Checker::checkUserTypes()
             if (it == interfaces.end())
                 error(s->parent, Diagnostics::UndeclaredType, "undeclared interface '" + text(s->parent) + "'");
             else
-                for (int name : _memberNames[it->second]) names.insert(name);
+                names.insert(names.end(), _memberNames[it->second].begin(), _memberNames[it->second].end());
         }
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        names.shrink_to_fit();
         if (u.name < 0) continue;
         const int id = _tokens.lex(u.name).name;
         if (!declared.emplace(id, i).second)
@@ -338,7 +360,8 @@ void Checker::declareLocal(int nameToken, SymbolKind kind)
 bool Checker::isMemberOfCurrentType(int name) const
 {
     if (_currentType < 0) return false;
-    return _memberNames[static_cast<std::size_t>(_currentType)].count(name) != 0;
+    const std::vector<int>& names = _memberNames[static_cast<std::size_t>(_currentType)];
+    return std::binary_search(names.begin(), names.end(), name);
 }
 
 // ------------------------------------------------------------ declarations

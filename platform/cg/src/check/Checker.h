@@ -155,8 +155,10 @@ private:
     std::vector<Overloads> _overloads;            // per name id
     std::unordered_set<std::string> _signatures;  // of defined functions whose name has overloads
     void checkRedefinition(const FunctionDecl* f, Overloads& o);
-    // Member names (fields, methods, inherited methods) per user type
-    std::vector<std::unordered_set<int>> _memberNames;
+    // Member names (fields, methods, inherited methods) per user type, as
+    // sorted name ids: an effect of many small structs holds one small
+    // vector per type rather than a hash set.
+    std::vector<std::vector<int>> _memberNames;
     int _currentType = -1;
     std::vector<const IntrinsicInfo*> _intrinsics;  // per name id, filled on first call
 };

@@ -1,3 +1,4 @@
+// The members of the predefined `glstate` structure, for the name checks.
 #include "check/GlState.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The pass and sampler states a context knows, looked up without regard to
+// letter case.
 #include "check/StateRegistry.h"
 
 #include "check/OpenGLStates.h"

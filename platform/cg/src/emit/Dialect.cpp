@@ -1,3 +1,4 @@
+// What differs between the two GLSL dialects the back end writes.
 #include "emit/Dialect.h"
 
 #include <array>

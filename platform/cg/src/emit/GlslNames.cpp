@@ -1,3 +1,4 @@
+// Cg identifiers as GLSL ones: reserved and predefined names renamed.
 #include "emit/GlslNames.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Semantics of program inputs and outputs as GLSL built-ins and varyings.
 #include "emit/Semantics.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Memory for the buffers whose size follows the effect's, kept from one
+// compile for the next.
 #include "BlockCache.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Evaluating the integer expression of #if and #elif.
 #include "ConditionalExpression.h"
 
 #include <cstdlib>

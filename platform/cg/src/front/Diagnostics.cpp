@@ -1,3 +1,5 @@
+// The listing of one compilation: every error in the order found, bounded in
+// length.
 #include "Diagnostics.h"
 #include "Limits.h"
 

@@ -1,3 +1,5 @@
+// Finding included files on disk: beside the including file, in the -I
+// directories, then in the current directory.
 #include <filesystem>
 #include <fstream>
 #include <iterator>

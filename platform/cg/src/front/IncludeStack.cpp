@@ -1,3 +1,5 @@
+// The source files being read, innermost last, with their lexers and their
+// #line numbering.
 #include "IncludeStack.h"
 
 namespace cgfx {

@@ -1,3 +1,5 @@
+// Source text to tokens: line ends, spliced lines, comments, numbers, strings
+// and punctuators.
 #include "Lexer.h"
 
 #include <algorithm>

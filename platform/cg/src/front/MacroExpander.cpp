@@ -1,3 +1,5 @@
+// Macro expansion: object- and function-like macros, # and ##, within the
+// expansion budgets.
 #include "MacroExpander.h"
 
 #include "Lexer.h"

@@ -1,3 +1,4 @@
+// The macros defined so far in one preprocessing run.
 #include "MacroTable.h"
 
 namespace cgfx {

@@ -1,3 +1,4 @@
+// Asking the system for huge pages behind large fresh buffers.
 #include "MemoryAdvice.h"
 
 #include <cstdint>

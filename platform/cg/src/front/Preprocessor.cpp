@@ -1,3 +1,5 @@
+// The preprocessor: directives, conditionals, includes and #line over the
+// lexer's tokens.
 #include "Preprocessor.h"
 
 #include "MemoryAdvice.h"

@@ -1,3 +1,4 @@
+// The texts that tokens of one compilation view besides the caller's source.
 #include "TextStore.h"
 
 #include <cstring>

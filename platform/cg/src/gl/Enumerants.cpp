@@ -1,3 +1,4 @@
+// What a state's enumerant stands for in OpenGL, by state kind.
 #include "gl/Enumerants.h"
 
 #include <strings.h>

@@ -1,3 +1,5 @@
+// The OpenGL entry points the runtime calls, looked up from the current
+// context.
 #include "gl/GLFunctions.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// Compiling the translated programs of a pass and linking them into one OpenGL
+// program object.
 #include "gl/PassLinker.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Sampler states applied to OpenGL textures and their parameters.
 #include "gl/SamplerStates.h"
 
 #include <strings.h>

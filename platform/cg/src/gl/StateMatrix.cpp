@@ -1,3 +1,5 @@
+// OpenGL's current matrices as Cg float4x4 values, for the state-matrix
+// parameters.
 #include "gl/StateMatrix.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The value of a state assignment, evaluated from its source text when the
+// pass is set.
 #include "gl/StateValue.h"
 
 #include <cmath>

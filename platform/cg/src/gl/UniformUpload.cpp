@@ -1,3 +1,4 @@
+// Uploading the current values of a pass's uniforms to its program object.
 #include "gl/UniformUpload.h"
 
 #include <algorithm>

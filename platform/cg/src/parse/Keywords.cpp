@@ -1,3 +1,5 @@
+// The words the parser treats specially, looked up without regard to letter
+// case.
 #include "parse/Keywords.h"
 
 #include "check/NameTable.h"

@@ -1,3 +1,4 @@
+// The parser's driver, token access, error recovery, types and declarations.
 #include "parse/Parser.h"
 
 #include <string>

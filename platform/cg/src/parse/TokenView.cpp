@@ -1,3 +1,5 @@
+// The preprocessed tokens as the parser sees them: kinds, keywords, interned
+// names and brace depths.
 #include "parse/TokenView.h"
 
 #include <algorithm>

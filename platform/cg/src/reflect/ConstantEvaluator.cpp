@@ -1,3 +1,4 @@
+// Evaluating initializers, annotation values and array sizes as constants.
 #include "reflect/ConstantEvaluator.h"
 
 #include "check/Catalogue.h"

@@ -1,3 +1,5 @@
+// What a compiled effect reports: parameters, user types, techniques, passes
+// and states.
 #include "reflect/EffectModel.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Sub-parameters of struct and array parameters, made one level at a time when
+// asked for.
 #include "reflect/ParameterTree.h"
 
 #include <string>

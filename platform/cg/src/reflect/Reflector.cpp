@@ -1,3 +1,5 @@
+// The reflection of a checked effect: user types, parameters, techniques and
+// passes.
 #include "reflect/Reflector.h"
 
 #include "front/Lexer.h"

@@ -1,3 +1,4 @@
+// The CGtype numbers of built-in types, and back.
 #include "reflect/TypeNumbers.h"
 
 #include <algorithm>

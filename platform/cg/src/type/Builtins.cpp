@@ -1,3 +1,4 @@
+// How the standard library functions are typed.
 #include "type/Builtins.h"
 
 #include <array>

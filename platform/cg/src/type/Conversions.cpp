@@ -1,3 +1,5 @@
+// The implicit conversions: how well an argument fits a parameter, and the
+// common type of operands.
 #include "type/Conversions.h"
 
 #include <algorithm>

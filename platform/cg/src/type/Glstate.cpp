@@ -1,3 +1,4 @@
+// The OpenGL state that `glstate` reads, by member path, with its types.
 #include "type/Glstate.h"
 
 #include <array>

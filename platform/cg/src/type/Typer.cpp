@@ -1,3 +1,5 @@
+// Typing a program for translation: every expression's type, overloads
+// resolved, the program specialised.
 #include "type/Typer.h"
 
 #include <algorithm>
