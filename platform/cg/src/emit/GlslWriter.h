@@ -79,6 +79,7 @@ private:
 
     // Statements and functions (WriteStatements.cpp)
     void statement(const Stmt* s, int indent);
+    void loopBody(const Stmt* body, int indent);
     void localDeclaration(const VarDecl* v, int indent);
     std::string localDeclarators(const VarDecl* v);
     void line(int indent, const std::string& text);
