@@ -5,6 +5,7 @@
 #include "emit/GlslNames.h"
 #include "emit/GlslWriter.h"
 #include "type/Conversions.h"
+#include "type/Swizzle.h"
 
 namespace cgfx {
 
@@ -90,20 +91,6 @@ std::string GlslWriter::nameOf(const Expr* e)
     }
     return it->second;
 }
-
-namespace {
-
-int swizzleIndex(char c)
-{
-    switch (c) {
-    case 'x': case 'r': case 's': return 0;
-    case 'y': case 'g': case 't': return 1;
-    case 'z': case 'b': case 'p': return 2;
-    default: return 3;
-    }
-}
-
-}  // namespace
 
 std::string GlslWriter::member(const Expr* e)
 {
