@@ -1,8 +1,9 @@
 // Every technique with OpenGL programs in the real-world corpus: it
-// validates or says why in its listing, and drawing each of its passes
-// leaves no OpenGL error behind and crashes nothing. The techniques that do
-// not validate are listed in the test's output with the first line of
-// their listing.
+// validates, and drawing each of its passes with the primitive its
+// programs take leaves no OpenGL error behind and crashes nothing. The
+// techniques known not to validate are listed below with the reason; any
+// other refusal, or a known one whose reason changes, fails the test. Every
+// refusal is printed with the first line of its listing.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +16,30 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+struct KnownRefusal {
+    const char* file;    // corpus-relative
+    const char* reason;  // within the listing
+};
+
+const KnownRefusal kKnownRefusals[] = {
+    {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx",
+     "does not name a compile expression"},
+    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx",
+     "uniform buffer blocks are not translated"},
+    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx",
+     "tessellation programs are not translated"},
+    // ATTR0 carries the patch from the vertex program to the tessellation programs
+    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx",
+     "semantic ATTR0 is not a varying"},
+};
+
+bool knownRefusal(const std::string& file, const std::string& listing)
+{
+    for (const KnownRefusal& k : kKnownRefusals)
+        if (file == k.file && listing.find(k.reason) != std::string::npos) return true;
+    return false;
+}
 
 std::vector<fs::path> corpusEffects()
 {
@@ -73,6 +98,7 @@ TEST_F(CorpusPassTest, EveryOpenGLTechniqueValidatesOrSaysWhyAndDrawsWithoutGLEr
             raised += errorCount() - before;
             if (!valid) {
                 EXPECT_FALSE(listing().empty()) << label << " failed without a listing";
+                EXPECT_TRUE(knownRefusal(name, listing())) << label << " does not validate:\n" << listing();
                 refused.push_back(label + ": " + firstLine(listing()));
                 continue;
             }

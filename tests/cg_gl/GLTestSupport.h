@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <Cg/cg.h>
@@ -251,12 +252,67 @@ protected:
         return p;
     }
 
-    // Draws every pass of the technique over the framebuffer.
+    // The primitive a pass must be drawn with: GL_QUADS unless a geometry
+    // program is bound, which takes only the primitive its GLSL declares in
+    // `layout(...) in;` (OpenGL refuses any other with GL_INVALID_OPERATION).
+    static GLenum passPrimitive(CGpass pass)
+    {
+        CGprogram geometry = cgGetPassProgram(pass, CG_GEOMETRY_DOMAIN);
+        if (!geometry) return GL_QUADS;
+        const char* compiled = cgGetProgramString(geometry, CG_COMPILED_PROGRAM);
+        return geometryInput(compiled ? compiled : "");
+    }
+
+    // The input primitive of a geometry shader's GLSL; triangles when it
+    // declares none.
+    static GLenum geometryInput(const std::string& glsl)
+    {
+        static constexpr std::pair<const char*, GLenum> kInputs[] = {
+            {"triangles_adjacency", GL_TRIANGLES_ADJACENCY}, {"lines_adjacency", GL_LINES_ADJACENCY},
+            {"triangles", GL_TRIANGLES}, {"lines", GL_LINES}, {"points", GL_POINTS}};
+        for (std::size_t at = glsl.find("layout"); at != std::string::npos; at = glsl.find("layout", at + 1)) {
+            const std::size_t close = glsl.find(')', at);
+            if (close == std::string::npos) break;
+            const std::size_t next = glsl.find_first_not_of(" \t\n", close + 1);
+            if (next == std::string::npos || glsl.compare(next, 3, "in;") != 0) continue;
+            const std::string qualifiers = glsl.substr(at, close - at);
+            for (const auto& [name, mode] : kInputs)
+                if (qualifiers.find(name) != std::string::npos) return mode;
+        }
+        return GL_TRIANGLES;
+    }
+
+    // The framebuffer covered as `mode`: the quad of drawQuad, split in two
+    // triangles (with the opposite corner as every adjacent vertex), its
+    // four edges as lines, its corners in one lines_adjacency primitive (a
+    // Cg QUAD input), or its corners as points.
+    void drawPrimitive(GLenum mode, float z = 0)
+    {
+        static const std::vector<int> kTriangles = {0, 1, 2, 0, 2, 3};
+        static const std::vector<int> kTrianglesAdjacency = {0, 3, 1, 3, 2, 3, 0, 1, 2, 1, 3, 1};
+        static const std::vector<int> kLines = {0, 1, 1, 2, 2, 3, 3, 0};
+        static const std::vector<int> kCorners = {0, 1, 2, 3};
+        if (mode == GL_QUADS) return drawQuad(z);
+        const std::vector<int>& order = mode == GL_TRIANGLES              ? kTriangles
+                                        : mode == GL_TRIANGLES_ADJACENCY ? kTrianglesAdjacency
+                                        : mode == GL_LINES               ? kLines
+                                                                         : kCorners;
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        gl.Begin(mode);
+        for (int c : order) {
+            gl.VertexAttrib4f(8, (corners[c][0] + 1) / 2, (corners[c][1] + 1) / 2, 0, 1);
+            gl.VertexAttrib4f(0, corners[c][0], corners[c][1], z, 1);
+        }
+        gl.End();
+    }
+
+    // Draws every pass of the technique over the framebuffer, each with the
+    // primitive its programs take.
     void drawTechnique(CGtechnique technique, float z = 0)
     {
         for (CGpass pass = cgGetFirstPass(technique); pass; pass = cgGetNextPass(pass)) {
             cgSetPassState(pass);
-            drawQuad(z);
+            drawPrimitive(passPrimitive(pass), z);
             cgResetPassState(pass);
         }
     }

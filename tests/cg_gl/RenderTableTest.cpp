@@ -24,6 +24,9 @@ VOut vs(float4 position : POSITION, float2 uv : TEXCOORD0)
 }
 )";
 
+// A fragment program that shows its TEXCOORD0 as red and green.
+const std::string kUvColour = "float4 fs(float2 uv : TEXCOORD0) : COLOR { return float4(uv, 0, 1); }\n";
+
 std::string technique(const std::string& fragment, const std::string& states = "")
 {
     return "technique T { pass P {\n    VertexProgram = compile arbvp1 vs();\n    FragmentProgram = compile arbfp1 " +
@@ -341,6 +344,33 @@ technique T {
         {"CullingFromAPass",
          "float4 fs() : COLOR { return 1; }\n" + technique("fs()", "CullFaceEnable = true; CullFace = Front;"),
          {{1, 1, 0, cleared}}},
+        // A geometry program takes one primitive; the pass is drawn with it
+        // and what the program emits reaches the fragment program.
+        {"GeometryProgramOnTriangles",
+         R"(TRIANGLE void gs(AttribArray<float4> position : POSITION)
+{
+    for (int i = 0; i < 3; i++) emitVertex(position[i] : POSITION, float2(0.25, 0.5) : TEXCOORD0);
+}
+)" + kUvColour + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
+         {{1, 1, 0, {0.25f, 0.5f, 0, 1}}, {6, 6, 0, {0.25f, 0.5f, 0, 1}}}},
+        {"GeometryProgramOnTrianglesWithAdjacency",
+         R"(TRIANGLE_ADJ void gs(AttribArray<float4> position : POSITION)
+{
+    for (int i = 0; i < 6; i += 2) emitVertex(position[i] : POSITION, float2(0.75, 0.25) : TEXCOORD0);
+}
+)" + kUvColour + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
+         {{1, 1, 0, {0.75f, 0.25f, 0, 1}}, {6, 6, 0, {0.75f, 0.25f, 0, 1}}}},
+        // Each corner of the quad, drawn as a point, emits a triangle over
+        // the framebuffer.
+        {"GeometryProgramOnPoints",
+         R"(POINT void gs(AttribArray<float4> position : POSITION)
+{
+    emitVertex(float4(-1, -1, 0, 1) : POSITION, float2(0.5, 0.5) : TEXCOORD0);
+    emitVertex(float4(3, -1, 0, 1) : POSITION, float2(0.5, 0.5) : TEXCOORD0);
+    emitVertex(float4(-1, 3, 0, 1) : POSITION, float2(0.5, 0.5) : TEXCOORD0);
+}
+)" + kUvColour + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
+         {{1, 1, 0, {0.5f, 0.5f, 0, 1}}, {6, 6, 0, {0.5f, 0.5f, 0, 1}}}},
         {"InterfaceArraySpecialisedThroughConnections",
          R"(interface Light { float3 illuminate(float3 n); };
 struct SLightSpot : Light { float3 color; float3 illuminate(float3 n) { return color; } };

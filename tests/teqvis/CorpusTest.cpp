@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ReadFile.h"
 #include "TestPaths.h"
 #include "ToolRunner.h"
 
@@ -45,14 +45,6 @@ std::vector<fs::path> corpusEffects()
         if (entry.is_regular_file() && entry.path().extension() == ".cgfx") effects.push_back(entry.path());
     std::sort(effects.begin(), effects.end());
     return effects;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> namesOf(const json& list)

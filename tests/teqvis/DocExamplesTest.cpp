@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadFile.h"
 #include "GoldenFile.h"
 #include "ToolRunner.h"
 
@@ -17,14 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path schemaDocument() { return fs::path(TEQ_SOURCE_DIR) / "docs" / "teqvis-json.md"; }
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct Example {
     std::vector<std::string> arguments;

@@ -2,34 +2,19 @@
 // tests.
 #include "EditProcess.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
+#include "ReadFile.h"
 #include "ToolRunner.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 EditProcess::EditProcess(const std::vector<std::string>& arguments, const fs::path& workingDirectory)
 {
@@ -41,17 +26,7 @@ EditProcess::EditProcess(const std::vector<std::string>& arguments, const fs::pa
 
     std::vector<std::string> argv = {teqvisPath().string(), "edit", "--no-open", "--port", "0"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (auto& argument : argv) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, _out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, _err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-    if (posix_spawn(&_pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) != 0) _pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    if (spawnToFiles(_pid, argv, environ, _out, _err, workingDirectory) != 0) _pid = -1;
 
     // "http://127.0.0.1:PORT/?token=HEX" on a line of its own.
     const std::regex address(R"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))");

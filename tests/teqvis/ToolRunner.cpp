@@ -12,23 +12,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "ReadFile.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> environmentWith(const EnvironmentChanges& changes)
 {
@@ -102,6 +94,21 @@ fs::path scratchDirectory()
 
 fs::path examplesDirectory() { return fs::path(TEQ_SOURCE_DIR) / "examples"; }
 
+int spawnToFiles(pid_t& child, std::vector<std::string> argv, char* const* envp, const fs::path& out,
+                 const fs::path& err, const fs::path& workingDirectory, const fs::path& standardInput)
+{
+    std::vector<char*> argPointers = pointers(argv);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!standardInput.empty()) posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
+    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argPointers.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
 ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
                   const fs::path& workingDirectory, const fs::path& standardInput)
 {
@@ -115,19 +122,9 @@ ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentCh
     std::vector<std::string> argv = {teqvisPath().string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envp = environmentWith(environment);
-    std::vector<char*> argPointers = pointers(argv);
     std::vector<char*> envPointers = pointers(envp);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!standardInput.empty()) posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
-    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argPointers.data(),
-                              envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = spawnToFiles(child, argv, envPointers.data(), outPath, errPath, workingDirectory, standardInput);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
         return run;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -34,6 +36,14 @@ using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 ToolRun runTeqvis(const std::vector<std::string>& arguments, const EnvironmentChanges& environment = {},
                   const std::filesystem::path& workingDirectory = {},
                   const std::filesystem::path& standardInput = {});
+
+// Starts the program argv[0] with the environment envp, its standard
+// output and error written to the files out and err; in workingDirectory
+// and reading the file standardInput when they are given. Returns what
+// posix_spawn returns (0 when the child started, its pid in child).
+int spawnToFiles(pid_t& child, std::vector<std::string> argv, char* const* envp, const std::filesystem::path& out,
+                 const std::filesystem::path& err, const std::filesystem::path& workingDirectory = {},
+                 const std::filesystem::path& standardInput = {});
 
 // A fresh scratch directory for the calling test.
 std::filesystem::path scratchDirectory();

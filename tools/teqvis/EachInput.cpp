@@ -50,9 +50,11 @@ json documentOf(const std::string& printed, const std::string& input)
     return {{"teqvis", 1}, {"status", "error"}, {"input", input}};
 }
 
-int runAsJsonArray(const Options& options, int (*run)(const Options&))
+// Runs the command once an input, each from the starting directory, and
+// hands what each run printed to consume; the worst status of all.
+template <typename Consume>
+int runCapturing(const Options& options, int (*run)(const Options&), Consume&& consume)
 {
-    json documents = json::array();
     int status = 0;
     StartingDirectory start;
     for (const auto& input : options.inputs) {
@@ -65,8 +67,17 @@ int runAsJsonArray(const Options& options, int (*run)(const Options&))
             status = std::max(status, run(one));
             printed = capture.text();
         }
-        documents.push_back(documentOf(printed, input));
+        consume(input, printed);
     }
+    return status;
+}
+
+int runAsJsonArray(const Options& options, int (*run)(const Options&))
+{
+    json documents = json::array();
+    const int status = runCapturing(options, run, [&](const std::string& input, const std::string& printed) {
+        documents.push_back(documentOf(printed, input));
+    });
     writeJson(std::cout, documents);
     return status;
 }
@@ -77,24 +88,12 @@ int runEachInput(const Options& options, int (*run)(const Options&))
 {
     if (options.inputs.size() <= 1) return run(options);
     if (options.json) return runAsJsonArray(options, run);
-    int status = 0;
     bool printed = false;
-    StartingDirectory start;
-    for (const auto& input : options.inputs) {
-        start.restore();
-        Options one = options;
-        one.input = input;
-        std::string report;
-        {
-            CapturedOutput capture;
-            status = std::max(status, run(one));
-            report = capture.text();
-        }
+    return runCapturing(options, run, [&](const std::string&, const std::string& report) {
         // A file that failed printed nothing: no blank line for it.
-        if (report.empty()) continue;
+        if (report.empty()) return;
         if (printed) std::cout << '\n';
         std::cout << report << std::flush;
         printed = true;
-    }
-    return status;
+    });
 }

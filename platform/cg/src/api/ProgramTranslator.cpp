@@ -37,6 +37,9 @@ TranslatedProgram ProgramTranslator::run(ProgramObject& program, const Specialis
     request.site = program.site;
     request.specialisation = specialisation;
     request.dialect = dialect;
+    // The caller draws with the primitive the geometry program declares in
+    // its `layout(...) in;` (cgGetProgramString(CG_COMPILED_PROGRAM)).
+    request.geometryPrograms = true;
     TranslatedProgram out = backEnd()(request);
     if (out.entry.empty()) out.entry = program.entry;
     if (out.profile.empty()) out.profile = program.profileName;

@@ -35,17 +35,25 @@ bool checkLeafTarget(const ParameterObject& p, bool matrix)
     return true;
 }
 
+// The parameter behind handle, when the handle is valid and the caller's
+// pointer is not null; nullptr, with the error raised, otherwise.
+ParameterObject* parameterAndPointer(CGparameter handle, const void* pointer)
+{
+    ParameterObject* p = lookupParameter(handle);
+    if (p && !pointer) {
+        raiseError(CG_INVALID_POINTER_ERROR);
+        return nullptr;
+    }
+    return p;
+}
+
 // cgSetParameterNx and their v forms: the first n components.
 template <typename T>
 void setComponents(CGparameter parameter, const T* v, int n)
 {
     guardedVoid([&] {
-        ParameterObject* p = lookupParameter(parameter);
+        ParameterObject* p = parameterAndPointer(parameter, v);
         if (!p) return;
-        if (!v) {
-            raiseError(CG_INVALID_POINTER_ERROR);
-            return;
-        }
         if (!checkLeafTarget(*p, false)) return;
         const int count = std::min(n, p->type.base.components());
         double values[4];
@@ -71,12 +79,8 @@ template <typename T>
 void setMatrix(CGparameter parameter, const T* matrix, bool columnMajor)
 {
     guardedVoid([&] {
-        ParameterObject* p = lookupParameter(parameter);
+        ParameterObject* p = parameterAndPointer(parameter, matrix);
         if (!p) return;
-        if (!matrix) {
-            raiseError(CG_INVALID_POINTER_ERROR);
-            return;
-        }
         if (!checkLeafTarget(*p, true)) return;
         storeOrdered(*p, static_cast<std::uint64_t>(p->type.base.components()), matrix, columnMajor);
     });
@@ -88,12 +92,8 @@ template <typename T>
 void setValues(CGparameter parameter, int n, const T* v, bool columnMajor)
 {
     guardedVoid([&] {
-        ParameterObject* p = lookupParameter(parameter);
+        ParameterObject* p = parameterAndPointer(parameter, v);
         if (!p) return;
-        if (!v) {
-            raiseError(CG_INVALID_POINTER_ERROR);
-            return;
-        }
         if (n < 0) {
             raiseError(CG_INVALID_PARAMETER_ERROR);
             return;
@@ -260,12 +260,8 @@ CG_API void cgGLSetMatrixParameterfc(CGparameter p, const float* m) { setMatrix(
 CG_API void cgSetStringParameterValue(CGparameter parameter, const char* value)
 {
     guardedVoid([&] {
-        ParameterObject* p = lookupParameter(parameter);
+        ParameterObject* p = parameterAndPointer(parameter, value);
         if (!p) return;
-        if (!value) {
-            raiseError(CG_INVALID_POINTER_ERROR);
-            return;
-        }
         if (p->type.base.base != BaseType::String || p->type.isArray()) {
             raiseError(CG_INVALID_PARAMETER_ERROR);
             return;

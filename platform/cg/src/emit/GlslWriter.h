@@ -42,6 +42,27 @@ public:
     std::string parameterPath(const Expr* e) const;
 
 private:
+    // Calls visit(declarator, type) for each variable member of the struct
+    // `user`, in order; the type carries the declarator's array sizes (-1 for
+    // a size that is not a plain number).
+    template <typename Visit>
+    void eachMember(int user, Visit&& visit) const
+    {
+        const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
+        for (int m = 0; sd && m < sd->memberCount; ++m) {
+            const Decl* md = sd->members[m];
+            if (md->kind != DeclKind::Var || !md->var) continue;
+            for (int d = 0; d < md->var->declaratorCount; ++d) {
+                const Declarator& dd = md->var->declarators[d];
+                Ty mt{md->var->type->type};
+                for (int k = 0; k < dd.dimCount; ++k)
+                    mt.dims[static_cast<std::size_t>(mt.dimCount++)] =
+                        dd.dims[k] && dd.dims[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims[k]->number) : -1;
+                visit(dd, mt);
+            }
+        }
+    }
+
     // Types (WriteTypes.cpp)
     std::string typeName(const TypeRef& t, int token) const;
     std::string typeName(const Ty& t, int token) const;  // element type with array suffix
@@ -79,6 +100,7 @@ private:
 
     // Statements and functions (WriteStatements.cpp)
     void statement(const Stmt* s, int indent);
+    void loopBody(const Stmt* body, int indent);
     void localDeclaration(const VarDecl* v, int indent);
     std::string localDeclarators(const VarDecl* v);
     void line(int indent, const std::string& text);

@@ -88,17 +88,25 @@ public:
         return out;
     }
 
-    std::vector<ProgramListing> list()
+    // The request's source preprocessed, parsed and checked; what went wrong
+    // is in _diagnostics.
+    ParseResult parseAndCheck()
     {
-        std::vector<ProgramListing> out;
         _view = std::make_unique<TokenView>();
         _view->reserve(_request.source.size() / 2 + 16);
         _preprocessor.run(_request.source, _request.path, *_view);
         _view->finish();
         Parser parser(*_view, _arena, _diagnostics);
-        const ParseResult parsed = parser.parse();
+        ParseResult parsed = parser.parse();
         Checker checker(*_view, _request.states, _diagnostics);
         checker.run(parsed);
+        return parsed;
+    }
+
+    std::vector<ProgramListing> list()
+    {
+        std::vector<ProgramListing> out;
+        const ParseResult parsed = parseAndCheck();
         if (_diagnostics.hasErrors()) return out;
         int technique = 0;
         for (int i = 0; i < parsed.program.declCount; ++i) {
@@ -136,14 +144,7 @@ private:
 
     void translate(TranslatedProgram& out)
     {
-        _view = std::make_unique<TokenView>();
-        _view->reserve(_request.source.size() / 2 + 16);
-        _preprocessor.run(_request.source, _request.path, *_view);
-        _view->finish();
-        Parser parser(*_view, _arena, _diagnostics);
-        const ParseResult parsed = parser.parse();
-        Checker checker(*_view, _request.states, _diagnostics);
-        checker.run(parsed);
+        const ParseResult parsed = parseAndCheck();
         if (_diagnostics.hasErrors()) {
             out.listing = _diagnostics.listing();
             return;

@@ -5,6 +5,7 @@
 #include "emit/GlslNames.h"
 #include "emit/GlslWriter.h"
 #include "type/Conversions.h"
+#include "type/Swizzle.h"
 
 namespace cgfx {
 
@@ -90,20 +91,6 @@ std::string GlslWriter::nameOf(const Expr* e)
     }
     return it->second;
 }
-
-namespace {
-
-int swizzleIndex(char c)
-{
-    switch (c) {
-    case 'x': case 'r': case 's': return 0;
-    case 'y': case 'g': case 't': return 1;
-    case 'z': case 'b': case 'p': return 2;
-    default: return 3;
-    }
-}
-
-}  // namespace
 
 std::string GlslWriter::member(const Expr* e)
 {
@@ -392,20 +379,8 @@ std::string GlslWriter::initializer(const Expr* init, const Ty& t)
         return s + ")";
     }
     if (t.ref.base == BaseType::User) {
-        const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(t.ref.user)].decl;
         std::vector<Ty> members;
-        for (int m = 0; sd && m < sd->memberCount; ++m) {
-            const Decl* md = sd->members[m];
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                Ty mt{md->var->type->type};
-                for (int k = 0; k < md->var->declarators[d].dimCount; ++k) {
-                    const Expr* dim = md->var->declarators[d].dims[k];
-                    mt.dims[static_cast<std::size_t>(mt.dimCount++)] = dim && dim->kind == ExprKind::IntLiteral ? static_cast<int>(dim->number) : -1;
-                }
-                members.push_back(mt);
-            }
-        }
+        eachMember(t.ref.user, [&](const Declarator&, const Ty& mt) { members.push_back(mt); });
         if (static_cast<int>(members.size()) != n) fail(init->token, "initializer does not match the struct's members");
         std::string s = structName(t.ref.user) + "(";
         for (int k = 0; k < n; ++k) s += (k ? ", " : "") + initializer(init->kids()[k], members[static_cast<std::size_t>(k)]);

@@ -78,19 +78,9 @@ void GlslWriter::uniformLeaves(const std::string& glsl, const std::string& path,
         }
     }
     if (!t.isArray() && t.ref.base == BaseType::User) {
-        const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(t.ref.user)].decl;
-        for (int m = 0; sd && m < sd->memberCount; ++m) {
-            const Decl* md = sd->members[m];
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                const Declarator& dd = md->var->declarators[d];
-                Ty mt{md->var->type->type};
-                for (int k = 0; k < dd.dimCount; ++k)
-                    mt.dims[static_cast<std::size_t>(mt.dimCount++)] =
-                        dd.dims[k] && dd.dims[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims[k]->number) : -1;
-                uniformLeaves(glsl + "." + fieldName(dd.name), path + "." + text(dd.name), mt, dd.name);
-            }
-        }
+        eachMember(t.ref.user, [&](const Declarator& dd, const Ty& mt) {
+            uniformLeaves(glsl + "." + fieldName(dd.name), path + "." + text(dd.name), mt, dd.name);
+        });
         return;
     }
     UniformSlot slot;
@@ -243,17 +233,10 @@ void GlslWriter::collectLeaves(const std::string& access, const Ty& t, const Sem
                                std::vector<Leaf>& out)
 {
     if (!t.isArray() && t.ref.base == BaseType::User) {
-        const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(t.ref.user)].decl;
-        for (int m = 0; sd && m < sd->memberCount; ++m) {
-            const Decl* md = sd->members[m];
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                const Declarator& dd = md->var->declarators[d];
-                Ty mt{md->var->type->type};
-                if (dd.dimCount) fail(dd.name, "array members with a semantic are not translated");
-                collectLeaves(access + "." + fieldName(dd.name), mt, dd.semantic, dd.name, out);
-            }
-        }
+        eachMember(t.ref.user, [&](const Declarator& dd, const Ty& mt) {
+            if (dd.dimCount) fail(dd.name, "array members with a semantic are not translated");
+            collectLeaves(access + "." + fieldName(dd.name), mt, dd.semantic, dd.name, out);
+        });
         return;
     }
     if (!semantic.present()) fail(token, "'" + text(token) + "' has no semantic");

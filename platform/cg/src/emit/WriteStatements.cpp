@@ -106,37 +106,16 @@ void GlslWriter::statement(const Stmt* s, int indent)
         const std::string cond = s->expr ? condition(s->expr) : "";
         const std::string step = s->step ? statementExpr(s->step) : "";
         line(indent, "for (" + init + "; " + cond + "; " + step + ")");
-        ++_loopDepth;
-        if (s->body->kind == StmtKind::Block) statement(s->body, indent);
-        else {
-            line(indent, "{");
-            statement(s->body, indent + 1);
-            line(indent, "}");
-        }
-        --_loopDepth;
+        loopBody(s->body, indent);
         return;
     }
     case StmtKind::While:
         line(indent, "while (" + condition(s->expr) + ")");
-        ++_loopDepth;
-        if (s->body->kind == StmtKind::Block) statement(s->body, indent);
-        else {
-            line(indent, "{");
-            statement(s->body, indent + 1);
-            line(indent, "}");
-        }
-        --_loopDepth;
+        loopBody(s->body, indent);
         return;
     case StmtKind::Do:
         line(indent, "do");
-        ++_loopDepth;
-        if (s->body->kind == StmtKind::Block) statement(s->body, indent);
-        else {
-            line(indent, "{");
-            statement(s->body, indent + 1);
-            line(indent, "}");
-        }
-        --_loopDepth;
+        loopBody(s->body, indent);
         line(indent, "while (" + condition(s->expr) + ");");
         return;
     case StmtKind::Return: {
@@ -169,6 +148,20 @@ void GlslWriter::statement(const Stmt* s, int indent)
         return;
     }
     fail(s->token, "statement not translated");
+}
+
+// A loop's body, braced even where the source has a lone statement, with
+// the loop depth counted around it (emitVertex in a loop needs to know).
+void GlslWriter::loopBody(const Stmt* body, int indent)
+{
+    ++_loopDepth;
+    if (body->kind == StmtKind::Block) statement(body, indent);
+    else {
+        line(indent, "{");
+        statement(body, indent + 1);
+        line(indent, "}");
+    }
+    --_loopDepth;
 }
 
 // --------------------------------------------------------------- functions

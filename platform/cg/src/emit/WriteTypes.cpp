@@ -90,22 +90,12 @@ std::string GlslWriter::zeroValue(const Ty& t, int token) const
         return s + ")";
     }
     if (t.ref.base == BaseType::User) {
-        const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(t.ref.user)].decl;
         std::string s = structName(t.ref.user) + "(";
         bool first = true;
-        for (int m = 0; sd && m < sd->memberCount; ++m) {
-            const Decl* md = sd->members[m];
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                Ty mt{md->var->type->type};
-                for (int k = 0; k < md->var->declarators[d].dimCount; ++k) {
-                    const Expr* dim = md->var->declarators[d].dims[k];
-                    mt.dims[static_cast<std::size_t>(mt.dimCount++)] = dim && dim->kind == ExprKind::IntLiteral ? static_cast<int>(dim->number) : -1;
-                }
-                s += (first ? "" : ", ") + zeroValue(mt, token);
-                first = false;
-            }
-        }
+        eachMember(t.ref.user, [&](const Declarator&, const Ty& mt) {
+            s += (first ? "" : ", ") + zeroValue(mt, token);
+            first = false;
+        });
         return s + ")";
     }
     const TypeRef& r = t.ref;

@@ -80,6 +80,19 @@ void vector4(const double* v, int n, const std::array<double, 4>& fallback, GLfl
     for (int k = 0; k < 4; ++k) out[k] = f(a[static_cast<std::size_t>(k)]);
 }
 
+// ColorMask and ColorWriteEnable: four booleans, or one number that is a
+// mask of bits, red first.
+void colorMask(const GLFunctions& gl, const double* v, int n)
+{
+    if (n == 1) {
+        const long long m = static_cast<long long>(v[0]);
+        gl.ColorMask(b(m & 1), b(m & 2), b(m & 4), b(m & 8));
+        return;
+    }
+    const auto a = values(v, n, std::array<double, 4>{1, 1, 1, 1});
+    gl.ColorMask(b(a[0]), b(a[1]), b(a[2]), b(a[3]));
+}
+
 #define TEQ_STATE(name, use, ...) \
     PassStateApplier { name, EnumerantUse::use, [](const GLFunctions& gl, const double* v, int n, int index) __VA_ARGS__ }
 // An enable bit: on when the value is true, off by default.
@@ -158,27 +171,8 @@ const std::array kAppliers{
         (void)index;
         gl.AlphaFunc(static_cast<GLenum>(integer(gl, GL_ALPHA_TEST_FUNC)), f(n ? v[0] : 0));
     }),
-    TEQ_STATE("ColorMask", General, {
-        (void)index;
-        if (n == 1) {
-            // One number: a mask of bits, red first.
-            const long long m = static_cast<long long>(v[0]);
-            gl.ColorMask(b(m & 1), b(m & 2), b(m & 4), b(m & 8));
-            return;
-        }
-        const auto a = values(v, n, std::array<double, 4>{1, 1, 1, 1});
-        gl.ColorMask(b(a[0]), b(a[1]), b(a[2]), b(a[3]));
-    }),
-    TEQ_STATE("ColorWriteEnable", General, {
-        (void)index;
-        if (n == 1) {
-            const long long m = static_cast<long long>(v[0]);
-            gl.ColorMask(b(m & 1), b(m & 2), b(m & 4), b(m & 8));
-            return;
-        }
-        const auto a = values(v, n, std::array<double, 4>{1, 1, 1, 1});
-        gl.ColorMask(b(a[0]), b(a[1]), b(a[2]), b(a[3]));
-    }),
+    TEQ_STATE("ColorMask", General, { (void)index; colorMask(gl, v, n); }),
+    TEQ_STATE("ColorWriteEnable", General, { (void)index; colorMask(gl, v, n); }),
     TEQ_ENABLE("ColorLogicOpEnable", GL_COLOR_LOGIC_OP, false),
     TEQ_ENABLE("LogicOpEnable", GL_COLOR_LOGIC_OP, false),
     TEQ_STATE("LogicOp", General, { (void)index; gl.LogicOp(n ? e(v[0]) : GL_COPY); }),

@@ -2,6 +2,7 @@
 #include "reflect/ConstantEvaluator.h"
 
 #include "check/Catalogue.h"
+#include "type/Swizzle.h"
 
 #include <cmath>
 
@@ -32,17 +33,6 @@ ConstValue::Kind widest(ConstValue::Kind a, ConstValue::Kind b)
     if (a == ConstValue::Kind::Float || b == ConstValue::Kind::Float) return ConstValue::Kind::Float;
     if (a == ConstValue::Kind::Int || b == ConstValue::Kind::Int) return ConstValue::Kind::Int;
     return ConstValue::Kind::Bool;
-}
-
-int swizzleIndex(char c)
-{
-    switch (c) {
-    case 'x': case 'r': case 's': return 0;
-    case 'y': case 'g': case 't': return 1;
-    case 'z': case 'b': case 'p': return 2;
-    case 'w': case 'a': case 'q': return 3;
-    default: return -1;
-    }
 }
 
 // A matrix swizzle ._m01 / ._12 selects rows and columns.

@@ -8,6 +8,7 @@
 #include "type/Builtins.h"
 #include "type/Conversions.h"
 #include "type/Glstate.h"
+#include "type/Swizzle.h"
 #include "type/TypeError.h"
 
 namespace cgfx {
@@ -537,17 +538,6 @@ Ty Typer::typeName(const Expr* e)
 }
 
 namespace {
-
-int swizzleIndex(char c)
-{
-    switch (c) {
-    case 'x': case 'r': case 's': return 0;
-    case 'y': case 'g': case 't': return 1;
-    case 'z': case 'b': case 'p': return 2;
-    case 'w': case 'a': case 'q': return 3;
-    default: return -1;
-    }
-}
 
 // Components named by a matrix swizzle (`_m01_m11`, `_12_22`), 0 when it is not one.
 int matrixSwizzleCount(std::string_view s, int rows, int cols)
