@@ -13,6 +13,7 @@
 #include "CompileErrors.h"
 #include "EffectLoader.h"
 #include "LightModel.h"
+#include "ParameterKind.h"
 #include "PreviewPrograms.h"
 #include "RenderFeed.h"
 #include "RequestError.h"
@@ -89,16 +90,6 @@ std::string readText(const fs::path& file)
     std::stringstream text;
     text << input.rdbuf();
     return text.str();
-}
-
-const char* kindName(TEQShaderParameterType kind)
-{
-    switch (kind) {
-    case TEQShaderParameterFloat: return "float";
-    case TEQShaderParameterColor: return "color";
-    case TEQShaderParameterString: return "string";
-    default: return "none";
-    }
 }
 
 }  // namespace
@@ -199,7 +190,7 @@ json EditSession::parametersJson()
     TEQShader& shader = *_shader;
     for (int i = 1; i < shader.getNumParameters(); ++i) {
         const char* name = shader.getParameterName(i);
-        json parameter = {{"index", i}, {"name", name ? name : ""}, {"kind", kindName(shader.getParameterType(i))},
+        json parameter = {{"index", i}, {"name", name ? name : ""}, {"kind", parameterKindName(shader.getParameterType(i))},
                           {"value", parameterValue(shader, i)}};
         float min = 0, max = 1, step = 0.1f;
         char* widget = nullptr;
@@ -294,7 +285,7 @@ json EditSession::setValue(int index, const json& value)
             throw RequestError(404, "'" + name + "' is no image file in the effect's directory or the search paths");
     }
     if (!setParameterValue(shader, index, value))
-        throw RequestError(400, std::string("not a value for the ") + kindName(shader.getParameterType(index)) +
+        throw RequestError(400, std::string("not a value for the ") + parameterKindName(shader.getParameterType(index)) +
                                     " parameter " + shader.getParameterName(index));
     feedPreview();
     return {{"value", parameterValue(shader, index)}, {"values", previewValues(shader, shader.GetEffect()->_technique)}};

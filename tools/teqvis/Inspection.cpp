@@ -9,22 +9,13 @@
 
 #include "EffectReflection.h"
 #include "LightModel.h"
+#include "ParameterKind.h"
 
 namespace {
 
 std::string text(const char* value) { return value ? value : ""; }
 
 std::string parameterName(CGparameter parameter) { return text(cgGetParameterName(parameter)); }
-
-const char* kindName(TEQShaderParameterType kind)
-{
-    switch (kind) {
-    case TEQShaderParameterFloat: return "float";
-    case TEQShaderParameterColor: return "color";
-    case TEQShaderParameterString: return "string";
-    default: return "none";
-    }
-}
 
 void readValue(TEQShader& shader, Inspection::Parameter& parameter)
 {
@@ -82,7 +73,7 @@ std::vector<Inspection::Parameter> readParameters(TEQShader& shader)
         Inspection::Parameter parameter;
         parameter.index = index;
         parameter.name = text(shader.getParameterName(index));
-        parameter.kind = kindName(shader.getParameterType(index));
+        parameter.kind = parameterKindName(shader.getParameterType(index));
         readValue(shader, parameter);
         // A text has no range: the answer would be the defaults.
         if (parameter.kind != "string") parameter.ui = readRange(shader, index);
