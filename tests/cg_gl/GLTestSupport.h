@@ -12,6 +12,7 @@
 #include <Cg/cg.h>
 #include <Cg/cgGL.h>
 
+#include "CgTestSupport.h"
 #include "HeadlessGL.h"
 #include "api/ProgramTranslator.h"
 #include "gl/GLFunctions.h"
@@ -150,7 +151,7 @@ inline cgfx::TranslatedProgram passThroughVertex()
 
 // A Cg context on a current headless OpenGL context, with a float
 // framebuffer of four colour targets and depth and stencil to draw into.
-class GLTest : public ::testing::Test {
+class GLTest : public CgTest {
 protected:
     static constexpr int kSize = 8;
     using Pixel = std::array<float, 4>;
@@ -163,12 +164,7 @@ protected:
 
     void SetUp() override
     {
-        errorCount() = 0;
-        cgSetErrorCallback(&GLTest::countError);
-        cgGetError();
-        context = cgCreateContext();
-        cgGLRegisterStates(context);
-        cgSetAutoCompile(context, CG_COMPILE_MANUAL);
+        CgTest::SetUp();
         if (!headless().available()) GTEST_SKIP() << "no headless OpenGL: " << headless().error();
         ASSERT_TRUE(headless().makeCurrent());
         gl.load(headless());
@@ -178,9 +174,7 @@ protected:
     void TearDown() override
     {
         HandTranslations::uninstall();
-        cgDestroyContext(context);
-        cgSetErrorCallback(nullptr);
-        cgGetError();
+        CgTest::TearDown();
         if (headless().available()) {
             // The context lives as long as the process: leave its matrices as they were.
             for (GLenum mode : {GL_PROJECTION, GL_TEXTURE, GL_MODELVIEW}) {
@@ -317,29 +311,10 @@ protected:
         }
     }
 
-    CGeffect compile(const std::string& source)
-    {
-        CGeffect effect = cgCreateEffect(context, source.c_str(), nullptr);
-        const char* text = cgGetLastListing(context);
-        EXPECT_NE(effect, nullptr) << (text ? text : "(no listing)");
-        return effect;
-    }
-
-    std::string listing() const
-    {
-        const char* text = cgGetLastListing(context);
-        return text ? text : "";
-    }
-
-    static int& errorCount()
-    {
-        static int count = 0;
-        return count;
-    }
-    static void countError() { ++errorCount(); }
+    // Every effect these tests draw must compile.
+    CGeffect compile(const std::string& source) { return compileOk(source); }
 
     TestGL gl;
-    CGcontext context = nullptr;
     GLuint framebuffer = 0, depthStencil = 0;
     GLuint colour[4] = {};
 };
