@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "FrontTestSupport.h"
+#include "ReadFile.h"
 #include "ScopedWorkingDirectory.h"
 #include "ScratchDir.h"
 #include "TestPaths.h"
@@ -13,14 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct DiskResult {
     PreprocessResult run;  // keeps what the tokens view

@@ -19,20 +19,13 @@
 #include <thread>
 
 #include "EditProcess.h"
+#include "ReadFile.h"
 #include "ToolRunner.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream input(file, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 void writeText(const fs::path& file, const std::string& text)
 {
@@ -466,7 +459,7 @@ TEST_F(EditServer, SavesAMaterialThatLoadRestores)
             EXPECT_FLOAT_EQ(parameter["value"].get<float>(), 77.0f);
         }
     EXPECT_TRUE(found);
-    EXPECT_EQ(readText(material), get("/api/material")->body);
+    EXPECT_EQ(readFile(material), get("/api/material")->body);
 
     // An existing file is replaced only when the page says so; nothing is
     // left beside it.
@@ -512,7 +505,7 @@ TEST_F(EditServer, ReloadsTheSavedFileKeepingValuesAndShowsErrorsWhereTheAuthorW
     ASSERT_EQ(post("/api/value", json{{"index", shininess}, {"value", 90}}.dump())->status, 200);
 
     // A new parameter: the reload shows it and keeps the old ones' values.
-    std::string source = readText(effect);
+    std::string source = readFile(effect);
     std::string added = source;
     added.insert(added.find("float NeedTandB"),
                  "float rim <\n    string UIName = \"Rim light\";\n    float UIMin = 0.0;\n    float UIMax = 2.0;\n> = 0.5;\n\n");
@@ -550,7 +543,7 @@ TEST_F(EditServer, ReloadsWhenAnIncludedFileIsSaved)
     TEQ_REQUIRE_TOOL();
     fs::path effects = copiedExamples(scratchDirectory());
     fs::path effect = effects / "marker_lights.cgfx";
-    std::string source = readText(effect);
+    std::string source = readFile(effect);
     source.insert(source.find("float NeedTandB"), "#include \"extra.cgh\"\n");
     writeText(effect, source);
     writeText(effects / "extra.cgh", "float firstExtra = 0.25;\n");
