@@ -2,10 +2,11 @@
 // given to GLSL, as one process, for the translation benchmark
 // (bench/run_emit_peers.sh) and for looking at the output.
 //
-//   translate_driver [--es] [--out DIR] [--quiet] [--program T.P.S] EFFECT...
+//   translate_driver [--es] [--out DIR] [--quiet] [--program T.P.S[.E]] EFFECT...
 //
 // --program translates only the program at technique T, pass P, state
-// assignment S (indices from 0), without listing the others first.
+// assignment S (indices from 0; T.P.S.E for element E of the program array
+// the state indexes), without listing the others first.
 // With --out, each program is written to DIR/<effect>.<t>.<p>.<s>.vert|frag
 // (<t>.<p>.<s>.<element> for an element of a program array);
 // otherwise the GLSL goes to standard output unless --quiet. Failures are
@@ -34,9 +35,10 @@ int main(int argc, char** argv)
         else if (a == "--quiet") quiet = true;
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
         else if (a == "--program" && i + 1 < argc) {
-            one = std::sscanf(argv[++i], "%d.%d.%d", &only.technique, &only.pass, &only.state) == 3;
+            const int read = std::sscanf(argv[++i], "%d.%d.%d.%d", &only.technique, &only.pass, &only.state, &only.element);
+            one = read == 3 || read == 4;
             if (!one) {
-                std::cerr << "--program takes T.P.S\n";
+                std::cerr << "--program takes T.P.S or T.P.S.E\n";
                 return 2;
             }
         }
