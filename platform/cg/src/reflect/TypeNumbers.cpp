@@ -211,18 +211,34 @@ TypeNames::~TypeNames()
 
 CGtype TypeNames::acquire(const std::string& name)
 {
+    // Appended as they come: names reused after a release come back in
+    // falling order, and a sorted insert of each would move the whole list.
+    // The repeats are dropped once, when a context takes the names over.
     const CGtype n = UserTypeNumbers::acquire(name);
-    auto it = std::lower_bound(_numbers.begin(), _numbers.end(), n);
-    if (it != _numbers.end() && *it == n) {
-        UserTypeNumbers::release(n);  // held once is enough
-        return n;
-    }
-    _numbers.insert(it, n);
+    if (!_numbers.empty() && n <= _numbers.back()) _sorted = false;
+    _numbers.push_back(n);
     return n;
+}
+
+void TypeNames::normalise()
+{
+    if (_sorted) return;
+    std::sort(_numbers.begin(), _numbers.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _numbers.size(); ++i) {
+        if (kept > 0 && _numbers[kept - 1] == _numbers[i])
+            UserTypeNumbers::release(_numbers[i]);  // held once is enough
+        else
+            _numbers[kept++] = _numbers[i];
+    }
+    _numbers.resize(kept);
+    _sorted = true;
 }
 
 void TypeNames::takeOver(TypeNames& other)
 {
+    normalise();
+    other.normalise();
     std::vector<CGtype> merged;
     merged.reserve(_numbers.size() + other._numbers.size());
     std::size_t i = 0, j = 0;
