@@ -2,8 +2,8 @@
 // passes.
 #include "reflect/Reflector.h"
 
-#include "front/Lexer.h"
 #include "front/Limits.h"
+#include "lex/Lexer.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
