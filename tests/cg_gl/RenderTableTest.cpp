@@ -371,6 +371,28 @@ technique T {
 }
 )" + kUvColour + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
          {{1, 1, 0, {0.5f, 0.5f, 0, 1}}, {6, 6, 0, {0.5f, 0.5f, 0, 1}}}},
+        // A uniform buffer block's members are parameters like any other:
+        // what cgSetParameter gives them is what the program reads, with no
+        // buffer bound by the client.
+        {"UniformBufferBlockMembersSetThroughParameters",
+         R"(struct Lamp { bool on; float3 colour; };
+uniform Tints { float4 base; float scale; Lamp lamps[2]; } tints : BUFFER[0];
+float4 fs() : COLOR
+{
+    float4 c = tints.base * tints.scale;
+    for (int i = 0; i < 2; i++)
+        if (tints.lamps[i].on) c.rgb += tints.lamps[i].colour;
+    return c;
+}
+)" + technique("fs()"),
+         {{1, 1, 0, {0.25f * 2 + 0.125f, 0.5f * 2, 0.125f * 2 + 0.5f, 1 * 2}}},
+         [](CGeffect e, CGcontext, TestGL&) {
+             cgSetParameter4f(cgGetNamedEffectParameter(e, "tints.base"), 0.25f, 0.5f, 0.125f, 1);
+             cgSetParameter1f(cgGetNamedEffectParameter(e, "tints.scale"), 2);
+             cgSetParameter1i(cgGetNamedEffectParameter(e, "tints.lamps[1].on"), 1);
+             cgSetParameter3f(cgGetNamedEffectParameter(e, "tints.lamps[1].colour"), 0.125f, 0, 0.5f);
+             cgSetParameter3f(cgGetNamedEffectParameter(e, "tints.lamps[0].colour"), 100, 100, 100);  // off
+         }},
         {"InterfaceArraySpecialisedThroughConnections",
          R"(interface Light { float3 illuminate(float3 n); };
 struct SLightSpot : Light { float3 color; float3 illuminate(float3 n) { return color; } };
@@ -420,6 +442,46 @@ TEST_P(RenderTable, DrawsWhatTheLanguageMeans)
         expectPixel(pixel(x.x, x.y, x.target), x.value, c.tolerance,
                     "pixel (" + std::to_string(x.x) + ", " + std::to_string(x.y) + ") of target " +
                         std::to_string(x.target));
+    EXPECT_EQ(errorCount(), 0) << listing();
+}
+
+// A program state that indexes an array of programs: changing the index
+// between two cgSetPassState calls draws with the other program.
+class ProgramArrayRender : public GLTest {};
+
+TEST_F(ProgramArrayRender, EachPassStateDrawsWithTheProgramTheIndexSelectsThen)
+{
+    CGeffect e = compile(kVertex + R"(
+float4 tint = float4(0.25, 0.5, 0.75, 1);
+float4 scaled(uniform float k) : COLOR { return tint * k; }
+float4 swapped() : COLOR { return tint.wzyx; }
+pixelshader shades[3] = { compile arbfp1 scaled(2), compile glslf swapped(), compile fp40 scaled(0.5) };
+int select = 1;
+technique T { pass { VertexProgram = compile arbvp1 vs(); FragmentProgram = (shades[select]); } }
+)");
+    CGtechnique t = cgGetFirstTechnique(e);
+    ASSERT_TRUE(cgValidateTechnique(t)) << listing();
+    const std::array<float, 4> tint{0.25f, 0.5f, 0.75f, 1};
+    auto times = [&](float k) { return std::array<float, 4>{tint[0] * k, tint[1] * k, tint[2] * k, tint[3] * k}; };
+    struct Step {
+        int select;
+        std::array<float, 4> colour;
+        CGprofile profile;
+    };
+    const Step steps[] = {
+        {1, {tint[3], tint[2], tint[1], tint[0]}, CG_PROFILE_GLSLF},
+        {0, times(2), CG_PROFILE_ARBFP1},
+        {2, times(0.5f), CG_PROFILE_FP40},
+        {0, times(2), CG_PROFILE_ARBFP1},
+    };
+    for (const Step& step : steps) {
+        cgSetParameter1i(cgGetNamedEffectParameter(e, "select"), step.select);
+        EXPECT_EQ(cgGetProgramProfile(cgGetPassProgram(cgGetFirstPass(t), CG_FRAGMENT_DOMAIN)), step.profile);
+        clear();
+        drawTechnique(t);
+        expectPixel(pixel(3, 4), step.colour, 1e-5f, "select " + std::to_string(step.select));
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(errorCount(), 0) << listing();
 }
 

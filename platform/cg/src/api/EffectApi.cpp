@@ -7,7 +7,7 @@
 #include "api/Compiler.h"
 #include "api/PassPrograms.h"
 #include "front/FileText.h"
-#include "front/Preprocessor.h"
+#include "preprocess/Preprocessor.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 

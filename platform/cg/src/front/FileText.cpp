@@ -1,5 +1,5 @@
 // Reading a source file whole, in as few system calls as its kind allows.
-#include "FileText.h"
+#include "front/FileText.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "FrontExport.h"
+#include "front/FrontExport.h"
 
 namespace cgfx {
 

@@ -2,8 +2,8 @@
 // directories, then in the current directory.
 #include <filesystem>
 
-#include "FileText.h"
-#include "Preprocessor.h"
+#include "front/FileText.h"
+#include "preprocess/Preprocessor.h"
 
 namespace cgfx {
 
