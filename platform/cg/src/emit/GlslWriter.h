@@ -111,6 +111,16 @@ private:
     void writeDispatchers();
     void writeStructs();
 
+    // Loops over a specialised interface array (WriteUnrolledLoops.cpp)
+    struct UnrolledLoop {
+        const Symbol* counter = nullptr;
+        int first = 0;
+        int end = 0;
+    };
+    bool unrollable(const Stmt* loop, UnrolledLoop& plan) const;
+    void writeUnrolled(const Stmt* loop, const UnrolledLoop& plan, int indent);
+    std::string knownElementCall(const Expr* call, const Dispatch& d, const Expr* element);
+
     // The interface (WriteInterface.cpp)
     void nameGlobals();
     void writeUniforms();
@@ -160,6 +170,7 @@ private:
     std::unordered_set<std::string> _declaredInputs;
     std::unordered_set<std::string> _declaredOutputs;
     std::vector<std::string> _dispatchNames;
+    std::unordered_map<const Symbol*, int> _knownCounters;  // counters of the unrolled copy being written
     const FunctionDecl* _function = nullptr;  // being written
     const Symbol* _leafOwner = nullptr;  // whose leaves uniformLeaves is listing
     std::vector<std::pair<const Symbol*, std::size_t>> _samplerSlots;  // owner, index in uniforms

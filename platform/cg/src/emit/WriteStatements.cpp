@@ -98,6 +98,10 @@ void GlslWriter::statement(const Stmt* s, int indent)
         }
         return;
     case StmtKind::For: {
+        if (UnrolledLoop plan; unrollable(s, plan)) {
+            writeUnrolled(s, plan, indent);
+            return;
+        }
         std::string init;
         if (s->init) {
             if (s->init->kind == StmtKind::Decl && s->init->decl && s->init->decl->var) init = localDeclarators(s->init->decl->var);
