@@ -65,7 +65,7 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
     const GLuint object = gl.CreateProgram();
     std::vector<GLuint> shaders;
     bool ok = object != 0;
-    for (const auto& program : pass.programs) {
+    for (ProgramObject* program : pass.active) {
         if (!ok) break;
         const GLuint shader = gl.CreateShader(shaderKind(program->program.stage));
         const char* text = program->program.glsl.c_str();
@@ -104,7 +104,7 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
     pass.glProgram = object;
     pass.glContext = currentGLContext();
     pass.locations.clear();
-    for (const auto& program : pass.programs) {
+    for (const ProgramObject* program : pass.active) {
         std::vector<int> locations;
         for (const UniformSlot& u : program->program.uniforms)
             locations.push_back(gl.GetUniformLocation(object, u.glslName.c_str()));
@@ -121,6 +121,7 @@ void releasePassProgram(PassObject& pass)
     pass.glContext = nullptr;
     pass.locations.clear();
     pass.linkedWith.clear();
+    pass.linkedSelection.clear();
 }
 
 }  // namespace cgfx
