@@ -30,8 +30,6 @@ const KnownFailure kKnownFailures[] = {
     // ATTR0 carries the patch from the vertex program to the tessellation programs
     {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
      "semantic ATTR0 is not a varying"},
-    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "both",
-     "uniform buffer blocks are not translated"},
     {"cgfx/cg-toolkit/examples/OpenGL/advanced/gs_quadnormal/gs_quadnormal.cgfx", "es",
      "a geometry program needs the desktop dialect"},
     {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_interp_quad/gs_interp_quad.cgfx", "es",
