@@ -24,9 +24,8 @@ std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source,
     // list holds the declarations' tokens and a few read ahead. Its room,
     // reserved for the whole input, costs only what is used.
     TokenView view;
-    view.reserve(source.size() / 2 + 16);
     preprocessor.start(source, path);
-    view.pullFrom(preprocessor);
+    view.pullFrom(preprocessor, source.size() / 2 + 16);
     Arena arena;
     Checker checker(view, &context.states, parsing);
     Parser parser(view, arena, parsing);

@@ -111,20 +111,23 @@ struct SemanticSpec {
     bool present() const { return first >= 0; }
 };
 
+// The declarations keep their pointers ahead of their numbers, so that no
+// padding sits between them: an effect holds one of each per parameter,
+// member and function, all kept to the end of the compile.
 struct Declarator {
-    int name = -1;            // token
     Expr** dims = nullptr;    // array dimensions; a null entry is an unsized []
+    Annotation* annotations = nullptr;
+    Expr* init = nullptr;
+    int name = -1;            // token
     int dimCount = 0;
     SemanticSpec semantic;
-    Annotation* annotations = nullptr;
     int annotationCount = 0;
-    Expr* init = nullptr;
 };
 
 struct VarDecl {
-    std::uint32_t qualifiers = 0;
     const TypeSpec* type = nullptr;
     Declarator* declarators = nullptr;
+    std::uint32_t qualifiers = 0;
     int declaratorCount = 0;
 };
 
@@ -135,17 +138,17 @@ struct ParamDecl {
 };
 
 struct FunctionDecl {
-    std::uint32_t qualifiers = 0;
     const TypeSpec* returnType = nullptr;
-    int name = -1;               // token
     int* modifiers = nullptr;    // tokens before the return type (profiles, primitive kinds)
-    int modifierCount = 0;
     ParamDecl* params = nullptr;
-    int paramCount = 0;
-    SemanticSpec semantic;
     // Null for a prototype; an empty block once a FunctionBodyListener has
     // taken the statements.
     Stmt* body = nullptr;
+    std::uint32_t qualifiers = 0;
+    int name = -1;               // token
+    int modifierCount = 0;
+    int paramCount = 0;
+    SemanticSpec semantic;
     int owner = -1;              // user type index for a member function
 };
 

@@ -48,7 +48,7 @@ ThreadBlocks& threadBlocks()
 
 }  // namespace
 
-void* BlockCache::acquire(std::size_t& size)
+void* BlockCache::acquire(std::size_t& size, bool hugePages)
 {
     ThreadBlocks& cache = threadBlocks();
     // The smallest kept block that is large enough: a compile asks for
@@ -68,7 +68,7 @@ void* BlockCache::acquire(std::size_t& size)
     }
     void* block = std::malloc(size);
     if (block == nullptr) throw std::bad_alloc();
-    adviseLargeBuffer(block, size);
+    if (hugePages) adviseLargeBuffer(block, size);
     return block;
 }
 

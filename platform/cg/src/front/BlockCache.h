@@ -16,8 +16,11 @@ public:
     static constexpr std::size_t kLimit = 64u * 1024u * 1024u;
 
     // A block of at least `size` bytes; `size` is set to its real size.
-    // Throws std::bad_alloc when there is no memory.
-    static void* acquire(std::size_t& size);
+    // Throws std::bad_alloc when there is no memory. A large fresh block is
+    // backed by huge pages (fewer faults) unless `hugePages` is false: a
+    // buffer reserved for much more than it will likely hold costs only
+    // what it touches in small pages.
+    static void* acquire(std::size_t& size, bool hugePages = true);
     // Gives back a block that acquire() returned, with the size it set.
     static void release(void* block, std::size_t size) noexcept;
     // Bytes kept on this thread (for tests).

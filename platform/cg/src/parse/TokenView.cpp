@@ -118,7 +118,9 @@ void TokenView::growTo(std::size_t count)
 {
     if (count > std::numeric_limits<std::size_t>::max() / sizeof *_packed) throw std::bad_alloc();
     std::size_t bytes = count * sizeof *_packed;
-    auto* grown = static_cast<std::uint32_t*>(BlockCache::acquire(bytes));
+    // While the tokens stream in, the list keeps only the declarations'
+    // share of the room reserved for them: small pages cost only that.
+    auto* grown = static_cast<std::uint32_t*>(BlockCache::acquire(bytes, !_stream));
     if (_last >= 0) std::memcpy(grown, _packed, static_cast<std::size_t>(_last + 1) * sizeof *_packed);
     BlockCache::release(_packed, _capacity * sizeof *_packed);
     _packed = grown;
@@ -223,9 +225,10 @@ void TokenView::padEnd()
     for (int i = 1; i <= kLookahead; ++i) _packed[_last + i] = _packed[_last];
 }
 
-void TokenView::pullFrom(Preprocessor& preprocessor)
+void TokenView::pullFrom(Preprocessor& preprocessor, std::size_t expected)
 {
     _stream = &preprocessor;
+    reserve(expected);
     need(0);
 }
 

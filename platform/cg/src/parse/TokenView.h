@@ -69,11 +69,11 @@ public:
     // Adds the EndOfInput token if the list does not end with one.
     void finish();
 
-    // Pulls the tokens from `preprocessor` (started) as they are needed:
-    // the parser calls need() for every position it moves to, and gets the
-    // tokens up to kLookahead past it. The names of the tokens not read yet
-    // are not interned yet.
-    void pullFrom(Preprocessor& preprocessor);
+    // Pulls the tokens from `preprocessor` (started) as they are needed,
+    // with room for `expected` of them: the parser calls need() for every
+    // position it moves to, and gets the tokens up to kLookahead past it.
+    // The names of the tokens not read yet are not interned yet.
+    void pullFrom(Preprocessor& preprocessor, std::size_t expected);
     bool streaming() const { return _stream != nullptr; }
     // Reads the rest of the input without keeping its tokens (the parser
     // stopped early), but for the end.
