@@ -23,8 +23,6 @@ struct KnownRefusal {
 };
 
 const KnownRefusal kKnownRefusals[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx",
-     "does not name a compile expression"},
     {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx",
      "tessellation programs are not translated"},
     // ATTR0 carries the patch from the vertex program to the tessellation programs

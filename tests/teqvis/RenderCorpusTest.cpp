@@ -31,7 +31,6 @@ struct KnownFailure {
 };
 
 constexpr KnownFailure knownFailures[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx", "bumpdemo", "error: pass '' of technique 'bumpdemo': 'VertexProgram = ( Torus [ select ] )' does not name a compile expression; only `compile` and NULL are run"},
     {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "Lighting", "tessellation programs are not translated"},
     {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "All", "tessellation programs are not translated"},
     {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "TextureUV", "tessellation programs are not translated"},

@@ -82,6 +82,14 @@ struct AttributeSlot {
     int location = 0;
 };
 
+// The Cg line one GLSL line was written for: `file` indexes
+// TranslatedProgram::sourceFiles; -1 for code the back end adds (the
+// version line, inputs and outputs, the main() wrapper).
+struct CgLine {
+    int file = -1;
+    int line = 0;
+};
+
 struct TranslatedProgram {
     bool ok = false;
     ShaderStage stage = ShaderStage::Vertex;
@@ -92,15 +100,26 @@ struct TranslatedProgram {
     std::vector<UniformSlot> uniforms;
     std::vector<AttributeSlot> attributes;  // vertex stage only
     int drawBuffers = 0;                    // fragment stage: colour outputs written (1..4)
+    // Where the GLSL comes from, for OpenGL's logs: lineOrigins[k] is GLSL
+    // line k + 1. sourceFiles[0] is the effect's path ("" for a buffer),
+    // then the included files that lines come from.
+    std::vector<std::string> sourceFiles;
+    std::vector<CgLine> lineOrigins;
 };
 
 // Which program: the program state assignment `state` (an index into the
 // pass's state assignments, in source order) of pass `pass` of technique
 // `technique` (indices in source order, as the reflection lists them).
+// A state that indexes an array of programs (`VertexProgram =
+// (shaders[select]);` with `vertexshader shaders[2] = { compile ..., ...
+// };`) holds one program per element: `element` says which; it is -1 for
+// a state that holds one program (a compile expression or the name of a
+// program variable).
 struct ProgramSite {
     int technique = 0;
     int pass = 0;
     int state = 0;
+    int element = -1;
 };
 
 // Shapes the program takes from the parameters at run time: interface
@@ -133,8 +152,9 @@ CGFX_FRONT_API TranslatedProgram translateProgram(const TranslationRequest& requ
 
 // The program state assignments of an effect (VertexProgram, PixelShader,
 // ... holding a compile expression or the name of a global that holds one),
-// for tools and tests that translate every program. Empty when the effect
-// does not compile; `request.site` is not read.
+// for tools and tests that translate every program; a state that indexes
+// an array of programs is listed once per element (`site.element`). Empty
+// when the effect does not compile; `request.site` is not read.
 struct ProgramListing {
     ProgramSite site;
     ShaderStage stage = ShaderStage::Vertex;

@@ -83,6 +83,8 @@ public:
             out.glsl.clear();
             out.uniforms.clear();
             out.attributes.clear();
+            out.sourceFiles.clear();
+            out.lineOrigins.clear();
             out.listing += locate(e.token) + " : error C" + std::to_string(kTranslateErrorCode) + ": " + e.message + "\n";
         }
         return out;
@@ -119,8 +121,17 @@ public:
                     bool found = false;
                     const ShaderStage stage = stageFor(_view->text(state.name), found);
                     if (!found) continue;
+                    if (const Expr* list = programArrayOf(parsed, state)) {
+                        for (int e = 0; e < list->count; ++e) {
+                            const Expr* compile = list->kids()[e];
+                            if (compile->kind != ExprKind::Compile) continue;
+                            out.push_back(ProgramListing{ProgramSite{technique, p, s, e}, stage, text(compile->token),
+                                                         text(compile->aux)});
+                        }
+                        continue;
+                    }
                     try {
-                        const Expr* compile = compileOf(parsed, state);
+                        const Expr* compile = compileOf(parsed, state, -1);
                         out.push_back(ProgramListing{ProgramSite{technique, p, s}, stage, text(compile->token), text(compile->aux)});
                     } catch (const TranslateError&) {
                         // NULL or anything else: no program
@@ -152,7 +163,7 @@ private:
         const StateAssignment& state = findState(parsed);
         ProgramBinding binding;
         binding.stage = stageOf(state);
-        const Expr* compile = compileOf(parsed, state);
+        const Expr* compile = compileOf(parsed, state, _request.site.element);
         out.profile = text(compile->token);
         out.entry = text(compile->aux);
         out.stage = binding.stage;
@@ -176,7 +187,32 @@ private:
             throw TranslateError{compile->token, "more compile arguments than uniform parameters of '" + out.entry + "'"};
         GlslWriter writer(*_view, parsed, typed, dialect, binding);
         writer.write(out);
+        mapLines(writer.lineTokens(), out);
         out.ok = true;
+    }
+
+    // The Cg file and line of each GLSL line, from the tokens it was
+    // written for.
+    void mapLines(const std::vector<int>& tokens, TranslatedProgram& out) const
+    {
+        out.sourceFiles.assign(1, _request.path);
+        std::vector<int> fileIndex;  // the preprocessor's file number -> index in sourceFiles
+        out.lineOrigins.clear();
+        out.lineOrigins.reserve(tokens.size());
+        for (const int token : tokens) {
+            if (token < 0 || token >= _view->size()) {
+                out.lineOrigins.push_back(CgLine{});
+                continue;
+            }
+            const SourceLocation where = _view->location(token);
+            const std::size_t file = static_cast<std::size_t>(where.file);
+            if (fileIndex.size() <= file) fileIndex.resize(file + 1, -1);
+            if (fileIndex[file] < 0) {
+                fileIndex[file] = where.file == 0 ? 0 : static_cast<int>(out.sourceFiles.size());
+                if (where.file != 0) out.sourceFiles.push_back(_diagnostics.fileName(where.file));
+            }
+            out.lineOrigins.push_back(CgLine{fileIndex[file], where.line});
+        }
     }
 
     const StateAssignment& findState(const ParseResult& parsed) const
@@ -216,21 +252,47 @@ private:
         return stage;
     }
 
-    const Expr* compileOf(const ParseResult& parsed, const StateAssignment& state) const
+    // The initial value of the global named by `name`, or null.
+    const Expr* initialValueOf(const ParseResult& parsed, const Expr* name) const
     {
-        const Expr* v = state.value;
-        if (v && v->kind == ExprKind::Compile) return v;
-        if (v && v->kind == ExprKind::Name) {
-            const int id = _view->lex(v->token).name;
-            for (int i = 0; i < parsed.program.declCount; ++i) {
-                const Decl* d = parsed.program.decls[i];
-                if (d->kind != DeclKind::Var || !d->var) continue;
-                for (int k = 0; k < d->var->declaratorCount; ++k) {
-                    const Declarator& dd = d->var->declarators[k];
-                    if (_view->lex(dd.name).name == id && dd.init && dd.init->kind == ExprKind::Compile) return dd.init;
-                }
+        const int id = _view->lex(name->token).name;
+        for (int i = 0; i < parsed.program.declCount; ++i) {
+            const Decl* d = parsed.program.decls[i];
+            if (d->kind != DeclKind::Var || !d->var) continue;
+            for (int k = 0; k < d->var->declaratorCount; ++k) {
+                const Declarator& dd = d->var->declarators[k];
+                if (_view->lex(dd.name).name == id && dd.init) return dd.init;
             }
         }
+        return nullptr;
+    }
+
+    // The brace list of compile expressions that a state indexes
+    // (`VertexProgram = shaders[select];`), or null for any other value.
+    const Expr* programArrayOf(const ParseResult& parsed, const StateAssignment& state) const
+    {
+        const Expr* v = state.value;
+        if (!v || v->kind != ExprKind::Index || v->kids()[0]->kind != ExprKind::Name) return nullptr;
+        const Expr* list = initialValueOf(parsed, v->kids()[0]);
+        return list && list->kind == ExprKind::InitList ? list : nullptr;
+    }
+
+    // The compile expression of a state: its value, the value of the program
+    // variable it names, or element `element` of the program array it indexes.
+    const Expr* compileOf(const ParseResult& parsed, const StateAssignment& state, int element) const
+    {
+        const Expr* v = state.value;
+        if (element >= 0) {
+            const Expr* list = programArrayOf(parsed, state);
+            if (!list) throw TranslateError{state.name, "the program state indexes no array of programs"};
+            if (element >= list->count || list->kids()[element]->kind != ExprKind::Compile)
+                throw TranslateError{state.name, "the program array has no compile expression at index " +
+                                                     std::to_string(element)};
+            return list->kids()[element];
+        }
+        if (v && v->kind == ExprKind::Compile) return v;
+        if (v && v->kind == ExprKind::Name)
+            if (const Expr* init = initialValueOf(parsed, v); init && init->kind == ExprKind::Compile) return init;
         throw TranslateError{state.name, "the program state holds no compile expression"};
     }
 

@@ -2,9 +2,9 @@
 // program object.
 #include "gl/PassLinker.h"
 
-#include <algorithm>
-#include <string_view>
 #include <vector>
+
+#include "gl/InfoLogListing.h"
 
 namespace cgfx {
 namespace {
@@ -51,36 +51,6 @@ std::string programLog(const GLFunctions& gl, GLuint program)
     return log;
 }
 
-// Each line of a compile log that points into the GLSL ("0:12(5): error
-// ...", the drivers' usual form) is followed by the line it points at; a
-// `#line` the back end writes makes the numbers the Cg source's.
-std::string withSourceLines(const std::string& log, const std::string& glsl)
-{
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at <= glsl.size();) {
-        const std::size_t end = std::min(glsl.find('\n', at), glsl.size());
-        lines.push_back(std::string_view(glsl).substr(at, end - at));
-        at = end + 1;
-    }
-    std::string out;
-    for (std::size_t at = 0; at < log.size();) {
-        const std::size_t end = std::min(log.find('\n', at), log.size());
-        const std::string_view line = std::string_view(log).substr(at, end - at);
-        out.append(line);
-        out += '\n';
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && colon + 1 < line.size()) {
-            std::size_t k = colon + 1;
-            std::size_t number = 0;
-            while (k < line.size() && line[k] >= '0' && line[k] <= '9') number = number * 10 + static_cast<std::size_t>(line[k++] - '0');
-            if (k > colon + 1 && k < line.size() && (line[k] == '(' || line[k] == ':') && number >= 1 && number <= lines.size())
-                out += "    | " + std::string(lines[number - 1]) + "\n";
-        }
-        at = end + 1;
-    }
-    return out;
-}
-
 std::string describe(const ProgramObject& program)
 {
     return std::string(stageName(program.program.stage)) + " program '" + program.entry + "' (" + program.profileName +
@@ -95,7 +65,7 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
     const GLuint object = gl.CreateProgram();
     std::vector<GLuint> shaders;
     bool ok = object != 0;
-    for (const auto& program : pass.programs) {
+    for (ProgramObject* program : pass.active) {
         if (!ok) break;
         const GLuint shader = gl.CreateShader(shaderKind(program->program.stage));
         const char* text = program->program.glsl.c_str();
@@ -105,7 +75,7 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
         gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
         if (!compiled) {
             listing += "error: OpenGL refused the " + describe(*program) + ":\n" +
-                       withSourceLines(shaderLog(gl, shader), program->program.glsl);
+                       listingOfCompileLog(shaderLog(gl, shader), program->program);
             ok = false;
         }
         gl.AttachShader(object, shader);
@@ -134,7 +104,7 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
     pass.glProgram = object;
     pass.glContext = currentGLContext();
     pass.locations.clear();
-    for (const auto& program : pass.programs) {
+    for (const ProgramObject* program : pass.active) {
         std::vector<int> locations;
         for (const UniformSlot& u : program->program.uniforms)
             locations.push_back(gl.GetUniformLocation(object, u.glslName.c_str()));
@@ -151,6 +121,7 @@ void releasePassProgram(PassObject& pass)
     pass.glContext = nullptr;
     pass.locations.clear();
     pass.linkedWith.clear();
+    pass.linkedSelection.clear();
 }
 
 }  // namespace cgfx
