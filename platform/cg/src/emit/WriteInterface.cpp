@@ -565,7 +565,7 @@ void GlslWriter::write(TranslatedProgram& out)
                  ", max_vertices = " + std::to_string(vertices) + ") out;\n";
     }
     const std::string marked =
-        _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
+        _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + calledDispatchers() + _definitions + _main;
     out.glsl = takeOrigins(marked, _lineTokens);
 }
 
