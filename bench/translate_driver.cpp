@@ -6,7 +6,7 @@
 //
 // --program translates only the program at technique T, pass P, state
 // assignment S (indices from 0), without listing the others first.
-// With --out, each program is written to DIR/<effect>.<t>.<p>.<s>.vert|frag;
+// With --out, each program is written to DIR/<effect>.<t>.<p>.<s>.vert|tesc|tese|geom|frag;
 // otherwise the GLSL goes to standard output unless --quiet. Failures are
 // listed on standard error; the exit status is 1 when any program failed.
 #include <cstdio>
@@ -65,7 +65,8 @@ int main(int argc, char** argv)
                 std::cerr << t.listing;
                 continue;
             }
-            const char* ext = t.stage == cgfx::ShaderStage::Vertex ? "vert" : t.stage == cgfx::ShaderStage::Geometry ? "geom" : "frag";
+            static constexpr const char* kExtensions[] = {"vert", "frag", "geom", "tesc", "tese"};
+            const char* ext = kExtensions[static_cast<int>(t.stage)];
             if (!outDir.empty()) {
                 const std::string name = std::filesystem::path(file).filename().string() + "." +
                                          std::to_string(p.site.technique) + "." + std::to_string(p.site.pass) + "." +
