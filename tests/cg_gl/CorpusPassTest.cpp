@@ -27,11 +27,6 @@ const KnownRefusal kKnownRefusals[] = {
      "does not name a compile expression"},
     {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx",
      "uniform buffer blocks are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx",
-     "tessellation programs are not translated"},
-    // ATTR0 carries the patch from the vertex program to the tessellation programs
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx",
-     "semantic ATTR0 is not a varying"},
 };
 
 bool knownRefusal(const std::string& file, const std::string& listing)

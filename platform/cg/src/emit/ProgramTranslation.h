@@ -114,6 +114,11 @@ struct TranslatedProgram {
     // Tessellation stages: the vertices of a patch (PATCH_n), what the
     // pass is drawn with (GL_PATCHES, GL_PATCH_VERTICES); 0 otherwise.
     int patchVertices = 0;
+    // The semantics of the varyings into the fragment stage (`_v_<SEMANTIC>`)
+    // that a vertex, geometry or evaluation program writes, and that a
+    // fragment program reads.
+    std::vector<std::string> varyingsWritten;
+    std::vector<std::string> varyingsRead;
 };
 
 // Which program: the program state assignment `state` (an index into the
@@ -170,5 +175,19 @@ CGFX_FRONT_API std::vector<ProgramListing> listPrograms(const TranslationRequest
 // BLENDINDICES 7, TEXCOORD0-7 8-15, TANGENT 14, BINORMAL 15, ATTRn n);
 // -1 for anything else.
 CGFX_FRONT_API int attributeLocation(std::string_view semantic);
+
+// The vertex program of a pass that has tessellation programs and none of
+// its own (OpenGL links no tessellation shader without a vertex shader):
+// it passes the attributes on as they are, POSITION to gl_Position and
+// NORMAL, COLOR0, COLOR1, TEXCOORD0-7, TANGENT and BINORMAL to their
+// varyings, for the control program to transform.
+CGFX_FRONT_API TranslatedProgram passThroughVertexProgram();
+
+// `fragment` with every varying it reads that `previous` (the stage before
+// it in the pass) does not write read as (0, 0, 0, 1): OpenGL links no
+// fragment shader that reads a varying nothing writes, where Cg reads an
+// undefined value.
+CGFX_FRONT_API TranslatedProgram withUnwrittenVaryingsAsDefaults(const TranslatedProgram& fragment,
+                                                                const TranslatedProgram& previous);
 
 }  // namespace cgfx

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "emit/Dialect.h"
 #include "emit/ProgramTranslation.h"
 
 namespace cgfx {
@@ -79,6 +80,11 @@ int varyingLocation(std::string_view canonical)
         if (v.semantic == canonical) return v.location;
     if (const int a = indexAfter(canonical, "ATTR", kGenericVaryings); a >= 0) return kFirstGenericVarying + a;
     return -1;
+}
+
+std::string varyingInputDeclaration(const Dialect& dialect, std::string_view canonical)
+{
+    return dialect.varyingLayout(varyingLocation(canonical)) + "in vec4 _v_" + std::string(canonical) + ";\n";
 }
 
 }  // namespace cgfx

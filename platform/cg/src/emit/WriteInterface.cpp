@@ -325,8 +325,10 @@ std::string GlslWriter::readInput(const Leaf& leaf)
     const int location = varyingLocation(s);
     if (location < 0) fail(leaf.token, "fragment input semantic " + s + " is not a varying");
     const std::string name = "_v_" + s;
-    if (_declaredInputs.insert(name).second)
-        _ioDeclarations += _dialect.varyingLayout(location) + "in vec4 " + name + ";\n";
+    if (_declaredInputs.insert(name).second) {
+        _ioDeclarations += varyingInputDeclaration(_dialect, s);
+        _out->varyingsRead.push_back(s);
+    }
     return fromVec4(name, leaf.type);
 }
 
@@ -349,8 +351,10 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
         const int location = varyingLocation(s);
         if (location < 0) fail(leaf.token, "vertex output semantic " + s + " is not a varying");
         const std::string name = "_v_" + s;
-        if (_declaredOutputs.insert(name).second)
+        if (_declaredOutputs.insert(name).second) {
             _ioDeclarations += _dialect.varyingLayout(location) + "out vec4 " + name + ";\n";
+            _out->varyingsWritten.push_back(s);
+        }
         _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token) + ";\n";
         return;
     }
