@@ -34,16 +34,6 @@ constexpr KnownFailure knownFailures[] = {
     {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx", "bumpdemo", "error: pass '' of technique 'bumpdemo': 'VertexProgram = ( Torus [ select ] )' does not name a compile expression; only `compile` and NULL are run"},
     {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "cgfx_buffer_lighting", "uniform buffer blocks are not translated"},
     {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "cgfx_buffer_lighting_glsl", "uniform buffer blocks are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "Lighting", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "All", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "TextureUV", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "Wireframe", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "UV", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "TangentU", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "TangentV", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "Normal", "tessellation programs are not translated"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "AdaptiveTexcoord", "vertex output semantic ATTR0 is not a varying"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "AdaptiveBspline", "vertex output semantic ATTR0 is not a varying"},
 };
 
 const KnownFailure* knownFailureOf(const std::string& effect, const std::string& technique)
