@@ -27,8 +27,6 @@ const KnownFailure kKnownFailures[] = {
      "a tessellation program needs the desktop dialect"},
     {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "es",
      "a tessellation program needs the desktop dialect"},
-    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "both",
-     "uniform buffer blocks are not translated"},
     {"cgfx/cg-toolkit/examples/OpenGL/advanced/gs_quadnormal/gs_quadnormal.cgfx", "es",
      "a geometry program needs the desktop dialect"},
     {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_interp_quad/gs_interp_quad.cgfx", "es",

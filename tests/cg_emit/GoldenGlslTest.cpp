@@ -246,6 +246,29 @@ float4 fp(float4 uv : TEXCOORD0) : COLOR
 }
 technique T { pass P { FragmentProgram = compile fp40 fp(); } }
 )"},
+    // A uniform buffer block is a struct uniform of its members, read the
+    // same way by both programs of the pass.
+    {"uniform_buffer_blocks", R"(
+struct Lamp { bool on; float3 colour; };
+uniform Frame { float4x4 mvp; float4 tint; Lamp lamps[2]; } frame : BUFFER[0];
+uniform Extra { float gain; } extra : BUFFER[3];
+
+float4 vp(float4 p : POSITION, out float4 c : COLOR0) : POSITION
+{
+    c = frame.tint * extra.gain;
+    return mul(frame.mvp, p);
+}
+
+float4 fp(float4 c : COLOR0) : COLOR
+{
+    float3 sum = 0;
+    for (int i = 0; i < 2; i++)
+        if (frame.lamps[i].on) sum += frame.lamps[i].colour;
+    return c + float4(sum, frame.tint.a);
+}
+
+technique T { pass P { VertexProgram = compile glslv vp(); FragmentProgram = compile glslf fp(); } }
+)"},
 };
 
 // glstate reads the compatibility built-ins: desktop only.

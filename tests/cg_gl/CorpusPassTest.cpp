@@ -25,8 +25,6 @@ struct KnownRefusal {
 const KnownRefusal kKnownRefusals[] = {
     {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx",
      "does not name a compile expression"},
-    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx",
-     "uniform buffer blocks are not translated"},
 };
 
 bool knownRefusal(const std::string& file, const std::string& listing)

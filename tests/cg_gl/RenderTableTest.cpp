@@ -418,6 +418,28 @@ technique T {
         {"TessellatedPatchWithoutAVertexProgram", tessellation(false),
          {{4, 3, 0, {4.5f / 8, 3.5f / 8, 0.3f, 0.75f}}},
          nullptr, 1e-4f},
+        // A uniform buffer block's members are parameters like any other:
+        // what cgSetParameter gives them is what the program reads, with no
+        // buffer bound by the client.
+        {"UniformBufferBlockMembersSetThroughParameters",
+         R"(struct Lamp { bool on; float3 colour; };
+uniform Tints { float4 base; float scale; Lamp lamps[2]; } tints : BUFFER[0];
+float4 fs() : COLOR
+{
+    float4 c = tints.base * tints.scale;
+    for (int i = 0; i < 2; i++)
+        if (tints.lamps[i].on) c.rgb += tints.lamps[i].colour;
+    return c;
+}
+)" + technique("fs()"),
+         {{1, 1, 0, {0.25f * 2 + 0.125f, 0.5f * 2, 0.125f * 2 + 0.5f, 1 * 2}}},
+         [](CGeffect e, CGcontext, TestGL&) {
+             cgSetParameter4f(cgGetNamedEffectParameter(e, "tints.base"), 0.25f, 0.5f, 0.125f, 1);
+             cgSetParameter1f(cgGetNamedEffectParameter(e, "tints.scale"), 2);
+             cgSetParameter1i(cgGetNamedEffectParameter(e, "tints.lamps[1].on"), 1);
+             cgSetParameter3f(cgGetNamedEffectParameter(e, "tints.lamps[1].colour"), 0.125f, 0, 0.5f);
+             cgSetParameter3f(cgGetNamedEffectParameter(e, "tints.lamps[0].colour"), 100, 100, 100);  // off
+         }},
         {"InterfaceArraySpecialisedThroughConnections",
          R"(interface Light { float3 illuminate(float3 n); };
 struct SLightSpot : Light { float3 color; float3 illuminate(float3 n) { return color; } };

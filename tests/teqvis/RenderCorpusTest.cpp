@@ -32,8 +32,6 @@ struct KnownFailure {
 
 constexpr KnownFailure knownFailures[] = {
     {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx", "bumpdemo", "error: pass '' of technique 'bumpdemo': 'VertexProgram = ( Torus [ select ] )' does not name a compile expression; only `compile` and NULL are run"},
-    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "cgfx_buffer_lighting", "uniform buffer blocks are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/buffers/cgfx_buffer_lighting/buffer_lighting.cgfx", "cgfx_buffer_lighting_glsl", "uniform buffer blocks are not translated"},
 };
 
 const KnownFailure* knownFailureOf(const std::string& effect, const std::string& technique)

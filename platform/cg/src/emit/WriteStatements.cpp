@@ -274,7 +274,7 @@ void GlslWriter::writeStructs()
 {
     for (int user : _typed.userTypes) {
         const UserTypeDecl& u = _parsed.userTypes[static_cast<std::size_t>(user)];
-        if (u.kind != UserKind::Struct || !u.decl) continue;
+        if (u.kind == UserKind::Interface || !u.decl) continue;
         std::string s = "struct " + structName(user) + "\n{\n";
         int fields = 0;
         for (int m = 0; m < u.decl->memberCount; ++m) {

@@ -33,9 +33,10 @@ std::string GlslWriter::typeName(const TypeRef& t, int token) const
 {
     if (t.base == BaseType::Void) return "void";
     if (t.base == BaseType::User) {
+        // A uniform buffer block is written as a struct of its members: its
+        // instance is then an ordinary uniform fed from the member parameters.
         const UserKind kind = _parsed.userTypes[static_cast<std::size_t>(t.user)].kind;
-        if (kind == UserKind::Buffer) fail(token, "uniform buffer blocks are not translated");
-        if (kind != UserKind::Struct) fail(token, "an interface object as a value is not translated");
+        if (kind == UserKind::Interface) fail(token, "an interface object as a value is not translated");
         return structName(t.user);
     }
     if (isSampler(t.base)) return std::string(_dialect.samplerType(t.base, token));
