@@ -409,6 +409,9 @@ technique T {
 }
 )" + kUvColour + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
          {{1, 1, 0, {0.5f, 0.5f, 0, 1}}, {6, 6, 0, {0.5f, 0.5f, 0, 1}}}},
+        // TEXCOORD3 is nothing the vertex program writes: it reads (0, 0, 0, 1).
+        {"VaryingNothingWrites", "float4 fs(float4 t : TEXCOORD3) : COLOR { return t; }\n" + technique("fs()"),
+         {{1, 1, 0, {0, 0, 0, 1}}}},
         // A pixel's domain coordinate is its centre's place on the quad.
         {"TessellatedPatch", tessellation(true),
          {{1, 6, 0, {1.5f / 8, 6.5f / 8, 0.3f, 0.75f}}, {6, 1, 0, {6.5f / 8, 1.5f / 8, 0.3f, 0.75f}}},
