@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "front/Lexer.h"
-#include "front/Preprocessor.h"
+#include "lex/Lexer.h"
+#include "preprocess/Preprocessor.h"
 
 // The tokens as text: spellings joined by one space, EndOfInput left out.
 inline std::string joinSpellings(const std::vector<cgfx::Token>& tokens)

@@ -4,9 +4,9 @@
 #include "ast/Arena.h"
 #include "check/Checker.h"
 #include "front/Diagnostics.h"
-#include "front/Preprocessor.h"
 #include "parse/Parser.h"
 #include "parse/TokenView.h"
+#include "preprocess/Preprocessor.h"
 #include "reflect/Reflector.h"
 
 namespace cgfx {

@@ -8,7 +8,7 @@
 #include "api/ApiSupport.h"
 #include "api/Compiler.h"
 #include "api/PassPrograms.h"
-#include "front/Preprocessor.h"
+#include "preprocess/Preprocessor.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 

@@ -9,9 +9,9 @@
 #include "emit/GlslWriter.h"
 #include "emit/ProgramTranslation.h"
 #include "front/Diagnostics.h"
-#include "front/Preprocessor.h"
 #include "parse/Parser.h"
 #include "parse/TokenView.h"
+#include "preprocess/Preprocessor.h"
 #include "type/TypeError.h"
 #include "type/Typer.h"
 

@@ -1,12 +1,12 @@
 // Memory for the buffers whose size follows the effect's, kept from one
 // compile for the next.
-#include "BlockCache.h"
+#include "front/BlockCache.h"
 
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#include "MemoryAdvice.h"
+#include "front/MemoryAdvice.h"
 
 namespace cgfx {
 

@@ -1,7 +1,7 @@
 // The listing of one compilation: every error in the order found, bounded in
 // length.
-#include "Diagnostics.h"
-#include "Limits.h"
+#include "front/Diagnostics.h"
+#include "front/Limits.h"
 
 #include <cstdio>
 

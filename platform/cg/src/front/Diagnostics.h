@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "FrontExport.h"
-#include "Token.h"
+#include "front/FrontExport.h"
+#include "lex/Token.h"
 
 namespace cgfx {
 

@@ -1,5 +1,5 @@
 // Asking the system for huge pages behind large fresh buffers.
-#include "MemoryAdvice.h"
+#include "front/MemoryAdvice.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "FrontExport.h"
+#include "front/FrontExport.h"
 
 namespace cgfx {
 

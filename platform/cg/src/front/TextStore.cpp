@@ -1,5 +1,5 @@
 // The texts that tokens of one compilation view besides the caller's source.
-#include "TextStore.h"
+#include "front/TextStore.h"
 
 #include <cstring>
 

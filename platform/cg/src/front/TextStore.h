@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FrontExport.h"
+#include "front/FrontExport.h"
 
 namespace cgfx {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ast/Type.h"
-#include "front/Token.h"
-#include "front/TokenSink.h"
+#include "lex/Token.h"
 #include "parse/Keywords.h"
+#include "preprocess/TokenSink.h"
 
 namespace cgfx {
 

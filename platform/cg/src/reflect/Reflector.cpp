@@ -2,8 +2,8 @@
 // passes.
 #include "reflect/Reflector.h"
 
-#include "front/Lexer.h"
 #include "front/Limits.h"
+#include "lex/Lexer.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
 
@@ -82,6 +82,8 @@ void Reflector::buildUserTypes(Effect& effect)
         if (!u.local && u.name >= 0) effect.userTypes.push_back(type);
     }
     effect.userTypesByNumber.reserve(effect.userTypes.size());
+    effect.listedUserTypes.reserve(effect.userTypes.size());
+    effect.listedUserTypesByName.reserve(effect.userTypes.size());
     for (const auto& t : effect.userTypes) {
         effect.userTypesByNumber.emplace(static_cast<int>(t->number), t.get());
         if (t->kind == UserKind::Buffer) continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <unordered_map>
 
 namespace cgfx {
@@ -142,14 +143,109 @@ CGtype builtinTypeFromString(const std::string& name)
 
 namespace {
 
-struct UserNames {
-    std::unordered_map<std::string, int> numbers;
+// The live user type names: entries by number, and an open-addressing index
+// of them by name (linear probing, deletion by shifting back), so that
+// neither a lookup nor a release allocates or chases list nodes. An effect
+// of many structs acquires and releases one name per struct.
+class UserNames {
+public:
+    int find(std::string_view name, std::size_t hash) const
+    {
+        if (_slots.empty()) return -1;
+        for (std::size_t s = hash & mask();; s = (s + 1) & mask()) {
+            const int index = _slots[s];
+            if (index < 0) return -1;
+            const Entry& e = _entries[static_cast<std::size_t>(index)];
+            if (e.hash == hash && e.name == name) return index;
+        }
+    }
+
+    int add(std::string_view name, std::size_t hash)
+    {
+        int index;
+        if (!_freed.empty()) {
+            index = _freed.back();
+            _freed.pop_back();
+        } else {
+            index = static_cast<int>(_entries.size());
+            _entries.emplace_back();
+        }
+        Entry& e = _entries[static_cast<std::size_t>(index)];
+        e.name.assign(name);
+        e.hash = hash;
+        if ((_live + 1) * 2 > _slots.size()) grow();
+        place(index);
+        ++_live;
+        return index;
+    }
+
+    // One more holder of the name at `index`.
+    void hold(int index) { ++_entries[static_cast<std::size_t>(index)].holders; }
+
+    // One holder fewer; the last one frees the name and its number.
+    void release(long index)
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= _entries.size()) return;
+        Entry& e = _entries[static_cast<std::size_t>(index)];
+        if (e.holders == 0 || --e.holders > 0) return;
+        unplace(static_cast<int>(index));
+        --_live;
+        e.name.clear();
+        e.name.shrink_to_fit();
+        _freed.push_back(static_cast<int>(index));
+    }
+
+    const char* nameOf(long index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= _entries.size()) return nullptr;
+        const Entry& e = _entries[static_cast<std::size_t>(index)];
+        return e.holders ? e.name.c_str() : nullptr;
+    }
+
+    std::size_t live() const { return _live; }
+
+private:
     struct Entry {
         std::string name;
+        std::size_t hash = 0;
         std::size_t holders = 0;  // 0: free
     };
-    std::vector<Entry> entries;  // index = number - CG_FIRST_USER_TYPE
-    std::vector<int> freed;      // indices to reuse
+
+    std::size_t mask() const { return _slots.size() - 1; }
+
+    void place(int index)
+    {
+        std::size_t s = _entries[static_cast<std::size_t>(index)].hash & mask();
+        while (_slots[s] >= 0) s = (s + 1) & mask();
+        _slots[s] = index;
+    }
+
+    void unplace(int index)
+    {
+        std::size_t s = _entries[static_cast<std::size_t>(index)].hash & mask();
+        while (_slots[s] != index) s = (s + 1) & mask();
+        // Shift back the entries after the hole that probed past it.
+        for (std::size_t next = (s + 1) & mask(); _slots[next] >= 0; next = (next + 1) & mask()) {
+            const std::size_t home = _entries[static_cast<std::size_t>(_slots[next])].hash & mask();
+            const bool between = s <= next ? (s < home && home <= next) : (s < home || home <= next);
+            if (between) continue;
+            _slots[s] = _slots[next];
+            s = next;
+        }
+        _slots[s] = -1;
+    }
+
+    void grow()
+    {
+        _slots.assign(_slots.empty() ? 64 : _slots.size() * 2, -1);
+        for (std::size_t i = 0; i < _entries.size(); ++i)
+            if (_entries[i].holders > 0) place(static_cast<int>(i));
+    }
+
+    std::vector<Entry> _entries;  // index = number - CG_FIRST_USER_TYPE
+    std::vector<int> _freed;      // indices to reuse
+    std::vector<int> _slots;      // entry indices by name, -1 when empty
+    std::size_t _live = 0;
 };
 
 UserNames& userNames()
@@ -163,46 +259,24 @@ UserNames& userNames()
 CGtype UserTypeNumbers::acquire(const std::string& name)
 {
     UserNames& u = userNames();
-    auto it = u.numbers.find(name);
-    if (it == u.numbers.end()) {
-        int index;
-        if (!u.freed.empty()) {
-            index = u.freed.back();
-            u.freed.pop_back();
-            u.entries[static_cast<std::size_t>(index)].name = name;
-        } else {
-            index = static_cast<int>(u.entries.size());
-            u.entries.push_back({name, 0});
-        }
-        it = u.numbers.emplace(name, index).first;
-    }
-    ++u.entries[static_cast<std::size_t>(it->second)].holders;
-    return static_cast<CGtype>(CG_FIRST_USER_TYPE + it->second);
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    int index = u.find(name, hash);
+    if (index < 0) index = u.add(name, hash);
+    u.hold(index);
+    return static_cast<CGtype>(CG_FIRST_USER_TYPE + index);
 }
 
 void UserTypeNumbers::release(CGtype number)
 {
-    UserNames& u = userNames();
-    const long index = static_cast<long>(number) - CG_FIRST_USER_TYPE;
-    if (index < 0 || static_cast<std::size_t>(index) >= u.entries.size()) return;
-    UserNames::Entry& e = u.entries[static_cast<std::size_t>(index)];
-    if (e.holders == 0 || --e.holders > 0) return;
-    u.numbers.erase(e.name);
-    e.name.clear();
-    e.name.shrink_to_fit();
-    u.freed.push_back(static_cast<int>(index));
+    userNames().release(static_cast<long>(number) - CG_FIRST_USER_TYPE);
 }
 
 const char* UserTypeNumbers::nameOf(CGtype number)
 {
-    UserNames& u = userNames();
-    const long index = static_cast<long>(number) - CG_FIRST_USER_TYPE;
-    if (index < 0 || static_cast<std::size_t>(index) >= u.entries.size()) return nullptr;
-    const UserNames::Entry& e = u.entries[static_cast<std::size_t>(index)];
-    return e.holders ? e.name.c_str() : nullptr;
+    return userNames().nameOf(static_cast<long>(number) - CG_FIRST_USER_TYPE);
 }
 
-std::size_t UserTypeNumbers::liveNames() { return userNames().numbers.size(); }
+std::size_t UserTypeNumbers::liveNames() { return userNames().live(); }
 
 TypeNames::~TypeNames()
 {
@@ -211,18 +285,34 @@ TypeNames::~TypeNames()
 
 CGtype TypeNames::acquire(const std::string& name)
 {
+    // Appended as they come: names reused after a release come back in
+    // falling order, and a sorted insert of each would move the whole list.
+    // The repeats are dropped once, when a context takes the names over.
     const CGtype n = UserTypeNumbers::acquire(name);
-    auto it = std::lower_bound(_numbers.begin(), _numbers.end(), n);
-    if (it != _numbers.end() && *it == n) {
-        UserTypeNumbers::release(n);  // held once is enough
-        return n;
-    }
-    _numbers.insert(it, n);
+    if (!_numbers.empty() && n <= _numbers.back()) _sorted = false;
+    _numbers.push_back(n);
     return n;
+}
+
+void TypeNames::normalise()
+{
+    if (_sorted) return;
+    std::sort(_numbers.begin(), _numbers.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _numbers.size(); ++i) {
+        if (kept > 0 && _numbers[kept - 1] == _numbers[i])
+            UserTypeNumbers::release(_numbers[i]);  // held once is enough
+        else
+            _numbers[kept++] = _numbers[i];
+    }
+    _numbers.resize(kept);
+    _sorted = true;
 }
 
 void TypeNames::takeOver(TypeNames& other)
 {
+    normalise();
+    other.normalise();
     std::vector<CGtype> merged;
     merged.reserve(_numbers.size() + other._numbers.size());
     std::size_t i = 0, j = 0;

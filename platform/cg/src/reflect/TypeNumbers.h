@@ -43,7 +43,10 @@ public:
     void takeOver(TypeNames& other);
 
 private:
-    std::vector<CGtype> _numbers;  // sorted, no repeats
+    void normalise();  // sorts and drops repeats, releasing their extra holds
+
+    std::vector<CGtype> _numbers;  // one entry per hold
+    bool _sorted = true;           // ascending without repeats
 };
 
 }  // namespace cgfx

@@ -1,5 +1,5 @@
 // Evaluating the integer expression of #if and #elif.
-#include "ConditionalExpression.h"
+#include "preprocess/ConditionalExpression.h"
 
 #include <cstdlib>
 #include <string>

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "MacroTable.h"
-#include "Preprocessor.h"
-#include "TextStore.h"
-#include "Token.h"
+#include "front/Diagnostics.h"
+#include "front/TextStore.h"
+#include "lex/Token.h"
+#include "preprocess/MacroTable.h"
+#include "preprocess/Preprocessor.h"
 
 namespace cgfx {
 

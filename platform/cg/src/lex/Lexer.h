@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "FrontExport.h"
-#include "TextStore.h"
-#include "Token.h"
+#include "front/Diagnostics.h"
+#include "front/FrontExport.h"
+#include "front/TextStore.h"
+#include "lex/Token.h"
 
 namespace cgfx {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "Token.h"
+#include "front/Diagnostics.h"
+#include "lex/Token.h"
 
 namespace cgfx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Token.h"
+#include "lex/Token.h"
 
 namespace cgfx {
 

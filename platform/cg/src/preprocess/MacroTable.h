@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Token.h"
+#include "lex/Token.h"
 
 namespace cgfx {
 

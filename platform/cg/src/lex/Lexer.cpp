@@ -1,6 +1,6 @@
 // Source text to tokens: line ends, spliced lines, comments, numbers, strings
 // and punctuators.
-#include "Lexer.h"
+#include "lex/Lexer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "FrontExport.h"
-#include "Limits.h"
-#include "TextStore.h"
-#include "Token.h"
-#include "TokenSink.h"
+#include "front/Diagnostics.h"
+#include "front/FrontExport.h"
+#include "front/Limits.h"
+#include "front/TextStore.h"
+#include "lex/Token.h"
+#include "preprocess/TokenSink.h"
 
 namespace cgfx {
 

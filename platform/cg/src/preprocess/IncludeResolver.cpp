@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Preprocessor.h"
+#include "preprocess/Preprocessor.h"
 
 namespace cgfx {
 

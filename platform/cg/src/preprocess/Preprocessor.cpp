@@ -1,16 +1,16 @@
 // The preprocessor: directives, conditionals, includes and #line over the
 // lexer's tokens.
-#include "Preprocessor.h"
+#include "preprocess/Preprocessor.h"
 
-#include "MemoryAdvice.h"
+#include "front/MemoryAdvice.h"
 
 #include <cstdint>
 
-#include "ConditionalExpression.h"
-#include "IncludeStack.h"
-#include "Lexer.h"
-#include "MacroExpander.h"
-#include "MacroTable.h"
+#include "lex/Lexer.h"
+#include "preprocess/ConditionalExpression.h"
+#include "preprocess/IncludeStack.h"
+#include "preprocess/MacroExpander.h"
+#include "preprocess/MacroTable.h"
 
 namespace cgfx {
 

@@ -1,5 +1,5 @@
 // The macros defined so far in one preprocessing run.
-#include "MacroTable.h"
+#include "preprocess/MacroTable.h"
 
 namespace cgfx {
 

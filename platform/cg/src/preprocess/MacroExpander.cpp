@@ -1,8 +1,8 @@
 // Macro expansion: object- and function-like macros, # and ##, within the
 // expansion budgets.
-#include "MacroExpander.h"
+#include "preprocess/MacroExpander.h"
 
-#include "Lexer.h"
+#include "lex/Lexer.h"
 
 namespace cgfx {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Lexer.h"
+#include "lex/Lexer.h"
 
 namespace cgfx {
 

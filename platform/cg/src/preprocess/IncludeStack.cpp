@@ -1,6 +1,6 @@
 // The source files being read, innermost last, with their lexers and their
 // #line numbering.
-#include "IncludeStack.h"
+#include "preprocess/IncludeStack.h"
 
 namespace cgfx {
 
