@@ -42,7 +42,10 @@ while read -r effect; do
         core="$glsl.core.${glsl##*.}"
         sed 's/^#version 450 compatibility$/#version 450 core/' "$glsl" > "$core"
         glslangValidator -G --aml --amb -o "$work/probe.spv" "$core" >/dev/null 2>&1 || continue
-        site=$(basename "$glsl" | sed 's/.*\.\([0-9]*\.[0-9]*\.[0-9]*\)\.[a-z]*$/\1/')
+        # <effect>.T.P.S.ext, or T.P.S.E for an element of a program array
+        site=$(basename "$glsl")
+        site=${site#"$(basename "$effect")."}
+        site=${site%.*}
         printf '%s\t%s\t%s\n' "$effect" "$site" "$core" >> "$work/programs"
     done
 done < "$work/effects"

@@ -2,11 +2,13 @@
 // given to GLSL, as one process, for the translation benchmark
 // (bench/run_emit_peers.sh) and for looking at the output.
 //
-//   translate_driver [--es] [--out DIR] [--quiet] [--program T.P.S] EFFECT...
+//   translate_driver [--es] [--out DIR] [--quiet] [--program T.P.S[.E]] EFFECT...
 //
 // --program translates only the program at technique T, pass P, state
-// assignment S (indices from 0), without listing the others first.
-// With --out, each program is written to DIR/<effect>.<t>.<p>.<s>.vert|tesc|tese|geom|frag;
+// assignment S (indices from 0; T.P.S.E for element E of the program array
+// the state indexes), without listing the others first.
+// With --out, each program is written to DIR/<effect>.<t>.<p>.<s>.vert|tesc|tese|geom|frag
+// (<t>.<p>.<s>.<element> for an element of a program array);
 // otherwise the GLSL goes to standard output unless --quiet. Failures are
 // listed on standard error; the exit status is 1 when any program failed.
 #include <cstdio>
@@ -33,9 +35,10 @@ int main(int argc, char** argv)
         else if (a == "--quiet") quiet = true;
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
         else if (a == "--program" && i + 1 < argc) {
-            one = std::sscanf(argv[++i], "%d.%d.%d", &only.technique, &only.pass, &only.state) == 3;
+            const int read = std::sscanf(argv[++i], "%d.%d.%d.%d", &only.technique, &only.pass, &only.state, &only.element);
+            one = read == 3 || read == 4;
             if (!one) {
-                std::cerr << "--program takes T.P.S\n";
+                std::cerr << "--program takes T.P.S or T.P.S.E\n";
                 return 2;
             }
         }
@@ -68,13 +71,16 @@ int main(int argc, char** argv)
             static constexpr const char* kExtensions[] = {"vert", "frag", "geom", "tesc", "tese"};
             const char* ext = kExtensions[static_cast<int>(t.stage)];
             if (!outDir.empty()) {
+                // an element of a program array: <t>.<p>.<s>.<element>
+                const std::string element = p.site.element >= 0 ? "." + std::to_string(p.site.element) : "";
                 const std::string name = std::filesystem::path(file).filename().string() + "." +
                                          std::to_string(p.site.technique) + "." + std::to_string(p.site.pass) + "." +
-                                         std::to_string(p.site.state) + "." + ext;
+                                         std::to_string(p.site.state) + element + "." + ext;
                 std::ofstream(std::filesystem::path(outDir) / name, std::ios::binary) << t.glsl;
             } else if (!quiet) {
                 std::cout << "// " << file << " technique " << p.site.technique << " pass " << p.site.pass
-                          << " state " << p.site.state << " (" << t.entry << ", " << t.profile << ")\n"
+                          << " state " << p.site.state
+                          << (p.site.element >= 0 ? " element " + std::to_string(p.site.element) : "") << " (" << t.entry << ", " << t.profile << ")\n"
                           << t.glsl << "\n";
             }
         }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <tuple>
 
 #include "EmitTestSupport.h"
 #include "TestPaths.h"
@@ -109,7 +110,10 @@ TEST_P(CorpusTranslation, EveryOpenGLProgramValidatesAndEveryPassLinks)
         const std::string name = fs::relative(file, corpusDir()).generic_string();
         const std::string source = readFile(file);
         cgfx::TranslationRequest r = request(source, c.dialect, file.string());
-        std::map<std::pair<int, int>, std::vector<std::pair<cgfx::ShaderStage, std::string>>> byPass;
+        // The programs of each pass, by technique, pass and program-array
+        // element (-1: the programs of single states, which join every
+        // element's group).
+        std::map<std::tuple<int, int, int>, std::vector<std::pair<cgfx::ShaderStage, std::string>>> byPass;
         for (const cgfx::ProgramListing& p : cgfx::listPrograms(r)) {
             if (isDirect3DProfile(p.profile)) continue;
             ++programs;
@@ -128,14 +132,26 @@ TEST_P(CorpusTranslation, EveryOpenGLProgramValidatesAndEveryPassLinks)
                 continue;
             }
             ++validated;
-            byPass[{p.site.technique, p.site.pass}].emplace_back(t.stage, t.glsl);
+            byPass[{p.site.technique, p.site.pass, p.site.element}].emplace_back(t.stage, t.glsl);
         }
-        for (const auto& [site, shaders] : byPass) {
+        for (const auto& [site, group] : byPass) {
+            const auto [technique, pass, element] = site;
+            std::vector<std::pair<cgfx::ShaderStage, std::string>> shaders = group;
+            if (element >= 0) {
+                if (const auto single = byPass.find({technique, pass, -1}); single != byPass.end())
+                    shaders.insert(shaders.end(), single->second.begin(), single->second.end());
+            } else if (std::any_of(byPass.begin(), byPass.end(), [&](const auto& other) {
+                           return std::get<0>(other.first) == technique && std::get<1>(other.first) == pass &&
+                                  std::get<2>(other.first) >= 0;
+                       })) {
+                continue;  // linked with each element
+            }
             if (shaders.size() < 2) continue;
             ++passes;
             const Validation v = validate(shaders);
             if (v.ok) ++linked;
-            else ADD_FAILURE() << name << " technique " << site.first << " pass " << site.second << " does not link:\n" << v.log;
+            else ADD_FAILURE() << name << " technique " << technique << " pass " << pass
+                               << (element >= 0 ? " element " + std::to_string(element) : "") << " does not link:\n" << v.log;
         }
     }
     std::cout << "[ corpus GLSL ] " << c.root << " " << dialectName(c.dialect) << " shard " << c.shard << ": " << validated << " of "

@@ -57,6 +57,12 @@ const ErrorCase kCases[] = {
      {0, 0, 0}, kDesktop, "effect.cgfx(2) : error C3001: vertex output semantic ATTR6 is not a varying"},
     {"state that holds no program", "technique T { pass P { VertexProgram = NULL; } }", {0, 0, 0}, kDesktop,
      "effect.cgfx(1) : error C3001: the program state holds no compile expression"},
+    {"element of a state that indexes no array", "float4 f() : COLOR { return 1; }\n"
+     "technique T { pass P { FragmentProgram = compile arbfp1 f(); } }",
+     {0, 0, 0, 0}, kDesktop, "effect.cgfx(2) : error C3001: the program state indexes no array of programs"},
+    {"element past the program array", "float4 f() : COLOR { return 1; }\nint i = 0;\n"
+     "pixelshader ps[2] = { compile arbfp1 f(), compile fp40 f() };\ntechnique T { pass P { FragmentProgram = (ps[i]); } }",
+     {0, 0, 0, 2}, kDesktop, "effect.cgfx(4) : error C3001: the program array has no compile expression at index 2"},
     {"site past the passes", "float4 f() : COLOR { return 1; }\ntechnique T { pass P { FragmentProgram = compile arbfp1 f(); } }",
      {0, 1, 0}, kDesktop, "effect.cgfx : error C3001: no such technique, pass or state assignment"},
     {"not a program state", "technique T { pass P { DepthTestEnable = true; } }", {0, 0, 0}, kDesktop,

@@ -22,10 +22,9 @@ struct KnownRefusal {
     const char* reason;  // within the listing
 };
 
-const KnownRefusal kKnownRefusals[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx",
-     "does not name a compile expression"},
-};
+// None today; a technique that stops validating gets a row here only with
+// a reason it must keep.
+const std::vector<KnownRefusal> kKnownRefusals = {};
 
 bool knownRefusal(const std::string& file, const std::string& listing)
 {

@@ -93,21 +93,91 @@ technique Dx9 { pass { VertexShader = compile vs_2_0 vs(); PixelShader = compile
     EXPECT_EQ(errorCount(), 0);
 }
 
-TEST_F(PassStateTest, AProgramStateThatIsNoCompileExpressionFailsValidation)
+TEST_F(PassStateTest, AProgramVariableRunsAndAStateThatNamesNoProgramFailsValidation)
 {
     CGeffect e = compile(R"(
 float4 vs(float4 p : POSITION) : POSITION { return p; }
+vertexshader one = compile arbvp1 vs();
 vertexshader programs[2] = { compile arbvp1 vs(), compile vp40 vs() };
-int select = 0;
-technique Chosen { pass One { VertexProgram = (programs[select]); GeometryProgram = NULL; } }
+technique Variable { pass { VertexProgram = one; } }
+technique Whole { pass One { VertexProgram = (programs); GeometryProgram = NULL; } }
 )");
-    EXPECT_FALSE(cgValidateTechnique(cgGetFirstTechnique(e)));
-    EXPECT_NE(listing().find("pass 'One' of technique 'Chosen': 'VertexProgram = ( programs [ select ] )' does not "
-                             "name a compile expression"),
+    CGtechnique variable = cgGetNamedTechnique(e, "Variable");
+    EXPECT_TRUE(cgValidateTechnique(variable)) << listing();
+    EXPECT_EQ(cgGetProgramProfile(cgGetPassProgram(cgGetFirstPass(variable), CG_VERTEX_DOMAIN)), CG_PROFILE_ARBVP1);
+    EXPECT_FALSE(cgValidateTechnique(cgGetNamedTechnique(e, "Whole")));
+    EXPECT_NE(listing().find("pass 'One' of technique 'Whole': 'VertexProgram = ( programs )' does not name a program"),
               std::string::npos)
         << listing();
     EXPECT_EQ(listing().find("GeometryProgram"), std::string::npos) << "NULL is no program";
     EXPECT_EQ(errorCount(), 0);
+}
+
+// A state that indexes an array of programs runs the element its index
+// selects when the pass is set; the element is translated at validation.
+TEST_F(PassStateTest, AProgramArrayRunsTheElementItsIndexSelectsAndRefusesAnIndexOutOfRange)
+{
+    CGeffect e = compile(R"(
+float4 vs(float4 p : POSITION) : POSITION { return p; }
+float4 fs() : COLOR { return 1; }
+vertexshader programs[3] = { compile arbvp1 vs(), compile vp40 vs(), compile vs_2_0 vs() };
+int select = 0;
+technique Chosen { pass One { VertexProgram = (programs[select + 1]); FragmentProgram = compile arbfp1 fs(); } }
+)");
+    CGtechnique t = cgGetFirstTechnique(e);
+    CGpass pass = cgGetFirstPass(t);
+    CGparameter select = cgGetNamedEffectParameter(e, "select");
+    ASSERT_TRUE(cgValidateTechnique(t)) << "the Direct3D element is refused only when selected: " << listing();
+    EXPECT_EQ(cgGetProgramProfile(cgGetPassProgram(pass, CG_VERTEX_DOMAIN)), CG_PROFILE_VP40);
+    cgSetPassState(pass);
+    GLint bound = 0;
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_NE(bound, 0);
+    cgResetPassState(pass);
+    cgSetParameter1i(select, -1);
+    EXPECT_EQ(cgGetProgramProfile(cgGetPassProgram(pass, CG_VERTEX_DOMAIN)), CG_PROFILE_ARBVP1);
+    cgSetPassState(pass);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR) << listing();
+
+    struct Refusal {
+        int select;
+        CGerror error;
+        const char* listing;
+    };
+    const Refusal refusals[] = {
+        {2, CG_OUT_OF_ARRAY_BOUNDS_ERROR, "index 3 is outside the 3 programs of the array"},
+        {-2, CG_OUT_OF_ARRAY_BOUNDS_ERROR, "index -1 is outside the 3 programs of the array"},
+        {1, CG_PROGRAM_LOAD_ERROR, "profile 'vs_2_0' of program 'vs' is not an OpenGL profile"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE("select " + std::to_string(r.select));
+        cgResetPassState(pass);
+        cgSetParameter1i(select, r.select);
+        const int before = errorCount();
+        cgSetPassState(pass);
+        EXPECT_EQ(cgGetError(), r.error);
+        EXPECT_EQ(errorCount(), before + 1) << "through the error callback";
+        EXPECT_NE(listing().find(r.listing), std::string::npos) << listing();
+        gl.GetIntegerv(GL_CURRENT_PROGRAM, &bound);
+        EXPECT_EQ(bound, 0) << "the pass is not set";
+        if (r.error == CG_OUT_OF_ARRAY_BOUNDS_ERROR) {
+            EXPECT_EQ(cgGetPassProgram(pass, CG_VERTEX_DOMAIN), nullptr);
+            EXPECT_NE(cgGetPassProgram(pass, CG_FRAGMENT_DOMAIN), nullptr);
+        }
+    }
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    cgSetParameter1i(select, 7);
+    EXPECT_FALSE(cgValidateTechnique(t));
+    EXPECT_NE(listing().find("pass 'One' of technique 'Chosen': 'VertexProgram = ( programs [ select + 1 ] )': index 8 "
+                             "is outside the 3 programs of the array"),
+              std::string::npos)
+        << listing();
+    cgSetParameter1i(select, 0);
+    cgSetPassState(pass);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR) << listing();
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_NE(bound, 0);
+    cgResetPassState(pass);
 }
 
 TEST_F(PassStateTest, UniformsGoUpAsTheParametersHoldThem)

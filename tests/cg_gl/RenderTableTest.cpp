@@ -495,6 +495,46 @@ TEST_P(RenderTable, DrawsWhatTheLanguageMeans)
     EXPECT_EQ(errorCount(), 0) << listing();
 }
 
+// A program state that indexes an array of programs: changing the index
+// between two cgSetPassState calls draws with the other program.
+class ProgramArrayRender : public GLTest {};
+
+TEST_F(ProgramArrayRender, EachPassStateDrawsWithTheProgramTheIndexSelectsThen)
+{
+    CGeffect e = compile(kVertex + R"(
+float4 tint = float4(0.25, 0.5, 0.75, 1);
+float4 scaled(uniform float k) : COLOR { return tint * k; }
+float4 swapped() : COLOR { return tint.wzyx; }
+pixelshader shades[3] = { compile arbfp1 scaled(2), compile glslf swapped(), compile fp40 scaled(0.5) };
+int select = 1;
+technique T { pass { VertexProgram = compile arbvp1 vs(); FragmentProgram = (shades[select]); } }
+)");
+    CGtechnique t = cgGetFirstTechnique(e);
+    ASSERT_TRUE(cgValidateTechnique(t)) << listing();
+    const std::array<float, 4> tint{0.25f, 0.5f, 0.75f, 1};
+    auto times = [&](float k) { return std::array<float, 4>{tint[0] * k, tint[1] * k, tint[2] * k, tint[3] * k}; };
+    struct Step {
+        int select;
+        std::array<float, 4> colour;
+        CGprofile profile;
+    };
+    const Step steps[] = {
+        {1, {tint[3], tint[2], tint[1], tint[0]}, CG_PROFILE_GLSLF},
+        {0, times(2), CG_PROFILE_ARBFP1},
+        {2, times(0.5f), CG_PROFILE_FP40},
+        {0, times(2), CG_PROFILE_ARBFP1},
+    };
+    for (const Step& step : steps) {
+        cgSetParameter1i(cgGetNamedEffectParameter(e, "select"), step.select);
+        EXPECT_EQ(cgGetProgramProfile(cgGetPassProgram(cgGetFirstPass(t), CG_FRAGMENT_DOMAIN)), step.profile);
+        clear();
+        drawTechnique(t);
+        expectPixel(pixel(3, 4), step.colour, 1e-5f, "select " + std::to_string(step.select));
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(errorCount(), 0) << listing();
+}
+
 INSTANTIATE_TEST_SUITE_P(SmallEffects, RenderTable, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 

@@ -30,9 +30,8 @@ struct KnownFailure {
     const char* reason;
 };
 
-constexpr KnownFailure knownFailures[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/advanced/cgfx_bumpdemo_array/bumpdemo_array.cgfx", "bumpdemo", "error: pass '' of technique 'bumpdemo': 'VertexProgram = ( Torus [ select ] )' does not name a compile expression; only `compile` and NULL are run"},
-};
+// None today.
+const std::vector<KnownFailure> knownFailures = {};
 
 const KnownFailure* knownFailureOf(const std::string& effect, const std::string& technique)
 {

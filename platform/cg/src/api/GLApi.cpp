@@ -160,7 +160,7 @@ CG_API int cgGLGetPassPatchVertices(CGpass pass)
     // The control program takes the patch as drawn; without one, the
     // evaluation program reads it.
     int vertices = 0;
-    for (const auto& program : p->programs) {
+    for (const ProgramObject* program : p->active) {
         if (program->program.stage == ShaderStage::TessControl) return program->program.patchVertices;
         if (program->program.stage == ShaderStage::TessEvaluation) vertices = program->program.patchVertices;
     }

@@ -6,6 +6,7 @@
 
 #include "api/ApiSupport.h"
 #include "api/PassPrograms.h"
+#include "api/ProgramSelection.h"
 #include "api/ProgramTranslator.h"
 #include "api/Profiles.h"
 #include "api/Specialiser.h"
@@ -42,17 +43,49 @@ bool onlyDirect3D(const TechniqueObject& technique, std::string& profiles)
     return any;
 }
 
+bool runsOnOpenGL(const ProgramObject& program)
+{
+    const ProfileInfo* info = findProfileInfo(program.profile);
+    return info && info->openGL;
+}
+
 // Translates every program of the pass for `specialisation`; the listings
-// of those that fail are added to `listing`.
+// of those that fail are added to `listing`. An element of a program array
+// with a Direct3D profile is left out: it is refused when an index selects
+// it.
 bool translatePass(PassObject& pass, const Specialisation& specialisation, std::string& listing)
 {
     bool ok = true;
     for (const auto& program : pass.programs)
-        if (!ProgramTranslator::translate(*program, specialisation)) {
+        if (program->site.element >= 0 && !runsOnOpenGL(*program)) {
+            continue;
+        } else if (!ProgramTranslator::translate(*program, specialisation)) {
             listing += program->program.listing;
             ok = false;
         }
     return ok;
+}
+
+// Links the programs `selection` picks; an index out of range is a
+// listing line and no program.
+bool linkSelected(const GLFunctions& gl, PassObject& pass, const ProgramSelection& selection, std::string& listing)
+{
+    if (!selection.ok) {
+        releasePassProgram(pass);
+        listing += selection.error;
+        return false;
+    }
+    pass.active = selectedPrograms(pass, selection.elements);
+    for (ProgramObject* program : pass.active)
+        if (!program->translated || !program->program.ok) {
+            releasePassProgram(pass);
+            ProgramTranslator::translate(*program, currentSpecialisation(*pass.technique->effect));
+            listing += program->program.listing;
+            return false;
+        }
+    if (!linkPass(gl, pass, listing)) return false;
+    pass.linkedSelection = selection.elements;
+    return true;
 }
 
 bool validate(TechniqueObject& technique)
@@ -70,7 +103,8 @@ bool validate(TechniqueObject& technique)
     for (const auto& pass : technique.passes)
         for (const std::string& state : pass->unreadPrograms) {
             listing += "error: pass '" + pass->name + "' of technique " + techniqueName(technique) + ": '" + state +
-                       "' does not name a compile expression; only `compile` and NULL are run\n";
+                       "' does not name a program; `compile`, NULL, a program variable and an element of a program "
+                       "array are run\n";
             ok = false;
         }
     const Specialisation specialisation = currentSpecialisation(*technique.effect);
@@ -90,7 +124,7 @@ bool validate(TechniqueObject& technique)
             releasePassProgram(*pass);
             continue;
         }
-        ok = linkPass(*gl, *pass, listing) && ok;
+        ok = linkSelected(*gl, *pass, currentSelection(*pass), listing) && ok;
     }
     setListing(context, listing);
     technique.validated = ok;
@@ -98,17 +132,19 @@ bool validate(TechniqueObject& technique)
 }
 
 // Retranslates and relinks a pass whose programs were made for other
-// shapes than the parameters have now, and links it again for another
-// OpenGL context than the one it was linked in.
-bool refresh(const GLFunctions& gl, PassObject& pass)
+// shapes than the parameters have now, links it again for another OpenGL
+// context than the one it was linked in, and links the elements of its
+// program arrays that the indices select now.
+bool refresh(const GLFunctions& gl, PassObject& pass, const ProgramSelection& selection)
 {
     const Specialisation specialisation = currentSpecialisation(*pass.technique->effect);
-    bool current = pass.glProgram != 0 && pass.glContext == currentGLContext();
+    bool current = pass.glProgram != 0 && pass.glContext == currentGLContext() && pass.linkedSelection == selection.elements;
     for (const auto& program : pass.programs)
-        current = current && program->translated && program->specialisation == specialisation;
+        if (program->site.element < 0 || runsOnOpenGL(*program))
+            current = current && program->translated && program->specialisation == specialisation;
     if (current) return true;
     std::string listing;
-    const bool ok = translatePass(pass, specialisation, listing) && linkPass(gl, pass, listing);
+    const bool ok = translatePass(pass, specialisation, listing) && linkSelected(gl, pass, selection, listing);
     setListing(*pass.technique->effect->context, listing);
     if (!ok) raiseError(CG_PROGRAM_LOAD_ERROR);
     return ok;
@@ -199,11 +235,18 @@ CG_API void cgSetPassState(CGpass pass)
         const GLFunctions* gl = currentGL();
         if (!gl) return;
         if (!p->programs.empty() || !p->unreadPrograms.empty()) {
+            // An index out of its program array sets nothing.
+            const ProgramSelection selection = currentSelection(*p);
+            if (!selection.ok) {
+                setListing(*p->technique->effect->context, selection.error);
+                raiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
+                return;
+            }
             if (!p->technique->validated && !validate(*p->technique)) {
                 raiseError(CG_PROGRAM_LOAD_ERROR);
                 return;
             }
-            if (!refresh(*gl, *p)) return;
+            if (!refresh(*gl, *p, selection)) return;
         }
         gl->UseProgram(p->glProgram);
         uploadUniforms(*gl, *p, p->technique->effect->context->manageTextures, p->restore);

@@ -4,8 +4,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
+#include "api/ProgramTranslator.h"
 #include "api/Profiles.h"
 
 namespace cgfx {
@@ -68,8 +71,69 @@ bool parseCompileExpression(std::string_view value, CompileExpression& out)
     return nextWord(value, at) == "(";
 }
 
+namespace {
+
+std::unique_ptr<ProgramObject> makeProgram(Effect& effect, PassObject& pass, const ProgramSite& site, CGdomain domain,
+                                           const std::string& profile, const std::string& entry)
+{
+    auto program = std::make_unique<ProgramObject>();
+    program->effect = &effect;
+    program->pass = &pass;
+    program->site = site;
+    program->domain = domain;
+    program->entry = entry;
+    if (profile == "latest") {
+        program->profile = latestProfile(domain);
+    } else if (const ProfileInfo* info = findProfileInfo(profile)) {
+        program->profile = info->profile;
+    }
+    const ProfileInfo* info = findProfileInfo(program->profile);
+    program->profileName = info ? std::string(info->name) : profile;
+    return program;
+}
+
+// The index of `( shaders [ select ] )`: the text between the first '['
+// and the last ']'.
+std::string indexText(std::string_view value)
+{
+    const std::size_t open = value.find('['), close = value.rfind(']');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return "";
+    return std::string(value.substr(open + 1, close - open - 1));
+}
+
+// A program state that names a program variable or indexes an array of
+// programs: what the back end finds there (it reads the effect again, once
+// for all such states of the effect).
+void makeListedPrograms(Effect& effect, PassObject& pass, const StateAssignmentObject& state, CGdomain domain,
+                        const std::vector<ProgramListing>& listed, const ProgramSite& site)
+{
+    std::vector<const ProgramListing*> found;
+    for (const ProgramListing& l : listed)
+        if (l.site.technique == site.technique && l.site.pass == site.pass && l.site.state == site.state) found.push_back(&l);
+    if (found.empty()) {
+        pass.unreadPrograms.push_back(state.state + " = " + state.value);
+        return;
+    }
+    if (found.size() == 1 && found[0]->site.element < 0) {
+        pass.programs.push_back(makeProgram(effect, pass, site, domain, found[0]->profile, found[0]->entry));
+        return;
+    }
+    ProgramChoice choice{site.state, state.state + " = " + state.value, indexText(state.value), {}};
+    for (const ProgramListing* l : found) {
+        auto program = makeProgram(effect, pass, l->site, domain, l->profile, l->entry);
+        // an element that holds no compile expression is a hole
+        choice.elements.resize(std::max(choice.elements.size(), static_cast<std::size_t>(l->site.element) + 1), nullptr);
+        choice.elements[static_cast<std::size_t>(l->site.element)] = program.get();
+        pass.programs.push_back(std::move(program));
+    }
+    pass.choices.push_back(std::move(choice));
+}
+
+}  // namespace
+
 void makePrograms(Effect& effect)
 {
+    std::optional<std::vector<ProgramListing>> listed;
     for (std::size_t t = 0; t < effect.techniques.size(); ++t) {
         TechniqueObject& technique = *effect.techniques[t];
         for (std::size_t p = 0; p < technique.passes.size(); ++p) {
@@ -77,27 +141,16 @@ void makePrograms(Effect& effect)
             for (std::size_t s = 0; s < pass.states.size(); ++s) {
                 const StateAssignmentObject& state = *pass.states[s];
                 const CGdomain domain = programStateDomain(state.state);
-                CompileExpression compile;
                 if (domain == CG_UNKNOWN_DOMAIN) continue;
-                if (!parseCompileExpression(state.value, compile)) {
-                    if (strcasecmp(state.value.c_str(), "NULL") != 0)
-                        pass.unreadPrograms.push_back(state.state + " = " + state.value);
+                const ProgramSite site{static_cast<int>(t), static_cast<int>(p), static_cast<int>(s)};
+                CompileExpression compile;
+                if (parseCompileExpression(state.value, compile)) {
+                    pass.programs.push_back(makeProgram(effect, pass, site, domain, compile.profile, compile.entry));
                     continue;
                 }
-                auto program = std::make_unique<ProgramObject>();
-                program->effect = &effect;
-                program->pass = &pass;
-                program->site = ProgramSite{static_cast<int>(t), static_cast<int>(p), static_cast<int>(s)};
-                program->domain = domain;
-                program->entry = compile.entry;
-                if (compile.profile == "latest") {
-                    program->profile = latestProfile(domain);
-                } else if (const ProfileInfo* info = findProfileInfo(compile.profile)) {
-                    program->profile = info->profile;
-                }
-                const ProfileInfo* info = findProfileInfo(program->profile);
-                program->profileName = info ? std::string(info->name) : compile.profile;
-                pass.programs.push_back(std::move(program));
+                if (strcasecmp(state.value.c_str(), "NULL") == 0) continue;
+                if (!listed) listed = ProgramTranslator::list(effect);
+                makeListedPrograms(effect, pass, state, domain, *listed, site);
             }
         }
     }

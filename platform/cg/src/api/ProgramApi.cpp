@@ -1,6 +1,7 @@
 // Programs and profiles: the `compile` expressions of passes, translated
 // to GLSL on demand (no OpenGL needed), and the profile table.
 #include "api/ApiSupport.h"
+#include "api/ProgramSelection.h"
 #include "api/ProgramTranslator.h"
 #include "api/Profiles.h"
 #include "api/Specialiser.h"
@@ -54,9 +55,9 @@ CG_API CGprogram cgGetPassProgram(CGpass pass, CGdomain domain)
         raiseError(CG_INVALID_ENUMERANT_ERROR);
         return nullptr;
     }
-    for (const auto& program : p->programs)
-        if (program->domain == domain) return handleOf<CGprogram>(program.get());
-    return nullptr;
+    // A program array gives the element its index selects now.
+    ProgramObject* program = selectedProgram(*p, domain);
+    return program ? handleOf<CGprogram>(program) : nullptr;
 }
 
 CG_API void cgCompileProgram(CGprogram program)

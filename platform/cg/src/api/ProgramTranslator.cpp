@@ -14,6 +14,18 @@ ProgramTranslator::Translate& ProgramTranslator::backEnd()
 
 void ProgramTranslator::replaceBackEnd(Translate translate) { backEnd() = translate ? translate : &translateProgram; }
 
+TranslationRequest ProgramTranslator::requestFor(const Effect& effect)
+{
+    TranslationRequest request;
+    request.source = effect.source;
+    request.path = effect.path;
+    request.includeDirectories = effect.includeDirectories;
+    request.states = effect.context ? &effect.context->states : nullptr;
+    return request;
+}
+
+std::vector<ProgramListing> ProgramTranslator::list(const Effect& effect) { return listPrograms(requestFor(effect)); }
+
 TranslatedProgram ProgramTranslator::run(ProgramObject& program, const Specialisation& specialisation,
                                          GlslDialect dialect)
 {
@@ -28,12 +40,7 @@ TranslatedProgram ProgramTranslator::run(ProgramObject& program, const Specialis
                                    : "' is unknown\n");
         return refused;
     }
-    const Effect& effect = *program.effect;
-    TranslationRequest request;
-    request.source = effect.source;
-    request.path = effect.path;
-    request.includeDirectories = effect.includeDirectories;
-    request.states = effect.context ? &effect.context->states : nullptr;
+    TranslationRequest request = requestFor(*program.effect);
     request.site = program.site;
     request.specialisation = specialisation;
     request.dialect = dialect;

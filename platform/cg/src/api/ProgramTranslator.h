@@ -19,12 +19,16 @@ public:
     static bool translate(ProgramObject& program, const Specialisation& specialisation);
     // The GLSL ES form, made once for the last specialisation.
     static const TranslatedProgram& translateES(ProgramObject& program);
+    // The programs of the effect as the back end finds them (it reads the
+    // effect again): what a program variable or a program array holds.
+    static std::vector<ProgramListing> list(const Effect& effect);
 
     // Replaces the back end (tests of the GL layer give hand-written GLSL);
     // null puts the back end back.
     CGFX_FRONT_API static void replaceBackEnd(Translate translate);
 
 private:
+    static TranslationRequest requestFor(const Effect& effect);
     static TranslatedProgram run(ProgramObject& program, const Specialisation& specialisation, GlslDialect dialect);
     static Translate& backEnd();
 };

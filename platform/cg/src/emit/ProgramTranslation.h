@@ -124,10 +124,16 @@ struct TranslatedProgram {
 // Which program: the program state assignment `state` (an index into the
 // pass's state assignments, in source order) of pass `pass` of technique
 // `technique` (indices in source order, as the reflection lists them).
+// A state that indexes an array of programs (`VertexProgram =
+// (shaders[select]);` with `vertexshader shaders[2] = { compile ..., ...
+// };`) holds one program per element: `element` says which; it is -1 for
+// a state that holds one program (a compile expression or the name of a
+// program variable).
 struct ProgramSite {
     int technique = 0;
     int pass = 0;
     int state = 0;
+    int element = -1;
 };
 
 // Shapes the program takes from the parameters at run time: interface
@@ -160,8 +166,9 @@ CGFX_FRONT_API TranslatedProgram translateProgram(const TranslationRequest& requ
 
 // The program state assignments of an effect (VertexProgram, PixelShader,
 // ... holding a compile expression or the name of a global that holds one),
-// for tools and tests that translate every program. Empty when the effect
-// does not compile; `request.site` is not read.
+// for tools and tests that translate every program; a state that indexes
+// an array of programs is listed once per element (`site.element`). Empty
+// when the effect does not compile; `request.site` is not read.
 struct ProgramListing {
     ProgramSite site;
     ShaderStage stage = ShaderStage::Vertex;

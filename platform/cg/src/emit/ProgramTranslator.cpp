@@ -119,8 +119,17 @@ public:
                     bool found = false;
                     const ShaderStage stage = stageFor(_view->text(state.name), found);
                     if (!found) continue;
+                    if (const Expr* list = programArrayOf(parsed, state)) {
+                        for (int e = 0; e < list->count; ++e) {
+                            const Expr* compile = list->kids()[e];
+                            if (compile->kind != ExprKind::Compile) continue;
+                            out.push_back(ProgramListing{ProgramSite{technique, p, s, e}, stage, text(compile->token),
+                                                         text(compile->aux)});
+                        }
+                        continue;
+                    }
                     try {
-                        const Expr* compile = compileOf(parsed, state);
+                        const Expr* compile = compileOf(parsed, state, -1);
                         out.push_back(ProgramListing{ProgramSite{technique, p, s}, stage, text(compile->token), text(compile->aux)});
                     } catch (const TranslateError&) {
                         // NULL or anything else: no program
@@ -152,7 +161,7 @@ private:
         const StateAssignment& state = findState(parsed);
         ProgramBinding binding;
         binding.stage = stageOf(state);
-        const Expr* compile = compileOf(parsed, state);
+        const Expr* compile = compileOf(parsed, state, _request.site.element);
         out.profile = text(compile->token);
         out.entry = text(compile->aux);
         out.stage = binding.stage;
@@ -218,21 +227,47 @@ private:
         return stage;
     }
 
-    const Expr* compileOf(const ParseResult& parsed, const StateAssignment& state) const
+    // The initial value of the global named by `name`, or null.
+    const Expr* initialValueOf(const ParseResult& parsed, const Expr* name) const
     {
-        const Expr* v = state.value;
-        if (v && v->kind == ExprKind::Compile) return v;
-        if (v && v->kind == ExprKind::Name) {
-            const int id = _view->lex(v->token).name;
-            for (int i = 0; i < parsed.program.declCount; ++i) {
-                const Decl* d = parsed.program.decls[i];
-                if (d->kind != DeclKind::Var || !d->var) continue;
-                for (int k = 0; k < d->var->declaratorCount; ++k) {
-                    const Declarator& dd = d->var->declarators[k];
-                    if (_view->lex(dd.name).name == id && dd.init && dd.init->kind == ExprKind::Compile) return dd.init;
-                }
+        const int id = _view->lex(name->token).name;
+        for (int i = 0; i < parsed.program.declCount; ++i) {
+            const Decl* d = parsed.program.decls[i];
+            if (d->kind != DeclKind::Var || !d->var) continue;
+            for (int k = 0; k < d->var->declaratorCount; ++k) {
+                const Declarator& dd = d->var->declarators[k];
+                if (_view->lex(dd.name).name == id && dd.init) return dd.init;
             }
         }
+        return nullptr;
+    }
+
+    // The brace list of compile expressions that a state indexes
+    // (`VertexProgram = shaders[select];`), or null for any other value.
+    const Expr* programArrayOf(const ParseResult& parsed, const StateAssignment& state) const
+    {
+        const Expr* v = state.value;
+        if (!v || v->kind != ExprKind::Index || v->kids()[0]->kind != ExprKind::Name) return nullptr;
+        const Expr* list = initialValueOf(parsed, v->kids()[0]);
+        return list && list->kind == ExprKind::InitList ? list : nullptr;
+    }
+
+    // The compile expression of a state: its value, the value of the program
+    // variable it names, or element `element` of the program array it indexes.
+    const Expr* compileOf(const ParseResult& parsed, const StateAssignment& state, int element) const
+    {
+        const Expr* v = state.value;
+        if (element >= 0) {
+            const Expr* list = programArrayOf(parsed, state);
+            if (!list) throw TranslateError{state.name, "the program state indexes no array of programs"};
+            if (element >= list->count || list->kids()[element]->kind != ExprKind::Compile)
+                throw TranslateError{state.name, "the program array has no compile expression at index " +
+                                                     std::to_string(element)};
+            return list->kids()[element];
+        }
+        if (v && v->kind == ExprKind::Compile) return v;
+        if (v && v->kind == ExprKind::Name)
+            if (const Expr* init = initialValueOf(parsed, v); init && init->kind == ExprKind::Compile) return init;
         throw TranslateError{state.name, "the program state holds no compile expression"};
     }
 

@@ -112,7 +112,7 @@ bool attachShader(const GLFunctions& gl, GLuint object, const TranslatedProgram&
 bool needsPassThroughVertex(const PassObject& pass)
 {
     bool tessellation = false;
-    for (const auto& program : pass.programs) {
+    for (const ProgramObject* program : pass.active) {
         if (program->program.stage == ShaderStage::Vertex) return false;
         if (program->program.stage == ShaderStage::TessControl || program->program.stage == ShaderStage::TessEvaluation)
             tessellation = true;
@@ -126,7 +126,7 @@ const TranslatedProgram* lastBeforeFragments(const PassObject& pass)
 {
     const TranslatedProgram* found = nullptr;
     int rank = 0;
-    for (const auto& program : pass.programs) {
+    for (const ProgramObject* program : pass.active) {
         const ShaderStage stage = program->program.stage;
         const int r = stage == ShaderStage::Geometry ? 3 : stage == ShaderStage::TessEvaluation ? 2 : stage == ShaderStage::Vertex ? 1 : 0;
         if (r > rank) {
@@ -148,7 +148,7 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
     const TranslatedProgram passThrough = needsPassThroughVertex(pass) ? passThroughVertexProgram() : TranslatedProgram{};
     const TranslatedProgram* previous = lastBeforeFragments(pass);
     if (!previous && passThrough.ok) previous = &passThrough;
-    for (const auto& program : pass.programs) {
+    for (ProgramObject* program : pass.active) {
         const TranslatedProgram& p = program->program;
         if (p.stage == ShaderStage::Fragment && previous)
             ok = ok && attachShader(gl, object, withUnwrittenVaryingsAsDefaults(p, *previous), describe(*program), shaders, listing);
@@ -178,7 +178,7 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
     pass.glProgram = object;
     pass.glContext = currentGLContext();
     pass.locations.clear();
-    for (const auto& program : pass.programs) {
+    for (const ProgramObject* program : pass.active) {
         std::vector<int> locations;
         for (const UniformSlot& u : program->program.uniforms)
             locations.push_back(gl.GetUniformLocation(object, u.glslName.c_str()));
@@ -195,6 +195,7 @@ void releasePassProgram(PassObject& pass)
     pass.glContext = nullptr;
     pass.locations.clear();
     pass.linkedWith.clear();
+    pass.linkedSelection.clear();
 }
 
 }  // namespace cgfx

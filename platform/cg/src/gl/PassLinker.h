@@ -7,10 +7,10 @@
 
 namespace cgfx {
 
-// Compiles the translated programs of a pass and links them into one
-// OpenGL program object (vertex inputs bound to their generic attribute
-// locations first), replacing the one the pass had. Every program must
-// already be translated. On failure the pass has no program object and
+// Compiles the translated programs the pass runs (`pass.active`) and links
+// them into one OpenGL program object (vertex inputs bound to their generic
+// attribute locations first), replacing the one the pass had. Every one of
+// them must already be translated. On failure the pass has no program object and
 // `listing` holds OpenGL's log.
 bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing);
 

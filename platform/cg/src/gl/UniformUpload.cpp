@@ -102,8 +102,8 @@ void bindSamplerTexture(const GLFunctions& gl, GLuint texture, const ParameterOb
 void uploadUniforms(const GLFunctions& gl, PassObject& pass, bool bindTextures, PassRestore& restore)
 {
     Effect& effect = *pass.technique->effect;
-    for (std::size_t i = 0; i < pass.programs.size() && i < pass.locations.size(); ++i) {
-        const TranslatedProgram& program = pass.programs[i]->program;
+    for (std::size_t i = 0; i < pass.active.size() && i < pass.locations.size(); ++i) {
+        const TranslatedProgram& program = pass.active[i]->program;
         for (std::size_t j = 0; j < program.uniforms.size() && j < pass.locations[i].size(); ++j) {
             const UniformSlot& slot = program.uniforms[j];
             const GLint location = pass.locations[i][j];

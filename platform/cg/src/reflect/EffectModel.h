@@ -143,6 +143,16 @@ struct PassRestore {
     std::vector<std::pair<int, unsigned>> textures;  // texture units bound, with their targets
 };
 
+// A program state whose value indexes an array of programs
+// (`VertexProgram = (shaders[select]);`): one program per element, and the
+// index, evaluated from the current parameter values when the pass is set.
+struct ProgramChoice {
+    int state = 0;                         // among the pass's state assignments
+    std::string assignment;                // "VertexProgram = ( shaders [ select ] )", for listings
+    std::string index;                     // the index expression as source text
+    std::vector<ProgramObject*> elements;  // in array order; the pass owns them
+};
+
 struct PassObject {
     std::uintptr_t handle = 0;
     std::string name;
@@ -151,10 +161,17 @@ struct PassObject {
     PassObject* next = nullptr;
     TechniqueObject* technique = nullptr;
     int index = 0;
-    std::vector<std::unique_ptr<ProgramObject>> programs;  // one per domain at most, in source order
-    // Program states whose value is neither `compile ...` nor NULL (a
-    // program variable, `(programs[i])`): the runtime cannot run them.
+    // Every program of the pass, in source order: one per program state, or
+    // one per element for a state that indexes an array of programs.
+    std::vector<std::unique_ptr<ProgramObject>> programs;
+    std::vector<ProgramChoice> choices;
+    // Program states whose value the runtime cannot run (neither a program
+    // nor NULL).
     std::vector<std::string> unreadPrograms;
+    // The programs linked: one per program state (for a choice, the element
+    // `linkedSelection` picks), in source order.
+    std::vector<ProgramObject*> active;
+    std::vector<int> linkedSelection;  // per choice, the element linked
     // The linked OpenGL program (0 before validation or after a failure)
     // and the specialisations its shaders were translated with.
     unsigned int glProgram = 0;
