@@ -22,8 +22,7 @@ struct KnownRefusal {
     const char* reason;  // within the listing
 };
 
-// None today; a technique that stops validating gets a row here only with
-// a reason it must keep.
+// None today.
 const std::vector<KnownRefusal> kKnownRefusals = {};
 
 bool knownRefusal(const std::string& file, const std::string& listing)
