@@ -1,6 +1,8 @@
 // Null, foreign and destroyed handles: every call answers null or 0 and
 // raises an error through the callback, and nothing crashes.
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -111,6 +113,19 @@ TEST_F(ApiMisuseTest, ObjectsDieWithTheirContext)
         expectRejected<const char*>("name of a parameter of a destroyed context", [&] { return cgGetParameterName(gone); });
     }
     expectRejected<CGtechnique>("technique of a destroyed context", [&] { return cgGetFirstTechnique(e); });
+}
+
+// A path that names no readable file is a bad argument, not a compile error
+// or a failed allocation (a directory's size is meaningless).
+TEST_F(ApiMisuseTest, PathsThatAreNoFileAreInvalidParameters)
+{
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    const std::string missing = directory + "/no such directory/effect.cgfx";
+    for (const std::string& path : {missing, directory}) {
+        EXPECT_EQ(cgCreateEffectFromFile(context, path.c_str(), nullptr), nullptr) << path;
+        EXPECT_EQ(cgGetError(), CG_INVALID_PARAMETER_ERROR) << path;
+        EXPECT_EQ(cgGetLastListing(context), nullptr) << path;
+    }
 }
 
 TEST_F(ApiMisuseTest, BadArguments)

@@ -149,7 +149,11 @@ TEST(ProgramInterface, TheLightArrayCallsTheMethodsOfTheStructConnectedToEachEle
         EXPECT_NE(t.glsl.find("uniform SLightSpot lights_1;"), std::string::npos) << t.glsl;
         EXPECT_NE(t.glsl.find("if (_element == 1) { return SLightSpot_illuminate(lights_1"), std::string::npos) << t.glsl;
         EXPECT_NE(t.glsl.find("if (_element == 2) { return SLightDir_illuminate(lights_2"), std::string::npos) << t.glsl;
-        EXPECT_NE(t.glsl.find("(i < 3)"), std::string::npos) << "lights.length is the specialised size\n" << t.glsl;
+        // lights.length is the specialised size; the loop is written once
+        // per element, each copy calling its element's method.
+        EXPECT_NE(t.glsl.find("const int i = 2;"), std::string::npos) << t.glsl;
+        EXPECT_EQ(t.glsl.find("const int i = 3;"), std::string::npos) << t.glsl;
+        EXPECT_NE(t.glsl.find("res += SLightSpot_illuminate(lights_1, "), std::string::npos) << t.glsl;
         const cgfx::UniformSlot* spot = slot(t, "lights_1.LightRadialInnerCone");
         ASSERT_NE(spot, nullptr);
         EXPECT_EQ(spot->parameter, "lights[1].LightRadialInnerCone");
@@ -158,16 +162,19 @@ TEST(ProgramInterface, TheLightArrayCallsTheMethodsOfTheStructConnectedToEachEle
         const Validation v = validate(t.stage, t.glsl);
         EXPECT_TRUE(v.ok) << v.log << t.glsl;
     }
-    // Unconnected, the array is empty and the loop does nothing.
+    // Unconnected, the array is empty and the loop has no copy.
     const cgfx::TranslatedProgram bare = translate(source, fragment, kDesktop);
     ASSERT_TRUE(bare.ok) << bare.listing;
-    EXPECT_NE(bare.glsl.find("(i < 0)"), std::string::npos) << bare.glsl;
+    EXPECT_EQ(bare.glsl.find("const int i"), std::string::npos) << bare.glsl;
+    EXPECT_EQ(bare.glsl.find("_lights_illuminate(i,"), std::string::npos) << bare.glsl;
+    EXPECT_TRUE(validate(bare.stage, bare.glsl).ok);
     // An element left unconnected has no uniform and gives no light.
     cgfx::Specialisation gap = lights;
     gap.interfaces = {{"lights[0]", "SLightPoint"}, {"lights[2]", "SLightDir"}};
     const cgfx::TranslatedProgram partial = translate(source, fragment, kDesktop, gap);
     ASSERT_TRUE(partial.ok) << partial.listing;
     EXPECT_EQ(partial.glsl.find("lights_1"), std::string::npos) << partial.glsl;
+    EXPECT_NE(partial.glsl.find("res += _lights_illuminate(i, "), std::string::npos) << "the dispatcher gives zero\n" << partial.glsl;
     EXPECT_TRUE(validate(partial.stage, partial.glsl).ok);
 }
 

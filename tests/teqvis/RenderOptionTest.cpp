@@ -109,6 +109,32 @@ TEST(TeqvisRender, TechniqueThatDoesNotValidateFailsWithItsListing)
     EXPECT_FALSE(std::filesystem::exists(scratch / "out.png"));
 }
 
+// A program that OpenGL refuses (a constant index past the end of an
+// array, which the back end passes through) is listed at its Cg line, in
+// the effect's file.
+TEST(TeqvisRender, ProgramThatOpenGLRefusesIsListedAtItsCgLine)
+{
+    TEQ_REQUIRE_TOOL();
+    std::filesystem::path scratch = scratchDirectory();
+    std::filesystem::path effect = scratch / "refused.cgfx";
+    std::ofstream(effect) << "float4 vs(float4 p : POSITION) : POSITION { return p; }\n"
+                             "float4 ps() : COLOR\n"
+                             "{\n"
+                             "    float4 c[2] = { float4(1, 0, 0, 1), float4(0, 1, 0, 1) };\n"
+                             "    return c[2];\n"
+                             "}\n"
+                             "technique Refused { pass P {\n"
+                             "  VertexProgram = compile arbvp1 vs();\n"
+                             "  FragmentProgram = compile arbfp1 ps();\n"
+                             "} }\n";
+    ToolRun run = runTeqvis({"render", effect.string(), "-o", (scratch / "out.png").string()},
+                            {{"TEQTemp", scratch.string()}});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("technique Refused does not validate"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("refused.cgfx(5) : error"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[GLSL line "), std::string::npos) << run.err;
+}
+
 // With no EGL vendor to load (the library dispatching EGL finds none), the
 // render stops with one line that says what is missing, and writes nothing.
 TEST(TeqvisRender, NoOpenGLIsOneLineSayingWhatIsMissing)

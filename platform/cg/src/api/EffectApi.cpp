@@ -1,13 +1,12 @@
 // Effects, techniques, passes, state assignments and user types.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "api/ApiSupport.h"
 #include "api/Compiler.h"
 #include "api/PassPrograms.h"
+#include "front/FileText.h"
 #include "preprocess/Preprocessor.h"
 #include "reflect/ParameterTree.h"
 #include "reflect/TypeNumbers.h"
@@ -44,26 +43,6 @@ CGeffect createEffect(CGcontext context, std::string source, const std::string& 
     return reinterpret_cast<CGeffect>(raw->handle);
 }
 
-// The file's bytes in one buffer of its size (a stream copy would grow a
-// buffer by doubling and copy it out again).
-bool readWholeFile(const char* path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) {  // not seekable: read it as a stream
-        in.clear();
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
-    }
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(text.data(), size);
-    // A file that changed size meanwhile keeps what could be read.
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
-
 const UserType* findUserType(const Effect* e, CGtype type)
 {
     auto it = e->userTypesByNumber.find(static_cast<int>(type));
@@ -94,7 +73,7 @@ CG_API CGeffect cgCreateEffectFromFile(CGcontext context, const char* path, cons
             return nullptr;
         }
         std::string text;
-        if (!readWholeFile(path, text)) {
+        if (!readFileText(path, text)) {
             raiseError(CG_INVALID_PARAMETER_ERROR);
             return nullptr;
         }

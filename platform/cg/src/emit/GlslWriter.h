@@ -48,6 +48,9 @@ public:
                const Dialect& dialect, const ProgramBinding& binding);
     // Fills glsl, uniforms, attributes and drawBuffers. Throws TranslateError.
     void write(TranslatedProgram& out);
+    // Per line of the GLSL written, the token of the Cg construct it was
+    // written for, or -1 (LineOrigins.h).
+    const std::vector<int>& lineTokens() const { return _lineTokens; }
 
     // The parameter path of a compile argument that names an effect
     // parameter ("g", "s.m", "a[2]"), or "" for any other expression.
@@ -123,6 +126,16 @@ private:
     void writeDispatchers();
     void writeStructs();
 
+    // Loops over a specialised interface array (WriteUnrolledLoops.cpp)
+    struct UnrolledLoop {
+        const Symbol* counter = nullptr;
+        int first = 0;
+        int end = 0;
+    };
+    bool unrollable(const Stmt* loop, UnrolledLoop& plan) const;
+    void writeUnrolled(const Stmt* loop, const UnrolledLoop& plan, int indent);
+    std::string knownElementCall(const Expr* call, const Dispatch& d, const Expr* element);
+
     // The interface (WriteInterface.cpp)
     void nameGlobals();
     void writeUniforms();
@@ -178,9 +191,12 @@ private:
     std::unordered_set<std::string> _declaredInputs;
     std::unordered_set<std::string> _declaredOutputs;
     std::vector<std::string> _dispatchNames;
+    std::unordered_map<const Symbol*, int> _knownCounters;  // counters of the unrolled copy being written
     const FunctionDecl* _function = nullptr;  // being written
     const Symbol* _leafOwner = nullptr;  // whose leaves uniformLeaves is listing
     std::vector<std::pair<const Symbol*, std::size_t>> _samplerSlots;  // owner, index in uniforms
+    int _origin = -1;           // the token that the lines being written come from
+    std::vector<int> _lineTokens;
     int _loopDepth = 0;
     int _emitCalls = 0;         // emitVertex calls written
     bool _emitInLoop = false;

@@ -101,6 +101,14 @@ struct AttributeSlot {
     int location = 0;
 };
 
+// The Cg line one GLSL line was written for: `file` indexes
+// TranslatedProgram::sourceFiles; -1 for code the back end adds (the
+// version line, inputs and outputs, the main() wrapper).
+struct CgLine {
+    int file = -1;
+    int line = 0;
+};
+
 struct TranslatedProgram {
     bool ok = false;
     ShaderStage stage = ShaderStage::Vertex;
@@ -119,6 +127,11 @@ struct TranslatedProgram {
     // fragment program reads.
     std::vector<std::string> varyingsWritten;
     std::vector<std::string> varyingsRead;
+    // Where the GLSL comes from, for OpenGL's logs: lineOrigins[k] is GLSL
+    // line k + 1. sourceFiles[0] is the effect's path ("" for a buffer),
+    // then the included files that lines come from.
+    std::vector<std::string> sourceFiles;
+    std::vector<CgLine> lineOrigins;
 };
 
 // Which program: the program state assignment `state` (an index into the

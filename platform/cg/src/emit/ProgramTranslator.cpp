@@ -83,6 +83,8 @@ public:
             out.glsl.clear();
             out.uniforms.clear();
             out.attributes.clear();
+            out.sourceFiles.clear();
+            out.lineOrigins.clear();
             out.listing += locate(e.token) + " : error C" + std::to_string(kTranslateErrorCode) + ": " + e.message + "\n";
         }
         return out;
@@ -187,7 +189,32 @@ private:
             throw TranslateError{compile->token, "more compile arguments than uniform parameters of '" + out.entry + "'"};
         GlslWriter writer(*_view, parsed, typed, dialect, binding);
         writer.write(out);
+        mapLines(writer.lineTokens(), out);
         out.ok = true;
+    }
+
+    // The Cg file and line of each GLSL line, from the tokens it was
+    // written for.
+    void mapLines(const std::vector<int>& tokens, TranslatedProgram& out) const
+    {
+        out.sourceFiles.assign(1, _request.path);
+        std::vector<int> fileIndex;  // the preprocessor's file number -> index in sourceFiles
+        out.lineOrigins.clear();
+        out.lineOrigins.reserve(tokens.size());
+        for (const int token : tokens) {
+            if (token < 0 || token >= _view->size()) {
+                out.lineOrigins.push_back(CgLine{});
+                continue;
+            }
+            const SourceLocation where = _view->location(token);
+            const std::size_t file = static_cast<std::size_t>(where.file);
+            if (fileIndex.size() <= file) fileIndex.resize(file + 1, -1);
+            if (fileIndex[file] < 0) {
+                fileIndex[file] = where.file == 0 ? 0 : static_cast<int>(out.sourceFiles.size());
+                if (where.file != 0) out.sourceFiles.push_back(_diagnostics.fileName(where.file));
+            }
+            out.lineOrigins.push_back(CgLine{fileIndex[file], where.line});
+        }
     }
 
     const StateAssignment& findState(const ParseResult& parsed) const

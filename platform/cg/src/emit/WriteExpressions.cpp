@@ -326,7 +326,10 @@ std::string GlslWriter::call(const Expr* e)
         const Dispatch& d = _typed.dispatches[static_cast<std::size_t>(i.dispatch)];
         const Expr* object = e->kids()[0]->kids()[0];
         std::string element = "0";
-        if (object->kind == ExprKind::Index) element = exprAs(object->kids()[1], scalarTy(BaseType::Int));
+        if (object->kind == ExprKind::Index) {
+            if (std::string direct = knownElementCall(e, d, object->kids()[1]); !direct.empty()) return direct;
+            element = exprAs(object->kids()[1], scalarTy(BaseType::Int));
+        }
         return _dispatchNames[static_cast<std::size_t>(i.dispatch)] + "(" + element +
                arguments(e, d.prototype, 1, true) + ")";
     }

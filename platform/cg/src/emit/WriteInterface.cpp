@@ -5,6 +5,7 @@
 
 #include "emit/GlslNames.h"
 #include "emit/GlslWriter.h"
+#include "emit/LineOrigins.h"
 #include "emit/Semantics.h"
 #include "type/Conversions.h"
 #include "type/Typer.h"
@@ -104,10 +105,10 @@ void GlslWriter::declareUniform(const Symbol* s, const std::string& name, const 
     const bool written = _typed.writtenUniforms.count(s) != 0;
     const std::string glsl = written ? "_u_" + name : name;
     _leafOwner = s;
-    _declarations += "uniform " + typeName(t.ref, s->name) + " " + glsl + arraySuffix(t) + ";\n";
+    _declarations += originMark(s->name) + "uniform " + typeName(t.ref, s->name) + " " + glsl + arraySuffix(t) + ";\n";
     if (written) {
-        _declarations += typeName(t.ref, s->name) + " " + name + arraySuffix(t) + ";\n";
-        init += "    " + name + " = " + glsl + ";\n";
+        _declarations += originMark(s->name) + typeName(t.ref, s->name) + " " + name + arraySuffix(t) + ";\n";
+        init += originMark(s->name) + "    " + name + " = " + glsl + ";\n";
     }
     uniformLeaves(glsl, path, t, s->name);
 }
@@ -161,7 +162,7 @@ void GlslWriter::writeUniforms()
             for (const auto& [element, user] : elements) {
                 const std::string glsl = t.isArray() ? name + "_" + std::to_string(element) : name;
                 const std::string path = t.isArray() ? text(g->name) + "[" + std::to_string(element) + "]" : text(g->name);
-                _declarations += "uniform " + structName(user) + " " + glsl + ";\n";
+                _declarations += originMark(g->name) + "uniform " + structName(user) + " " + glsl + ";\n";
                 _leafOwner = g;
                 uniformLeaves(glsl, path, Ty{TypeRef{BaseType::User, 0, 0, user}}, g->name);
             }
@@ -170,7 +171,7 @@ void GlslWriter::writeUniforms()
         if (!isNumeric(t.ref.base) && !isSampler(t.ref.base) && t.ref.base != BaseType::User) continue;
         if (!_typed.usedInCode.count(g) && !argumentGlobals.count(g)) continue;
         if (g->qualifiers & QualStatic) {
-            _declarations += typeName(t.ref, g->name) + " " + name + arraySuffix(t) + ";\n";
+            _declarations += originMark(g->name) + typeName(t.ref, g->name) + " " + name + arraySuffix(t) + ";\n";
             if (g->declarator->init) statics.push_back(g);
             continue;
         }
@@ -178,7 +179,7 @@ void GlslWriter::writeUniforms()
     }
     std::sort(statics.begin(), statics.end(), [](const Symbol* a, const Symbol* b) { return a->name < b->name; });
     for (const Symbol* g : statics)
-        init += "    " + _names.at(g) + " = " + initializer(g->declarator->init, g->type) + ";\n";
+        init += originMark(g->name) + "    " + _names.at(g) + " = " + initializer(g->declarator->init, g->type) + ";\n";
     // Uniform parameters of the entry: an argument that names an effect
     // parameter of the same type feeds the uniform directly; any other
     // argument is computed at the start of main().
@@ -195,8 +196,8 @@ void GlslWriter::writeUniforms()
             declareUniform(u, name, path, init);
             continue;
         }
-        _declarations += typeName(t.ref, u->name) + " " + name + arraySuffix(t) + ";\n";
-        init += "    " + name + " = " + exprAs(arg, t) + ";\n";
+        _declarations += originMark(u->name) + typeName(t.ref, u->name) + " " + name + arraySuffix(t) + ";\n";
+        init += originMark(arg->token) + "    " + name + " = " + exprAs(arg, t) + ";\n";
     }
     _prologue = init;
     assignSamplerUnits();
@@ -489,7 +490,7 @@ void GlslWriter::emitVertex(const Expr* call, int indent)
         if (semantic.empty()) fail(a->token, "an emitVertex() argument without a semantic");
         writeOutput(Leaf{expr(a), info(a).type, semantic, a->token}, indent);
     }
-    _body += _main;
+    _body += markLines(_main, _origin);
     _main = saved;
     line(indent, "EmitVertex();");
     ++_emitCalls;
@@ -593,7 +594,9 @@ void GlslWriter::write(TranslatedProgram& out)
                  ", max_vertices = " + std::to_string(vertices) + ") out;\n";
     }
     out.patchVertices = _binding.patchVertices;
-    out.glsl = _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
+    const std::string marked =
+        _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
+    out.glsl = takeOrigins(marked, _lineTokens);
 }
 
 }  // namespace cgfx

@@ -4,6 +4,7 @@
 
 #include "emit/GlslNames.h"
 #include "emit/GlslWriter.h"
+#include "emit/LineOrigins.h"
 #include "type/Builtins.h"
 #include "type/Conversions.h"
 
@@ -11,6 +12,7 @@ namespace cgfx {
 
 void GlslWriter::line(int indent, const std::string& text)
 {
+    _body += originMark(_origin);
     _body.append(static_cast<std::size_t>(indent) * 4, ' ');
     _body += text;
     _body += '\n';
@@ -58,6 +60,13 @@ void GlslWriter::localDeclaration(const VarDecl* v, int indent)
 void GlslWriter::statement(const Stmt* s, int indent)
 {
     if (!s) return;
+    // The lines of a statement come from it; a block's closing brace too.
+    struct Origin {
+        int& current;
+        int saved;
+        ~Origin() { current = saved; }
+    } origin{_origin, _origin};
+    _origin = s->token;
     switch (s->kind) {
     case StmtKind::Empty: return;
     case StmtKind::Block:
@@ -98,6 +107,10 @@ void GlslWriter::statement(const Stmt* s, int indent)
         }
         return;
     case StmtKind::For: {
+        if (UnrolledLoop plan; unrollable(s, plan)) {
+            writeUnrolled(s, plan, indent);
+            return;
+        }
         std::string init;
         if (s->init) {
             if (s->init->kind == StmtKind::Decl && s->init->decl && s->init->decl->var) init = localDeclarators(s->init->decl->var);
@@ -215,14 +228,16 @@ void GlslWriter::writeFunctions()
     for (auto it = _typed.functions.rbegin(); it != _typed.functions.rend(); ++it) {
         const FunctionDecl* f = *it;
         _function = f;
+        _origin = f->name;
         const std::string signature = functionSignature(f);
-        prototypes += signature + ";\n";
+        prototypes += originMark(f->name) + signature + ";\n";
         _body.clear();
         line(0, signature);
         statement(f->body, 0);
         definitions += "\n" + _body;
     }
     _function = nullptr;
+    _origin = -1;
     _body.clear();
     _prototypes = prototypes;
     _definitions = definitions;
@@ -253,7 +268,7 @@ void GlslWriter::writeDispatchers()
             params += std::string(", ") + (o && in ? "inout " : o ? "out " : "") + typeName(pt, p.declarator.name) + " " + pn;
             args += ", " + pn;
         }
-        out += "\n" + typeName(result, d.prototype->name) + " " + name + "(" + params + ")\n{\n";
+        out += "\n" + markLines(typeName(result, d.prototype->name) + " " + name + "(" + params + ")\n{\n", d.prototype->name);
         for (const DispatchTarget& t : d.targets) {
             const std::string object = d.object->type.isArray()
                                            ? _names.at(d.object) + "_" + std::to_string(t.element)
@@ -262,10 +277,10 @@ void GlslWriter::writeDispatchers()
             const std::string call = _functionNames.at(t.method) + "(" + (writes ? "_object" : object) + args + ")";
             std::string body = result.isVoid() ? call + "; return;" : "return " + call + ";";
             if (writes) body = structName(t.user) + " _object = " + object + "; " + body;
-            out += "    if (_element == " + std::to_string(t.element) + ") { " + body + " }\n";
+            out += originMark(t.method->name) + "    if (_element == " + std::to_string(t.element) + ") { " + body + " }\n";
         }
-        if (!result.isVoid()) out += "    return " + zeroValue(result, d.prototype->name) + ";\n";
-        out += "}\n";
+        if (!result.isVoid()) out += originMark(d.prototype->name) + "    return " + zeroValue(result, d.prototype->name) + ";\n";
+        out += originMark(d.prototype->name) + "}\n";
     }
     _dispatchers = out;
 }
@@ -275,7 +290,7 @@ void GlslWriter::writeStructs()
     for (int user : _typed.userTypes) {
         const UserTypeDecl& u = _parsed.userTypes[static_cast<std::size_t>(user)];
         if (u.kind == UserKind::Interface || !u.decl) continue;
-        std::string s = "struct " + structName(user) + "\n{\n";
+        std::string s = markLines("struct " + structName(user) + "\n{\n", u.name);
         int fields = 0;
         for (int m = 0; m < u.decl->memberCount; ++m) {
             const Decl* md = u.decl->members[m];
@@ -285,12 +300,12 @@ void GlslWriter::writeStructs()
                 Ty mt{md->var->type->type};
                 for (int k = 0; k < dd.dimCount; ++k)
                     mt.dims[static_cast<std::size_t>(mt.dimCount++)] = dd.dims[k] && dd.dims[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims[k]->number) : -1;
-                s += "    " + typeName(mt.ref, dd.name) + " " + fieldName(dd.name) + arraySuffix(mt) + ";\n";
+                s += originMark(dd.name) + "    " + typeName(mt.ref, dd.name) + " " + fieldName(dd.name) + arraySuffix(mt) + ";\n";
                 ++fields;
             }
         }
-        if (fields == 0) s += "    int _empty;\n";  // GLSL has no empty structs
-        _declarations += s + "};\n";
+        if (fields == 0) s += originMark(u.name) + "    int _empty;\n";  // GLSL has no empty structs
+        _declarations += s + originMark(u.name) + "};\n";
     }
 }
 

@@ -2,9 +2,9 @@
 // program object.
 #include "gl/PassLinker.h"
 
-#include <algorithm>
-#include <string_view>
 #include <vector>
+
+#include "gl/InfoLogListing.h"
 
 namespace cgfx {
 namespace {
@@ -51,36 +51,6 @@ std::string programLog(const GLFunctions& gl, GLuint program)
     return log;
 }
 
-// Each line of a compile log that points into the GLSL ("0:12(5): error
-// ...", the drivers' usual form) is followed by the line it points at; a
-// `#line` the back end writes makes the numbers the Cg source's.
-std::string withSourceLines(const std::string& log, const std::string& glsl)
-{
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at <= glsl.size();) {
-        const std::size_t end = std::min(glsl.find('\n', at), glsl.size());
-        lines.push_back(std::string_view(glsl).substr(at, end - at));
-        at = end + 1;
-    }
-    std::string out;
-    for (std::size_t at = 0; at < log.size();) {
-        const std::size_t end = std::min(log.find('\n', at), log.size());
-        const std::string_view line = std::string_view(log).substr(at, end - at);
-        out.append(line);
-        out += '\n';
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && colon + 1 < line.size()) {
-            std::size_t k = colon + 1;
-            std::size_t number = 0;
-            while (k < line.size() && line[k] >= '0' && line[k] <= '9') number = number * 10 + static_cast<std::size_t>(line[k++] - '0');
-            if (k > colon + 1 && k < line.size() && (line[k] == '(' || line[k] == ':') && number >= 1 && number <= lines.size())
-                out += "    | " + std::string(lines[number - 1]) + "\n";
-        }
-        at = end + 1;
-    }
-    return out;
-}
-
 std::string describe(const ProgramObject& program)
 {
     return std::string(stageName(program.program.stage)) + " program '" + program.entry + "' (" + program.profileName +
@@ -104,7 +74,7 @@ bool attachShader(const GLFunctions& gl, GLuint object, const TranslatedProgram&
     for (const AttributeSlot& a : program.attributes)
         if (a.location >= 0) gl.BindAttribLocation(object, static_cast<GLuint>(a.location), a.glslName.c_str());
     if (compiled) return true;
-    listing += "error: OpenGL refused the " + what + ":\n" + withSourceLines(shaderLog(gl, shader), program.glsl);
+    listing += "error: OpenGL refused the " + what + ":\n" + listingOfCompileLog(shaderLog(gl, shader), program);
     return false;
 }
 

@@ -11,7 +11,7 @@ namespace cgfx {
 // them into one OpenGL program object (vertex inputs bound to their generic
 // attribute locations first), replacing the one the pass had. Every one of
 // them must already be translated. On failure the pass has no program object and
-// `listing` holds OpenGL's log.
+// `listing` holds OpenGL's log, compile logs at their Cg lines.
 bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing);
 
 // Deletes the pass's program object when its OpenGL context is current

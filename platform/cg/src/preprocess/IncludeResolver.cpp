@@ -1,9 +1,8 @@
 // Finding included files on disk: beside the including file, in the -I
 // directories, then in the current directory.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "front/FileText.h"
 #include "preprocess/Preprocessor.h"
 
 namespace cgfx {
@@ -11,20 +10,15 @@ namespace cgfx {
 namespace {
 
 // Larger files are not read as effect sources.
-constexpr std::uintmax_t maxIncludedFileSize = 64u * 1024u * 1024u;
+constexpr std::size_t maxIncludedFileSize = 64u * 1024u * 1024u;
 
 std::optional<IncludedFile> readRegularFile(const std::filesystem::path& path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > maxIncludedFileSize) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
     IncludedFile file;
     file.path = path.string();
-    file.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (file.text.size() > maxIncludedFileSize) return std::nullopt;
+    if (!readFileText(file.path.c_str(), file.text, maxIncludedFileSize)) return std::nullopt;
     return file;
 }
 
