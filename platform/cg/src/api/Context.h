@@ -30,9 +30,7 @@ public:
     TypeNames typeNames;  // user type names of its effects, for as long as it lives
 };
 
-// Gives handles to an object tree and links siblings; the reverse on destroy
-// (destroyEffectObjects also frees the effect's parameters: the effect is
-// only deleted after it).
+// Gives handles to an object tree and links siblings; the reverse on destroy.
 void registerEffect(Effect& effect);
 void registerParameterTree(ParameterObject& p);
 void unregisterParameterTree(ParameterObject& p);

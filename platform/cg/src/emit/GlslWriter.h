@@ -124,6 +124,7 @@ private:
     std::string functionSignature(const FunctionDecl* f);
     void writeFunctions();
     void writeDispatchers();
+    std::string calledDispatchers() const;
     void writeStructs();
 
     // Loops over a specialised interface array (WriteUnrolledLoops.cpp)
@@ -181,7 +182,8 @@ private:
     std::string _declarations;  // structs, uniforms, private globals
     std::string _ioDeclarations;
     std::string _prototypes;
-    std::string _dispatchers;
+    std::vector<std::pair<std::string, std::string>> _dispatchers;  // name, definition
+    std::unordered_set<std::string> _calledDispatchers;
     std::string _definitions;
     std::string _prologue;      // the start of main(): static globals, computed entry arguments
     std::string _main;

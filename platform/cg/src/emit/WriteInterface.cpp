@@ -595,7 +595,7 @@ void GlslWriter::write(TranslatedProgram& out)
     }
     out.patchVertices = _binding.patchVertices;
     const std::string marked =
-        _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
+        _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + calledDispatchers() + _definitions + _main;
     out.glsl = takeOrigins(marked, _lineTokens);
 }
 
