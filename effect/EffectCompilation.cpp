@@ -226,9 +226,19 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics(const TEQStri
 
     clearSemanticHandles(*this);
 
+    TEQShaderParameters* parameters = teqNew<TEQShaderParameters>();
+    delete _parameters;
+    _parameters = parameters;
+
+    // One walk binds every parameter by its semantic and takes the value of
+    // every shown one (binding reads no value, and a value depends on no
+    // binding): the parameters of a large effect are read once, not twice.
     for (CGparameter parameter = cgGetFirstEffectParameter(_cgEffect); parameter;
-         parameter = cgGetNextParameter(parameter))
+         parameter = cgGetNextParameter(parameter)) {
         bindBySemantic(*this, parameter);
+        int cgType = CG_UNKNOWN_TYPE;
+        if (parameters && checkParameterVisibility(parameter, &cgType)) addValue(*parameters, parameter, cgType);
+    }
 
     _needTandB = 0;
     if (CGparameter flag = cgGetNamedEffectParameter(_cgEffect, "NeedTandB")) {
@@ -236,17 +246,7 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics(const TEQStri
         cgGLGetParameter1f(flag, &value);
         _needTandB = truncateToInt(value);
     }
-
-    TEQShaderParameters* parameters = teqNew<TEQShaderParameters>();
-    delete _parameters;
-    _parameters = parameters;
     if (!parameters) return nullptr;
-
-    for (CGparameter parameter = cgGetFirstEffectParameter(_cgEffect); parameter;
-         parameter = cgGetNextParameter(parameter)) {
-        int cgType = CG_UNKNOWN_TYPE;
-        if (checkParameterVisibility(parameter, &cgType)) addValue(*parameters, parameter, cgType);
-    }
 
     _bound = true;
     return _parameters;

@@ -17,8 +17,9 @@
 /// objects are constructed. Not locked: one thread at a time.
 ///
 /// Change counter: every member that adds, removes, reorders or replaces
-/// entries (Append(), AppendNew(), Remove(), RemoveAt(), Release(), the copy
-/// constructor and assignment) increments a counter, read with Changes().
+/// entries (Append(), AppendNew(), Remove(), RemoveAt(), RemoveFirst(),
+/// Release(), the copy constructor and assignment) increments a counter, read
+/// with Changes().
 /// It only ever grows, so a table derived from the list (an index of its
 /// entries, say) can be tagged with the count it was built at and be known
 /// current exactly while Changes() still returns that count. A call that
@@ -94,6 +95,27 @@ public:
         ++freeSlots;
         --count;
         ++changes;
+    }
+
+    /// Removes the first pointer without moving the others: its slot joins
+    /// the unused slots in front (frontReserve), so a list emptied from the
+    /// front costs a constant time per element. Once those slots outnumber
+    /// the pointers, the pointers move down to the start of the block and the
+    /// slots join the free ones after the last pointer. An empty list is left
+    /// as it is. The caller decrements a cursor above 0.
+    void RemoveFirst()
+    {
+        if (count == 0) return;
+        ++data;
+        ++frontReserve;
+        --count;
+        ++changes;
+        if (frontReserve > count) {
+            std::memmove(data - frontReserve, data, sizeof(T*) * static_cast<std::size_t>(count));
+            data -= frontReserve;
+            freeSlots += frontReserve;
+            frontReserve = 0;
+        }
     }
 
     /// Index of element searched from the last one down, -1 when absent.

@@ -7,6 +7,7 @@
 #include "TEQAllocate.h"
 #include "TEQPlatform.h"
 #include "TEQShaderParameters.h"
+#include "TextureMembership.h"
 #include "TextureNameIndex.h"
 #include "TextureRegistryState.h"
 
@@ -33,11 +34,51 @@ TextureList& destroyList()
 // list stays the only truth.
 constinit TextureNameIndex gNameIndex;
 
-// Removes the entry at index; a cursor past it moves back by one so that it
-// stays on the same element.
-void removeAt(TextureList& from, int index)
+// How many entries of each record the two lists hold, tagged the same way:
+// membership is answered without a scan, and a removal knows when it has
+// found every entry.
+constinit TextureMembership gRegistryMembers;
+constinit TextureMembership gDestroyMembers;
+
+// The current table of the list, or null when it cannot be had (the caller
+// then reads the list itself).
+const TextureMembership* membersOf(const TextureList& records, TextureMembership& members)
 {
-    from.RemoveAt(index);
+    return members.IsCurrentFor(records) || members.Rebuild(records) ? &members : nullptr;
+}
+
+int entriesOf(const TextureList& records, TextureMembership& members, const TEQShaderTexture* record)
+{
+    if (const TextureMembership* table = membersOf(records, members)) return table->CountOf(record);
+    int entries = 0;
+    for (int i = 0; i < records.count; ++i)
+        if (records.data[i] == record) ++entries;
+    return entries;
+}
+
+// Appends a record that the list does not hold yet. A table that was current
+// is told of the entry, so that a run of appends costs no rebuilds.
+bool appendNew(TextureList& to, TextureMembership& members, TEQShaderTexture* record)
+{
+    const bool wasCurrent = members.IsCurrentFor(to);
+    const auto before = to.Changes();
+    if (!to.AppendNew(record)) return false;
+    if (wasCurrent && to.Changes() != before) members.Added(to, record);
+    return true;
+}
+
+// Removes the entry at index; a cursor past it moves back by one so that it
+// stays on the same element. The first entry goes without moving the others,
+// so a list emptied from its front costs a constant time per entry.
+void removeAt(TextureList& from, TextureMembership& members, int index)
+{
+    TEQShaderTexture* record = from.data[index];
+    const bool wasCurrent = members.IsCurrentFor(from);
+    if (index == 0)
+        from.RemoveFirst();
+    else
+        from.RemoveAt(index);
+    if (wasCurrent) members.Removed(from, record);
     if (index < from.cursor) --from.cursor;
 }
 
@@ -51,12 +92,28 @@ TEQShaderTexture* scanByName(const TextureList& records, const char* name)
     return nullptr;
 }
 
-// Removes every entry of texture, by position: a list that a client edited
-// may hold one twice.
-void removeEvery(TextureList& from, const TEQShaderTexture* texture)
+// The position of an entry of record, searched from both ends at once: the
+// records leaving a list are mostly its first or its last ones. -1 when
+// absent.
+int positionNearAnEnd(const TextureList& records, const TEQShaderTexture* record)
 {
-    for (int i = from.count - 1; i >= 0; --i)
-        if (from.data[i] == texture) removeAt(from, i);
+    for (int front = 0, back = records.count - 1; front <= back; ++front, --back) {
+        if (records.data[front] == record) return front;
+        if (records.data[back] == record) return back;
+    }
+    return -1;
+}
+
+// Removes every entry of texture, by position: a list that a client edited
+// may hold one twice. The table says how many there are, so the search stops
+// at the last one (at once when there is none).
+void removeEvery(TextureList& from, TextureMembership& members, const TEQShaderTexture* texture)
+{
+    for (int left = entriesOf(from, members, texture); left > 0; --left) {
+        const int position = positionNearAnEnd(from, texture);
+        if (position < 0) return;
+        removeAt(from, members, position);
+    }
 }
 
 }  // namespace
@@ -77,14 +134,14 @@ bool TextureRegistryState::Register(TEQShaderTexture* record)
 {
     TextureList& records = registry();
     const bool wasCurrent = gNameIndex.IsCurrentFor(records);
-    if (!records.AppendNew(record)) return false;
+    if (!appendNew(records, gRegistryMembers, record)) return false;
     if (wasCurrent) gNameIndex.Appended(records);
     return true;
 }
 
 void TextureRegistryState::Unregister(TEQShaderTexture* record)
 {
-    removeEvery(registry(), record);
+    removeEvery(registry(), gRegistryMembers, record);
 }
 
 void TextureRegistryState::DetachName(TEQShaderTexture* record)
@@ -95,25 +152,29 @@ void TextureRegistryState::DetachName(TEQShaderTexture* record)
 }
 
 // A name read through the registry list changed: counted as a change of the
-// list, so that the index is rebuilt.
+// list, so that the name index is rebuilt. Which records are listed did not
+// change, so the membership table stays current.
 void TextureRegistryState::NameChanged()
 {
-    registry().Touch();
+    TextureList& records = registry();
+    const bool membersCurrent = gRegistryMembers.IsCurrentFor(records);
+    records.Touch();
+    if (membersCurrent) gRegistryMembers.Unchanged(records);
 }
 
 bool TextureRegistryState::IsOnDestroyList(const TEQShaderTexture* record)
 {
-    return destroyList().IndexOf(record) >= 0;
+    return entriesOf(destroyList(), gDestroyMembers, record) > 0;
 }
 
 void TextureRegistryState::PutOnDestroyList(TEQShaderTexture* record)
 {
-    if (!IsOnDestroyList(record)) destroyList().AppendNew(record);
+    if (!IsOnDestroyList(record)) appendNew(destroyList(), gDestroyMembers, record);
 }
 
 void TextureRegistryState::TakeOffDestroyList(TEQShaderTexture* record)
 {
-    removeEvery(destroyList(), record);
+    removeEvery(destroyList(), gDestroyMembers, record);
 }
 
 TEQShaderTexture* TEQShaderParameters::GetShaderTextureByNameFromList(const char* name)
@@ -167,7 +228,7 @@ void TEQShaderParameters::DestroyShaderTextureFromDestroyList()
 {
     while (_sListShaderTextureToDestroy.count > 0) {
         TEQShaderTexture* texture = _sListShaderTextureToDestroy.data[0];
-        removeAt(_sListShaderTextureToDestroy, 0);
+        removeAt(_sListShaderTextureToDestroy, gDestroyMembers, 0);
         if (!texture) continue;
         TextureRegistryState::TakeOffDestroyList(texture);
         if (texture->_count == 1) {

@@ -5,10 +5,10 @@ class TEQShaderTexture;
 // The texture registry's bookkeeping over its two public lists, the
 // registry list and the destroy list. The lists are the only record of what
 // is registered and what waits to be destroyed, and a client may edit them
-// with the list's own operations. Lookups by name go through an index of
-// the registry list that is tagged with the list's change counter and
-// rebuilt from the list whenever the counter moved, so the registry sees
-// such an edit at once.
+// with the list's own operations. Lookups by name, and the count of each
+// record's entries in either list, go through tables of the lists that are
+// tagged with the list's change counter and rebuilt from the list whenever
+// the counter moved, so the registry sees such an edit at once.
 class TextureRegistryState {
 public:
     // First record of the registry list bearing name, or null (also for

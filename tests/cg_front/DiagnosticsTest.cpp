@@ -45,3 +45,50 @@ TEST(Diagnostics, ListingIsBoundedButCountsEverything)
     EXPECT_NE(listing.find("(1001) : error C1999: too many errors, 5 more not listed\n"),
               std::string::npos);
 }
+
+// A compile lists the preprocessor's errors before those of the stages that
+// read its tokens while it runs: the second listing appended to the first
+// must read as if every error had come to one, bound included.
+struct AppendCase {
+    const char* what;
+    std::size_t first, second;  // errors in each
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.what; }
+
+class DiagnosticsAppend : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(DiagnosticsAppend, ListsAsOneListing)
+{
+    const AppendCase& c = GetParam();
+    Diagnostics one, first, second;
+    const int inc = first.addFile("inc.cgh");
+    one.addFile("inc.cgh");
+    for (std::size_t i = 0; i < c.first; ++i) {
+        const cgfx::SourceLocation where{static_cast<int>(i % 2) * inc, static_cast<int>(i + 1)};
+        first.error(where, Diagnostics::ErrorDirective, "a");
+        one.error(where, Diagnostics::ErrorDirective, "a");
+    }
+    for (std::size_t i = 0; i < c.second; ++i) {
+        const cgfx::SourceLocation where{static_cast<int>(i % 3 == 0) * inc, static_cast<int>(5000 + i)};
+        second.error(where, Diagnostics::SyntaxError, "b");
+        one.error(where, Diagnostics::SyntaxError, "b");
+    }
+    first.append(second);
+    EXPECT_EQ(first.listing(), one.listing());
+    EXPECT_EQ(first.errorCount(), one.errorCount());
+    EXPECT_EQ(first.hasErrors(), c.first + c.second > 0);
+}
+
+const std::size_t kBound = cgfx::kLanguageLimits.maxListedErrors;
+const AppendCase kAppendCases[] = {
+    {"both empty", 0, 0},
+    {"nothing appended", 3, 0},
+    {"appended to nothing", 0, 3},
+    {"both short", 2, 3},
+    {"the sum passes the bound", kBound - 2, 5},
+    {"the first fills the bound", kBound, 2},
+    {"the first passes the bound", kBound + 3, 4},
+    {"the second passes the bound alone", 1, kBound + 7},
+};
+INSTANTIATE_TEST_SUITE_P(Table, DiagnosticsAppend, testing::ValuesIn(kAppendCases));

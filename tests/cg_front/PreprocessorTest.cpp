@@ -216,6 +216,56 @@ TEST(Preprocessor, EmptySourceGivesOnlyTheEnd)
     EXPECT_EQ(result.tokens[0].kind, cgfx::TokenKind::EndOfInput);
 }
 
+// The parser pulls the tokens a few at a time while it reads: pulled in
+// pieces of any size, a run hands what a run to the end hands (texts, files,
+// lines, the end of input last) and lists the same errors; after the end it
+// hands nothing.
+TEST(Preprocessor, PulledInPiecesGivesWhatARunGives)
+{
+    struct Collect : cgfx::TokenSink {
+        std::vector<cgfx::Token> tokens;
+        void take(const cgfx::Token& token) override { tokens.push_back(token); }
+    };
+    const auto where = [](const std::vector<cgfx::Token>& tokens) {
+        std::string out;
+        for (const cgfx::Token& t : tokens) out += std::to_string(t.location.file) + ":" + std::to_string(t.location.line) + " ";
+        return out;
+    };
+    const std::map<std::string, std::string> files = {{"i.cgh", "#define TWICE(x) x x\ni TWICE(j)\n#error in include\n"}};
+    cgfx::PreprocessorLimits tight;
+    tight.maxOutputTokens = 10;
+    const struct {
+        const char* what;
+        std::string source;
+        cgfx::PreprocessorLimits limits;
+    } sources[] = {
+        {"macros, includes and #line", "a\n#include \"i.cgh\"\n#if 1\nTWICE(b c)\n#endif\n#line 40 \"x\"\nz\n#error last\n", {}},
+        {"only directives", "#define A 1\n#error alone\n", {}},
+        {"empty", "", {}},
+        {"stopped by the token bound", "#define T a a a a a a a a a a\nT T T T T T\nafter\n", tight},
+    };
+    for (const auto& s : sources) {
+        const PreprocessResult whole = preprocessWith(memoryFiles(files), s.source, s.limits);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+            SCOPED_TRACE(std::string(s.what) + ", pieces of " + std::to_string(piece));
+            cgfx::Diagnostics diagnostics;
+            cgfx::Preprocessor preprocessor(diagnostics, memoryFiles(files), s.limits);
+            preprocessor.start(s.source);
+            Collect pulled;
+            while (preprocessor.pull(pulled, piece)) {
+            }
+            const std::size_t count = pulled.tokens.size();
+            EXPECT_FALSE(preprocessor.pull(pulled, piece));
+            EXPECT_EQ(pulled.tokens.size(), count) << "nothing after the end";
+            EXPECT_EQ(joinSpellings(pulled.tokens), whole.text);
+            EXPECT_EQ(where(pulled.tokens), where(whole.tokens));
+            ASSERT_FALSE(pulled.tokens.empty());
+            EXPECT_EQ(pulled.tokens.back().kind, cgfx::TokenKind::EndOfInput);
+            EXPECT_EQ(diagnostics.listing(), whole.listing);
+        }
+    }
+}
+
 // Runaway macros and includes are errors with the line of their use, and the
 // rest of the source still comes through.
 TEST(Preprocessor, ExponentialMacroIsBounded)

@@ -19,7 +19,7 @@ set(include_dir ${STAGE}/include/TEQVisShader)
 # Headers internal to the library, which clients never include.
 set(internal
   SemanticBinding.h EffectFileSearch.h CompileLog.h TextureRegistryState.h TextureNameIndex.h
-  CheckedSize.h PixelBuffer.h TEQAllocate.h StreamReadFailure.h RGBAInterleave.h RegularFile.h)
+  TextureMembership.h CheckedSize.h PixelBuffer.h TEQAllocate.h StreamReadFailure.h RGBAInterleave.h RegularFile.h)
 
 set(failures "")
 file(GLOB installed RELATIVE ${include_dir} ${include_dir}/*.h)

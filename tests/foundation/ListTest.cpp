@@ -109,6 +109,42 @@ TEST(PointerList, RemovedSlotsAreReusedWithoutGrowth)
     EXPECT_EQ(elements(l), (std::vector<int*>{item(0), item(2), item(5), item(6)}));
 }
 
+// Taking elements from the front moves none of the others until the slots
+// freed in front outnumber them; then the elements move down and the slots
+// serve later appends, so a list used as a queue never grows for them.
+TEST(PointerList, RemovingFromTheFrontReusesTheBlock)
+{
+    list<int> l;
+    for (int i = 0; i < 4; ++i) l.Append(item(i));
+    int** block = l.data;
+    ASSERT_EQ(capacity(l), 4);
+
+    l.RemoveFirst();
+    EXPECT_EQ(l.data, block + 1) << "the others stay where they are";
+    EXPECT_EQ(l.frontReserve, 1);
+    l.RemoveFirst();
+    EXPECT_EQ(elements(l), (std::vector<int*>{item(2), item(3)}));
+    l.RemoveFirst();  // three slots in front of one element
+    EXPECT_EQ(l.data, block);
+    EXPECT_EQ(l.frontReserve, 0);
+    EXPECT_EQ(l.freeSlots, 3);
+    EXPECT_EQ(elements(l), std::vector<int*>{item(3)});
+
+    for (int i = 4; i < 7; ++i) l.Append(item(i));
+    EXPECT_EQ(l.data, block) << "the freed slots took the appends";
+    EXPECT_EQ(elements(l), (std::vector<int*>{item(3), item(4), item(5), item(6)}));
+    while (l.count > 0) l.RemoveFirst();
+    EXPECT_EQ(l.data, block);
+    EXPECT_EQ(l.freeSlots, 4);
+
+    // A full block with one slot in front grows keeping that slot.
+    for (int i = 0; i < 4; ++i) l.Append(item(i));
+    l.RemoveFirst();
+    l.Append(item(4));
+    EXPECT_EQ(l.frontReserve, 1);
+    EXPECT_EQ(elements(l), (std::vector<int*>{item(1), item(2), item(3), item(4)}));
+}
+
 TEST(PointerList, AssignmentCopiesElementsButNotTheCursor)
 {
     list<int> source;
@@ -165,9 +201,10 @@ TEST(PointerList, ReleaseZeroesAllFiveWords)
     EXPECT_EQ(elements(l), (std::vector<int*>{item(1)}));
 }
 
-// No list of the library has slots in front of its first element, but
-// growth, copy and release must honour them: the block is freed from its
-// start (a wrong pointer is caught by the heap checker).
+// Slots in front of the first element (RemoveFirst() makes them, a client
+// may set them up): growth, copy and release must honour them, and the
+// block is freed from its start (a wrong pointer is caught by the heap
+// checker).
 TEST(PointerList, FrontReserveIsHonoured)
 {
     list<int> l;
@@ -207,6 +244,7 @@ TEST(PointerList, EveryChangeMovesTheCounter)
         {"AppendNew", [](list<int>& l) { l.AppendNew(item(5)); }},
         {"Remove", [](list<int>& l) { l.Remove(item(0)); }},
         {"RemoveAt", [](list<int>& l) { l.RemoveAt(1); }},
+        {"RemoveFirst", [](list<int>& l) { l.RemoveFirst(); }},
         {"Release", [](list<int>& l) { l.Release(); }},
         {"assignment", [](list<int>& l) {
              list<int> other;
@@ -252,6 +290,9 @@ TEST(PointerList, CallsThatChangeNothingKeepTheCounter)
     l.RemoveAt(1);
     l.RemoveAt(-1);
     EXPECT_EQ(l.Changes(), before);
+    list<int> empty;
+    empty.RemoveFirst();
+    EXPECT_EQ(empty.Changes(), 0u);
     EXPECT_EQ(elements(l), std::vector<int*>{item(0)});
 }
 

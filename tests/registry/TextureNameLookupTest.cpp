@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -268,6 +269,136 @@ TEST_F(TextureNameLookup, EveryListEditBetweenLookupsIsSeen)
 
         registry.Release();
         for (TEQShaderTexture* record : {r.wood, r.stone, r.spare, r.oak}) record->Release();
+    }
+}
+
+// Whether a record is on a list, and how many times, is answered from a
+// table of the list kept up by the registry's own operations; an edit made
+// through any of the list's changing operations must be seen by the next
+// question. Asked of the destroy list by queueing every record (only those
+// not on it are added), and of the registry by removing every record (every
+// entry must go).
+TEST_F(TextureNameLookup, EveryListEditBetweenMembershipQuestionsIsSeen)
+{
+    struct Records {
+        TEQShaderTexture* wood;
+        TEQShaderTexture* stone;
+        TEQShaderTexture* oak;  // not listed before the edit
+    };
+    using Edit = std::function<void(list<TEQShaderTexture>&, Records&)>;
+    struct Case {
+        const char* edit;
+        Edit apply;
+        // Entries of wood, stone and oak once the edit is made.
+        std::vector<int> entries;
+    };
+    const Case cases[] = {
+        {"Append", [](auto& l, auto& r) { l.Append(r.oak); }, {1, 1, 1}},
+        {"AppendNew, a second entry", [](auto& l, auto& r) { l.AppendNew(r.wood); }, {2, 1, 0}},
+        {"Remove", [](auto& l, auto& r) { l.Remove(r.wood); }, {0, 1, 0}},
+        {"RemoveAt", [](auto& l, auto&) { l.RemoveAt(1); }, {1, 0, 0}},
+        {"RemoveFirst", [](auto& l, auto&) { l.RemoveFirst(); }, {0, 1, 0}},
+        {"Release", [](auto& l, auto&) { l.Release(); }, {0, 0, 0}},
+        {"Release then the same count again", [](auto& l, auto& r) {
+             l.Release();
+             l.AppendNew(r.oak);
+             l.AppendNew(r.stone);
+         }, {0, 1, 1}},
+        {"assignment", [](auto& l, auto& r) {
+             list<TEQShaderTexture> other;
+             other.AppendNew(r.oak);
+             other.AppendNew(r.oak);
+             l = other;
+         }, {0, 0, 2}},
+        {"entry replaced directly, then Touch", [](auto& l, auto& r) {
+             l.data[0] = r.oak;
+             l.Touch();
+         }, {0, 1, 1}},
+    };
+    auto countIn = [](const list<TEQShaderTexture>& l, const TEQShaderTexture* record) {
+        int n = 0;
+        for (int i = 0; i < l.count; ++i) n += l.data[i] == record;
+        return n;
+    };
+    list<TEQShaderTexture>& registry = Registry::_sListShaderTexture;
+    list<TEQShaderTexture>& pending = Registry::_sListShaderTextureToDestroy;
+    for (const Case& c : cases) {
+        // Two holders each: the one it was made with and the test's own.
+        Records r{Registry::AddShaderTextureToList("wood.png"), Registry::AddShaderTextureToList("stone.png"),
+                  new TEQShaderTexture("oak.png")};
+        TEQShaderTexture* all[] = {r.wood, r.stone, r.oak};
+        for (TEQShaderTexture* record : all) record->AddRef();
+
+        // The destroy list, made through the registry and asked once so that
+        // its table is current before the edit.
+        Registry::AddShaderTextureToDestroyList(r.wood);
+        Registry::AddShaderTextureToDestroyList(r.stone);
+        Registry::AddShaderTextureToDestroyList(r.stone);
+        ASSERT_EQ(pending.count, 2) << c.edit;
+        c.apply(pending, r);
+        for (TEQShaderTexture* record : all) Registry::AddShaderTextureToDestroyList(record);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(countIn(pending, all[k]), std::max(c.entries[k], 1)) << c.edit << ", destroy list, " << k;
+        pending.Release();
+
+        // The registry, asked once (a removal of an unlisted record) before
+        // the edit.
+        Registry::RemoveShaderTextureFromList(r.oak);
+        r.oak->AddRef();
+        c.apply(registry, r);
+        for (TEQShaderTexture* record : all) {
+            record->AddRef();  // the removal drops one
+            Registry::RemoveShaderTextureFromList(record);
+        }
+        EXPECT_EQ(registry.count, 0) << c.edit << ", registry";
+        registry.Release();
+        // Each record still has the two holders it started with.
+        for (TEQShaderTexture* record : all) {
+            EXPECT_EQ(record->GetCount(), 2) << c.edit;
+            record->Release();
+            record->Release();
+        }
+    }
+}
+
+// Many records on the destroy list, some taken off from the middle: the
+// table of entries must keep counting every other one (a record still
+// waiting is not queued twice) and none of those taken off.
+TEST_F(TextureNameLookup, ManyRecordsOnTheDestroyListStayCountedAcrossRemovals)
+{
+    constexpr int kRecords = 1000;
+    std::vector<TEQShaderTexture*> records;
+    for (int i = 0; i < kRecords; ++i) {
+        records.push_back(Registry::AddShaderTextureToList(nameOf(i).c_str()));
+        ASSERT_NE(records.back(), nullptr);
+        records.back()->AddRef();
+        Registry::AddShaderTextureToDestroyList(records.back());
+    }
+    for (int i = 0; i < kRecords; i += 3) {
+        records[i]->AddRef();  // kept alive by the test
+        Registry::RemoveShaderTextureFromList(records[i]);
+    }
+    for (TEQShaderTexture* record : records) Registry::AddShaderTextureToDestroyList(record);
+    list<TEQShaderTexture>& pending = Registry::_sListShaderTextureToDestroy;
+    ASSERT_EQ(pending.count, kRecords);
+    // Those still waiting kept their places; those taken off came back last.
+    const int waiting = kRecords - (kRecords + 2) / 3;
+    for (int k = 0, i = 0; i < kRecords; ++i) {
+        if (i % 3 == 0) continue;
+        EXPECT_EQ(pending.data[k++], records[i]) << i;
+    }
+    for (int k = waiting, i = 0; i < kRecords; i += 3) EXPECT_EQ(pending.data[k++], records[i]) << i;
+
+    Registry::DestroyShaderTextureFromDestroyList();
+    EXPECT_EQ(pending.count, 0);
+    for (int i = 0; i < kRecords; ++i) {
+        if (i % 3 == 0) {
+            // Unregistered with two holders: the list dropped one.
+            EXPECT_EQ(records[i]->GetCount(), 1) << i;
+            records[i]->Release();
+        } else {
+            EXPECT_EQ(records[i]->GetCount(), 1) << i;
+        }
     }
 }
 

@@ -14,20 +14,27 @@ namespace cgfx {
 std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source, const std::string& path,
                                       const char* const* args, std::string& listing)
 {
+    // The listing: the preprocessor's errors, then those of the parser and
+    // the checks, which read its tokens while it runs.
     Diagnostics diagnostics;
+    Diagnostics parsing;
     Preprocessor preprocessor(diagnostics, includeResolverSearching(includeDirectoriesOf(args)));
-    // The preprocessor hands its tokens straight to the parser's list: the
-    // full tokens are never all in memory at once.
+    // The parser pulls the tokens from the preprocessor as it reads on, and
+    // the tokens of each body that the checks have walked go again: the
+    // list holds the declarations' tokens and a few read ahead. Its room,
+    // reserved for the whole input, costs only what is used.
     TokenView view;
     view.reserve(source.size() / 2 + 16);
-    preprocessor.run(source, path, view);
-    view.finish();
+    preprocessor.start(source, path);
+    view.pullFrom(preprocessor);
     Arena arena;
-    Checker checker(view, &context.states, diagnostics);
-    Parser parser(view, arena, diagnostics);
+    Checker checker(view, &context.states, parsing);
+    Parser parser(view, arena, parsing);
     parser.setBodyListener(&checker);
     const ParseResult parsed = parser.parse();
+    view.drain();
     checker.run(parsed);
+    diagnostics.append(parsing);
     std::unique_ptr<Effect> effect;
     if (!diagnostics.hasErrors()) {
         effect = std::make_unique<Effect>();

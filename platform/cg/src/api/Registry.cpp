@@ -35,6 +35,25 @@ void unregisterStates(std::vector<std::unique_ptr<StateAssignmentObject>>& list)
     for (auto& s : list) Handles::remove(s->handle);
 }
 
+void unregisterOne(ParameterObject& q)
+{
+    Handles::remove(q.handle);
+    q.handle = 0;
+    unregisterAnnotations(q.annotations);
+    unregisterStates(q.samplerStates);
+}
+
+void disconnectOne(ParameterObject& q)
+{
+    if (q.source) {
+        auto& list = q.source->destinations;
+        list.erase(std::remove(list.begin(), list.end(), &q), list.end());
+        q.source = nullptr;
+    }
+    for (ParameterObject* d : q.destinations) d->source = nullptr;
+    q.destinations.clear();
+}
+
 void registerOne(ParameterObject& p)
 {
     p.handle = Handles::add(HandleKind::Parameter, &p);
@@ -53,17 +72,15 @@ void registerParameterTree(ParameterObject& p)
 
 void unregisterParameterTree(ParameterObject& p)
 {
-    ParameterTree::forEach(p, [](ParameterObject& q) {
-        Handles::remove(q.handle);
-        q.handle = 0;
-        unregisterAnnotations(q.annotations);
-        unregisterStates(q.samplerStates);
-    });
+    ParameterTree::forEach(p, [](ParameterObject& q) { unregisterOne(q); });
 }
 
 void registerEffect(Effect& effect)
 {
     effect.handle = Handles::add(HandleKind::Effect, &effect);
+    // Sized once: rehashing as it fills would walk every entry again each
+    // time, and those of a large effect are long out of the cache.
+    effect.parametersByName.reserve(effect.parameters.size());
     for (std::size_t i = 0; i < effect.parameters.size(); ++i) {
         effect.parameters[i]->index = static_cast<int>(i);
         effect.parametersByName.emplace(effect.parameters[i]->name, effect.parameters[i].get());
@@ -95,22 +112,19 @@ void registerEffect(Effect& effect)
 
 void disconnectTree(ParameterObject& p)
 {
-    ParameterTree::forEach(p, [](ParameterObject& q) {
-        if (q.source) {
-            auto& list = q.source->destinations;
-            list.erase(std::remove(list.begin(), list.end(), &q), list.end());
-            q.source = nullptr;
-        }
-        for (ParameterObject* d : q.destinations) d->source = nullptr;
-        q.destinations.clear();
-    });
+    ParameterTree::forEach(p, [](ParameterObject& q) { disconnectOne(q); });
 }
 
 void destroyEffectObjects(Effect& effect)
 {
+    // One walk per tree: each object of a large effect is read once here.
+    // (Freeing each tree right after its walk was measured slower: the
+    // effect frees them afterwards in one go.)
     for (auto& p : effect.parameters) {
-        disconnectTree(*p);
-        unregisterParameterTree(*p);
+        ParameterTree::forEach(*p, [](ParameterObject& q) {
+            disconnectOne(q);
+            unregisterOne(q);
+        });
     }
     for (auto& t : effect.techniques) {
         Handles::remove(t->handle);

@@ -16,7 +16,7 @@ Checker::Checker(const TokenView& tokens, const StateRegistry* states, Diagnosti
 {
     _bindings.resize(static_cast<std::size_t>(_tokens.nameCount()));
     _overloads.resize(static_cast<std::size_t>(_tokens.nameCount()));
-    _glStateName = _tokens.find("glstate");
+    _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
 void Checker::error(int token, int code, const std::string& message)
@@ -87,8 +87,20 @@ std::string Checker::text(int token) const { return std::string(_tokens.text(tok
 
 Checker::Binding& Checker::binding(int name) { return _bindings[static_cast<std::size_t>(name)]; }
 
+void Checker::catchUpWithNames()
+{
+    // Names are interned as the parser pulls the tokens: the tables per name
+    // grow with them.
+    const auto names = static_cast<std::size_t>(_tokens.nameCount());
+    if (_bindings.size() == names) return;
+    _bindings.resize(names);
+    _overloads.resize(names);
+    _glStateName = _tokens.wordId(TokenView::Word::GlState);
+}
+
 void Checker::run(const ParseResult& parsed)
 {
+    catchUpWithNames();
     _parsed = &parsed;
     _memberNames.resize(parsed.userTypes.size());
     checkUserTypes();
@@ -102,6 +114,7 @@ void Checker::run(const ParseResult& parsed)
 
 bool Checker::bodyParsed(const FunctionDecl& function)
 {
+    catchUpWithNames();
     const std::size_t begin = _events.size();
     const std::size_t messages = _eventMessages.size();
     _recording = true;
@@ -118,6 +131,27 @@ bool Checker::bodyParsed(const FunctionDecl& function)
     }
     _recordedBodies.push_back(RecordedBody{function.name, &function, begin, _events.size()});
     return true;
+}
+
+void Checker::tokensReferred(std::vector<int>& kept) const
+{
+    if (_recordedBodies.empty()) return;
+    const RecordedBody& body = _recordedBodies.back();
+    for (std::size_t i = body.begin; i < body.end; ++i) {
+        kept.push_back(_events[i].token);
+        if (_events[i].kind == EventKind::GlStateMember) kept.push_back(_events[i].value);
+    }
+}
+
+void Checker::tokensRenumbered(const TokenRenumbering& renumbering)
+{
+    if (_recordedBodies.empty()) return;
+    const RecordedBody& body = _recordedBodies.back();
+    for (std::size_t i = body.begin; i < body.end; ++i) {
+        Event& event = _events[i];
+        event.token = renumbering(event.token);
+        if (event.kind == EventKind::GlStateMember) event.value = renumbering(event.value);
+    }
 }
 
 void Checker::record(EventKind kind, int token, int value, ValueContext context)
@@ -745,7 +779,7 @@ const IntrinsicInfo* Checker::intrinsicOf(int name, int token)
 {
     // Looked up once per name: calls repeat the same few functions.
     static const IntrinsicInfo notYet{0, 0};
-    if (_intrinsics.empty()) _intrinsics.assign(_bindings.size(), &notYet);
+    if (_intrinsics.size() < _bindings.size()) _intrinsics.resize(_bindings.size(), &notYet);
     const IntrinsicInfo*& slot = _intrinsics[static_cast<std::size_t>(name)];
     if (slot == &notYet) slot = findIntrinsic(_tokens.text(token));
     return slot;

@@ -39,6 +39,8 @@ class Checker : public FunctionBodyListener {
 public:
     Checker(const TokenView& tokens, const StateRegistry* states, Diagnostics& diagnostics);
     bool bodyParsed(const FunctionDecl& function) override;
+    void tokensReferred(std::vector<int>& kept) const override;
+    void tokensRenumbered(const TokenRenumbering& renumbering) override;
     void run(const ParseResult& parsed);
 
 private:
@@ -79,6 +81,7 @@ private:
     Binding& binding(int name);
     bool isMemberOfCurrentType(int name) const;
 
+    void catchUpWithNames();
     void error(int token, int code, const std::string& message);
     void report(int token, int code, const std::string& message);
 
@@ -98,7 +101,7 @@ private:
 
     // glstate: a predefined structure unless the effect declares the name.
     bool isGlState(int token) const;
-    int _glStateName = -1;  // name id of "glstate", -1 when no token carries it
+    int _glStateName = -1;  // name id of "glstate", -1 while no token read carries it
     void checkGlStatePath(const Expr* outer, ValueContext context);
     std::string text(int token) const;
 

@@ -49,6 +49,14 @@ void Diagnostics::error(const SourceLocation& where, int code, const std::string
     _errors.push_back(Entry{where, code, message});
 }
 
+void Diagnostics::append(const Diagnostics& later)
+{
+    for (const Entry& e : later._errors) error(e.where, e.code, e.message);
+    if (later._unlisted == 0) return;
+    if (_unlisted == 0) _firstUnlisted = later._firstUnlisted;
+    _unlisted += later._unlisted;
+}
+
 std::string Diagnostics::formatLocation(const SourceLocation& where) const
 {
     char line[32];

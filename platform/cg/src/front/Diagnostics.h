@@ -25,6 +25,11 @@ public:
     bool hasErrors() const { return !_errors.empty(); }
     std::size_t errorCount() const { return _errors.size() + _unlisted; }
     std::string listing() const;
+    // Lists the errors of `later` after these, as if they had come here
+    // (the listing bound included). Their locations name files of this
+    // listing: a compile lists the preprocessor's errors before those of the
+    // stages that read its tokens while it runs.
+    void append(const Diagnostics& later);
 
     // The listing codes: the one list of them. A code names one family of
     // messages, so that a client can tell the errors apart by code alone.

@@ -239,7 +239,7 @@ Stmt* Parser::parseSwitchOrLabel()
     if (lx().kind != TokenKind::Identifier || lx().keyword != Keyword::None) return nullptr;
     const int word = lx().name;
     const int start = _pos;
-    if (word == _switchWord && _switchWord >= 0 && atPunct(Punct::LParen, 1)) {
+    if (isWord(word, TokenView::Word::Switch) && atPunct(Punct::LParen, 1)) {
         advance();
         Stmt* s = makeStmt(StmtKind::Switch, start);
         s->expr = parseCondition();
@@ -253,14 +253,14 @@ Stmt* Parser::parseSwitchOrLabel()
         return s;
     }
     if (_switchDepth == 0) return nullptr;
-    if (word == _caseWord && _caseWord >= 0 && !atPunct(Punct::Colon, 1)) {
+    if (isWord(word, TokenView::Word::Case) && !atPunct(Punct::Colon, 1)) {
         advance();
         Stmt* s = makeStmt(StmtKind::Case, start);
         s->expr = parseConditional();
         expect(Punct::Colon, "':'");
         return s;
     }
-    if (word == _defaultWord && _defaultWord >= 0 && atPunct(Punct::Colon, 1)) {
+    if (isWord(word, TokenView::Word::Default) && atPunct(Punct::Colon, 1)) {
         advance();
         advance();
         return makeStmt(StmtKind::Default, start);

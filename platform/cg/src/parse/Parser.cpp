@@ -1,6 +1,7 @@
 // The parser's driver, token access, error recovery, types and declarations.
 #include "parse/Parser.h"
 
+#include <algorithm>
 #include <string>
 
 namespace cgfx {
@@ -9,10 +10,6 @@ Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, Langua
     : _tokens(tokens), _arena(arena), _diagnostics(diagnostics), _limits(limits)
 {
     _typeOf.assign(static_cast<std::size_t>(_tokens.nameCount()), nullptr);
-    _switchWord = _tokens.find("switch");
-    _caseWord = _tokens.find("case");
-    _defaultWord = _tokens.find("default");
-    _preciseWord = _tokens.find("precise");
 }
 
 Parser::NestingGuard::NestingGuard(Parser& p) : _p(p)
@@ -51,6 +48,13 @@ ParseResult Parser::parse()
 }
 
 // ---------------------------------------------------------------- tokens
+
+int Parser::advanceNearLast()
+{
+    if (_pos >= _tokens.size() - 1) return _pos;
+    _tokens.need(_pos + 1);
+    return _pos++;
+}
 
 bool Parser::accept(Punct p)
 {
@@ -411,7 +415,8 @@ bool Parser::atPrecise(int offset) const
 {
     // `precise` qualifies what follows when a type or another qualifier
     // comes next; otherwise it is a name.
-    if (_preciseWord < 0 || lx(offset).name != _preciseWord || lx(offset).keyword != Keyword::None) return false;
+    if (_tokens.wordId(TokenView::Word::Precise) < 0) return false;
+    if (!isWord(lx(offset).name, TokenView::Word::Precise) || lx(offset).keyword != Keyword::None) return false;
     const Lexeme& next = lx(offset + 1);
     if (next.kind != TokenKind::Identifier) return false;
     if (next.keyword != Keyword::None) return true;
@@ -660,6 +665,24 @@ void Parser::parseFunctionBody(FunctionDecl* f)
     if (!_bodyListener->bodyParsed(*f)) return;
     _arena.rewind(mark);
     f->body = makeStmt(StmtKind::Block, bodyToken);
+    if (_tokens.streaming()) forgetBodyTokens(bodyToken);
+}
+
+// The tokens inside the braces of a dropped body, but those the listener
+// refers to; the braces stay, for messages about what comes before or after.
+void Parser::forgetBodyTokens(int open)
+{
+    const int close = _pos - 1;
+    if (close <= open || _tokens.lex(close).punct != Punct::RBrace) return;
+    std::vector<int>& kept = _keptTokens;
+    kept.clear();
+    _bodyListener->tokensReferred(kept);
+    std::erase_if(kept, [&](int token) { return token <= open || token >= close; });
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    const TokenRenumbering renumbering = _tokens.forget(open + 1, close, kept);
+    _bodyListener->tokensRenumbered(renumbering);
+    _pos -= renumbering.shift;
 }
 
 const TypeSpec* Parser::forwardDeclared(const StructDecl* s) const

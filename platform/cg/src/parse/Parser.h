@@ -21,10 +21,17 @@ struct ParseResult {
 // their memory back for the rest of the parse, and the function keeps an
 // empty block for a body. An effect is mostly function bodies, and nothing
 // after the checks reads them.
+//
+// While the tokens stream in (TokenView::pullFrom), the tokens of a dropped
+// body go too, but those the listener still refers to: it names them, and
+// is told their new numbers.
 class FunctionBodyListener {
 public:
     virtual ~FunctionBodyListener() = default;
     virtual bool bodyParsed(const FunctionDecl& function) = 0;
+    // Appends the tokens of the body just accepted that it refers to.
+    virtual void tokensReferred(std::vector<int>& kept) const { (void)kept; }
+    virtual void tokensRenumbered(const TokenRenumbering& renumbering) { (void)renumbering; }
 };
 
 // Recursive-descent parser for effects: declarations, functions, structs,
@@ -50,7 +57,12 @@ private:
     bool atKeyword(Keyword k, int offset = 0) const { return lx(offset).keyword == k; }
     bool atWord(int offset = 0) const { return lx(offset).kind == TokenKind::Identifier; }
     bool atEnd() const { return lx().kind == TokenKind::EndOfInput; }
-    int advance() { return _pos < _tokens.size() - 1 ? _pos++ : _pos; }
+    int advance()
+    {
+        if (_pos + TokenView::kLookahead < _tokens.size() - 2) return _pos++;
+        return advanceNearLast();
+    }
+    int advanceNearLast();  // pulls more tokens, or stays at the end of input
     bool accept(Punct p);
     int expect(Punct p, const char* what);
     int expectWord(const char* what);
@@ -96,6 +108,7 @@ private:
     Decl* parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
                             const std::vector<int>& modifiers);
     void parseFunctionBody(FunctionDecl* f);
+    void forgetBodyTokens(int open);
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);
@@ -192,12 +205,16 @@ private:
     std::size_t _sharedSpecsMade = 0;
     std::vector<UserTypeDecl> _userTypes;
     int _currentUser = -1;  // user type whose body is being parsed
-    // Words with a meaning only where they stand (they stay usable as names):
-    // their name ids, -1 when no token of the effect carries them.
-    int _switchWord = -1, _caseWord = -1, _defaultWord = -1, _preciseWord = -1;
+    // Words with a meaning only where they stand (they stay usable as names).
+    bool isWord(int name, TokenView::Word word) const
+    {
+        const int id = _tokens.wordId(word);
+        return id >= 0 && name == id;
+    }
     int _switchDepth = 0;  // switch bodies being parsed: where labels belong
     FunctionBodyListener* _bodyListener = nullptr;
     int _openBodies = 0;    // function bodies being parsed
+    std::vector<int> _keptTokens;  // forgetBodyTokens()'s, kept for the next body
 };
 
 }  // namespace cgfx

@@ -10,6 +10,7 @@
 
 #include "check/Catalogue.h"
 #include "front/BlockCache.h"
+#include "preprocess/Preprocessor.h"
 
 namespace cgfx {
 
@@ -206,14 +207,100 @@ void TokenView::take(const Token& t)
 
 void TokenView::finish()
 {
+    _stream = nullptr;
     if (_last < 0 || lex(_last).kind != TokenKind::EndOfInput) {
         Token end;
         if (_last >= 0) end.location = location(_last);
         take(end);
     }
+    padEnd();
+}
+
+void TokenView::padEnd()
+{
     const std::size_t needed = static_cast<std::size_t>(_last + 1 + kLookahead);
     if (needed > _capacity) growTo(needed);
     for (int i = 1; i <= kLookahead; ++i) _packed[_last + i] = _packed[_last];
+}
+
+void TokenView::pullFrom(Preprocessor& preprocessor)
+{
+    _stream = &preprocessor;
+    need(0);
+}
+
+void TokenView::pullFor(int i)
+{
+    // A few tokens at a time: what is read ahead stays small (forget()
+    // moves it) and a pull costs little per token.
+    constexpr int kBatch = 16;
+    const int until = i + kLookahead + kBatch;
+    if (!_stream->pull(*this, static_cast<std::size_t>(until - _last))) finish();
+}
+
+void TokenView::drain()
+{
+    if (!_stream) return;
+    // Only the end is taken: a sink that keeps nothing else.
+    struct End : TokenSink {
+        TokenView& view;
+        explicit End(TokenView& v) : view(v) {}
+        void take(const Token& token) override
+        {
+            if (token.kind == TokenKind::EndOfInput) view.take(token);
+        }
+    } end{*this};
+    while (_stream->pull(end, 4096)) {
+    }
+    finish();
+}
+
+int TokenRenumbering::operator()(int token) const
+{
+    if (token < first) return token;
+    if (token >= end) return token - shift;
+    auto it = std::lower_bound(kept->begin(), kept->end(), token);
+    if (it == kept->end() || *it != token) return -1;
+    return first + static_cast<int>(it - kept->begin());
+}
+
+TokenRenumbering TokenView::forget(int first, int end, const std::vector<int>& kept)
+{
+    assert(first > 0 && first <= end && end <= _last + 1);
+    const int shift = end - first - static_cast<int>(kept.size());
+    const TokenRenumbering renumbering{first, end, shift, &kept};
+    // The lines from `first` on are made again, for the tokens that stay:
+    // one walk over the old lines, as the tokens that stay ascend.
+    auto line = std::upper_bound(_lines.begin(), _lines.end(), first - 1,
+                                 [](int t, const LineStart& start) { return t < start.token; }) - 1;
+    const auto firstLine = line + 1;
+    std::vector<LineStart>& redone = _redoneLines;
+    redone.clear();
+    std::uint64_t last = packedLocation(line->location);
+    const auto stay = [&](int from, int to) {
+        while (line + 1 != _lines.end() && (line + 1)->token <= from) ++line;
+        const std::uint64_t where = packedLocation(line->location);
+        if (where != last) redone.push_back(LineStart{to, line->location});
+        last = where;
+        _packed[to] = _packed[from];
+    };
+    int to = first;
+    for (int k : kept) stay(k, to++);
+    for (int i = end; i <= _last; ++i) stay(i, to++);
+    _lines.erase(firstLine, _lines.end());
+    _lines.insert(_lines.end(), redone.begin(), redone.end());
+    _lastLocation = last;
+    if (!_overflowNames.empty()) {
+        std::vector<std::pair<int, int>> moved;
+        for (const auto& [token, id] : _overflowNames) {
+            const int now = renumbering(token);
+            if (now >= 0) moved.emplace_back(now, id);
+        }
+        _overflowNames = std::move(moved);
+    }
+    _last -= shift;
+    if (!_stream) padEnd();
+    return renumbering;
 }
 
 SourceLocation TokenView::location(int i) const
@@ -266,6 +353,13 @@ int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t sl
     _builtinTypes.push_back(findBuiltinTypeName(text));
     _keywords.push_back(keywordOf(text));
     _puncts.push_back(Punct::None);
+    static constexpr std::string_view kWords[] = {"switch", "case", "default", "precise", "glstate"};
+    static_assert(std::size(kWords) == static_cast<std::size_t>(Word::Count));
+    if (text.size() >= 4 && text.size() <= 7) {
+        for (std::size_t w = 0; w < std::size(kWords); ++w) {
+            if (text == kWords[w]) _wordIds[w] = id;
+        }
+    }
     _slots[slot] = Slot{hash, id};
     if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
     return id;

@@ -36,9 +36,25 @@ struct Lexeme {
     static constexpr int kMaxDepth = 0xFF;
 };
 
-// The token list of one compile. Filled by the preprocessor through take();
-// the list always ends with an EndOfInput token once finish() has run. The
-// texts of the tokens must outlive the view.
+class Preprocessor;
+
+// How TokenView::forget() renumbered the tokens: those before `first` keep
+// their number, the kept ones (ascending) are first, first + 1, ... in order,
+// and those from `end` on moved down by `shift`.
+struct TokenRenumbering {
+    int first = 0;
+    int end = 0;
+    int shift = 0;
+    const std::vector<int>* kept = nullptr;
+    // The new number of a token; -1 for a token that was dropped.
+    int operator()(int token) const;
+};
+
+// The token list of one compile. Filled by the preprocessor, either all at
+// once through take() and finish(), or pulled from a started preprocessor as
+// the parser reads on (pullFrom()); the list always ends with an EndOfInput
+// token once the input is read. The texts of the tokens must outlive the
+// view.
 class TokenView : public TokenSink {
 public:
     TokenView() = default;
@@ -52,6 +68,25 @@ public:
     void take(const Token& token) override;
     // Adds the EndOfInput token if the list does not end with one.
     void finish();
+
+    // Pulls the tokens from `preprocessor` (started) as they are needed:
+    // the parser calls need() for every position it moves to, and gets the
+    // tokens up to kLookahead past it. The names of the tokens not read yet
+    // are not interned yet.
+    void pullFrom(Preprocessor& preprocessor);
+    bool streaming() const { return _stream != nullptr; }
+    // Reads the rest of the input without keeping its tokens (the parser
+    // stopped early), but for the end.
+    void drain();
+    void need(int i)
+    {
+        if (i + kLookahead > _last && _stream) pullFor(i);
+    }
+    // While streaming: drops the tokens [first, end) but `kept` (ascending,
+    // inside the range), which move down to first, first + 1, ...; the
+    // tokens read ahead from `end` on follow them. A function body that the
+    // checks have walked leaves only the tokens they still refer to.
+    TokenRenumbering forget(int first, int end, const std::vector<int>& kept);
 
     int size() const { return _last + 1; }
     Lexeme lex(int i) const
@@ -81,6 +116,12 @@ public:
     const TypeRef* builtinType(int id) const { return _builtinTypes[static_cast<std::size_t>(id)]; }
     // Id of a name, -1 when no token carries it.
     int find(std::string_view text) const;
+    // Words that mean something only where they stand (they are no
+    // keywords): the id of each, -1 while no name read so far spells it.
+    // Noted as names are interned, so that the parser and the checks need
+    // not look them up again while the tokens stream in.
+    enum class Word : std::uint8_t { Switch, Case, Default, Precise, GlState, Count };
+    int wordId(Word word) const { return _wordIds[static_cast<std::size_t>(word)]; }
     // Interns a name that may not appear among the tokens (e.g. "length").
     int intern(std::string_view text);
 
@@ -120,6 +161,9 @@ private:
         return l;
     }
     int overflowName(int index) const;
+    void pullFor(int i);
+    void padEnd();
+    Preprocessor* _stream = nullptr;  // while tokens are pulled
     void store(std::size_t index, TokenKind kind, unsigned depth, int id);
 
     // The tokens, in a block of the compile-memory cache.
@@ -132,6 +176,7 @@ private:
         SourceLocation location;
     };
     std::vector<LineStart> _lines;
+    std::vector<LineStart> _redoneLines;  // forget()'s, kept for the next body
     std::uint64_t _lastLocation = ~std::uint64_t{0};  // of the last token, packed
     int _openBraces = 0;
     std::vector<std::string_view> _names;
@@ -142,6 +187,7 @@ private:
     // met).
     std::vector<Punct> _puncts;
     std::array<int, 256> _punctNames = makeNoPunctNames();
+    std::array<int, static_cast<std::size_t>(Word::Count)> _wordIds = {-1, -1, -1, -1, -1};
     static constexpr std::array<int, 256> makeNoPunctNames()
     {
         std::array<int, 256> names{};

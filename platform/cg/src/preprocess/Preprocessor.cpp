@@ -5,6 +5,7 @@
 #include "front/MemoryAdvice.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "lex/Lexer.h"
 #include "preprocess/ConditionalExpression.h"
@@ -30,8 +31,10 @@ struct Conditional {
     bool seenElse = false;
 };
 
+}  // namespace
+
 // One preprocessing run: the open files, with their directives handled, feed
-// the macro expander; the expanded tokens are the output.
+// the macro expander; the expanded tokens are the output, one per pull().
 class PreprocessRun : public TokenSource {
 public:
     PreprocessRun(Diagnostics& diagnostics, const IncludeResolver& resolver,
@@ -41,25 +44,30 @@ public:
     {
     }
 
-    void run(std::string_view source, const std::string& sourcePath, TokenSink& sink)
+    void start(std::string_view source, const std::string& sourcePath)
     {
         _files.pushView(sourcePath, source, _diagnostics);
-        Token token;
-        std::size_t count = 0;
         _maxTokens = _limits.maxOutputTokens + source.size();
-        while (_expander.next(*this, token)) {
-            if (++count > _maxTokens) {
-                _diagnostics.error(token.location, Diagnostics::ExpansionTooLarge,
-                                   "preprocessed source exceeds " + std::to_string(_maxTokens) + " tokens");
-                break;
+    }
+
+    // Hands up to `count` output tokens to `sink`; the last of the run is
+    // the EndOfInput token, after which there is none. False once it has
+    // been handed.
+    bool pull(TokenSink& sink, std::size_t count)
+    {
+        if (_ended) return false;
+        Token token;
+        std::size_t made = _count;
+        for (; count > 0; --count) {
+            if (!_expander.next(*this, token) || ++made > _maxTokens) {
+                _count = made;
+                end(sink, token.location);
+                return false;
             }
             sink.take(token);
         }
-        Token end;
-        end.kind = TokenKind::EndOfInput;
-        end.startOfLine = true;
-        end.location = _endOfMain;
-        sink.take(end);
+        _count = made;
+        return true;
     }
 
     void next(Token& token) override
@@ -77,6 +85,19 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void end(TokenSink& sink, const SourceLocation& last)
+    {
+        if (_count > _maxTokens)
+            _diagnostics.error(last, Diagnostics::ExpansionTooLarge,
+                               "preprocessed source exceeds " + std::to_string(_maxTokens) + " tokens");
+        Token end;
+        end.kind = TokenKind::EndOfInput;
+        end.startOfLine = true;
+        end.location = _endOfMain;
+        _ended = true;
+        sink.take(end);
+    }
+
     bool active() const { return _conditionals.empty() || _conditionals.back().active; }
 
     // The end of a file, a directive, or a token of a skipped group: handled
@@ -479,11 +500,11 @@ private:
     std::size_t _includedBytes = 0;
     bool _includesRefused = false;
     std::size_t _maxTokens = 0;  // grows with every included file
+    std::size_t _count = 0;      // tokens given out
+    bool _ended = false;
     bool _active = true;  // active(), kept for the per-token test
     SourceLocation _endOfMain;
 };
-
-}  // namespace
 
 Preprocessor::Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver,
                            PreprocessorLimits limits)
@@ -491,10 +512,22 @@ Preprocessor::Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver,
 {
 }
 
+Preprocessor::~Preprocessor() = default;
+
+void Preprocessor::start(std::string_view source, const std::string& sourcePath)
+{
+    _run = std::make_unique<PreprocessRun>(_diagnostics, _resolver, _limits, _texts);
+    _run->start(source, sourcePath);
+}
+
+bool Preprocessor::pull(TokenSink& sink, std::size_t count) { return _run && _run->pull(sink, count); }
+
 void Preprocessor::run(std::string_view source, const std::string& sourcePath, TokenSink& sink)
 {
-    PreprocessRun run(_diagnostics, _resolver, _limits, _texts);
-    run.run(source, sourcePath, sink);
+    start(source, sourcePath);
+    while (pull(sink, std::numeric_limits<std::size_t>::max())) {
+    }
+    _run.reset();
 }
 
 namespace {

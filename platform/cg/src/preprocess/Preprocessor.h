@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,17 +48,28 @@ CGFX_FRONT_API std::vector<std::string> includeDirectoriesOf(const char* const* 
 // defined and integer expressions, #include, #line, #pragma, #error.
 // Errors go to the diagnostics; the result always ends with an EndOfInput
 // token.
+class PreprocessRun;
 class CGFX_FRONT_API Preprocessor {
 public:
     Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver = resolveIncludeFromDisk,
                  PreprocessorLimits limits = {});
+    ~Preprocessor();
+    Preprocessor(const Preprocessor&) = delete;
+    Preprocessor& operator=(const Preprocessor&) = delete;
     // The tokens view `source` and texts that the preprocessor keeps (included
     // files, macro results): both must outlive them.
     std::vector<Token> run(std::string_view source, const std::string& sourcePath = "");
     // The same tokens, handed to `sink` as they are made.
     void run(std::string_view source, const std::string& sourcePath, TokenSink& sink);
+    // The same tokens pulled a few at a time: start(), then pull() hands the
+    // next `count` of them to `sink` (fewer at the end) until it has handed
+    // the EndOfInput token, and returns false from then on. A run's errors
+    // reach the diagnostics as its tokens are pulled.
+    void start(std::string_view source, const std::string& sourcePath = "");
+    bool pull(TokenSink& sink, std::size_t count);
 
 private:
+    std::unique_ptr<PreprocessRun> _run;
     TextStore _texts;
     Diagnostics& _diagnostics;
     IncludeResolver _resolver;

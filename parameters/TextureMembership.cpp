@@ -1,0 +1,143 @@
+#include "TextureMembership.h"
+
+#include <cstring>
+
+#include "TEQAllocateBlock.h"
+
+namespace {
+
+constexpr std::size_t kInitialCapacity = 16;
+
+}  // namespace
+
+// Fibonacci hashing of the address, folded so that the low bits (the ones
+// kept) depend on all of it: records come from the heap, aligned alike.
+std::size_t TextureMembership::home(const TEQShaderTexture* record) const
+{
+    std::uint64_t hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record));
+    hash *= 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 32;
+    return static_cast<std::size_t>(hash) & (_capacity - 1);
+}
+
+TextureMembership::Slot* TextureMembership::slotOf(const TEQShaderTexture* record) const
+{
+    if (_size == 0) return nullptr;
+    for (std::size_t i = home(record);; i = (i + 1) & (_capacity - 1)) {
+        Slot& slot = _slots[i];
+        if (slot.entries == 0) return nullptr;
+        if (slot.record == record) return &slot;
+    }
+}
+
+int TextureMembership::CountOf(const TEQShaderTexture* record) const
+{
+    const Slot* slot = slotOf(record);
+    return slot ? slot->entries : 0;
+}
+
+bool TextureMembership::Rebuild(const Records& records)
+{
+    _current = false;
+    const std::size_t needed = static_cast<std::size_t>(records.count);
+    // A table left large by a list that has since shrunk is given back: every
+    // rebuild clears the whole table.
+    if (_capacity > kInitialCapacity && _capacity / 8 > needed) release();
+    if (_slots) std::memset(_slots, 0, sizeof(Slot) * _capacity);
+    _size = 0;
+    if (!reserve(needed)) return false;
+    for (int i = 0; i < records.count; ++i)
+        if (!add(records.data[i])) return false;
+    _builtAt = records.Changes();
+    _current = true;
+    return true;
+}
+
+bool TextureMembership::Added(const Records& records, const TEQShaderTexture* record)
+{
+    _current = add(record);
+    _builtAt = records.Changes();
+    return _current;
+}
+
+void TextureMembership::Removed(const Records& records, const TEQShaderTexture* record)
+{
+    Slot* slot = slotOf(record);
+    // A removal of an entry that was never counted: the table was wrong.
+    _current = slot != nullptr;
+    if (slot && --slot->entries == 0) erase(slot);
+    _builtAt = records.Changes();
+}
+
+void TextureMembership::Unchanged(const Records& records)
+{
+    _builtAt = records.Changes();
+}
+
+bool TextureMembership::add(const TEQShaderTexture* record)
+{
+    if (Slot* slot = slotOf(record)) {
+        ++slot->entries;
+        return true;
+    }
+    if (!reserve(_size + 1)) return false;
+    place(Slot{record, 1});
+    ++_size;
+    return true;
+}
+
+// Backward-shift deletion: the entries after the freed slot that would no
+// longer be reached from their home slot move back into it, so no probe run
+// is ever broken and no tombstones build up.
+void TextureMembership::erase(Slot* slot)
+{
+    const std::size_t mask = _capacity - 1;
+    std::size_t hole = static_cast<std::size_t>(slot - _slots);
+    for (std::size_t next = (hole + 1) & mask; _slots[next].entries != 0; next = (next + 1) & mask) {
+        const std::size_t want = home(_slots[next].record);
+        // Stays when its home lies cyclically in (hole, next].
+        const bool reachable = hole <= next ? (hole < want && want <= next) : (hole < want || want <= next);
+        if (reachable) continue;
+        _slots[hole] = _slots[next];
+        hole = next;
+    }
+    _slots[hole] = Slot{nullptr, 0};
+    --_size;
+}
+
+// The table is kept at most half full, so probe runs stay short.
+bool TextureMembership::reserve(std::size_t records)
+{
+    std::size_t capacity = _capacity == 0 ? kInitialCapacity : _capacity;
+    while (records * 2 > capacity) {
+        if (capacity > SIZE_MAX / 2 / sizeof(Slot)) return false;
+        capacity *= 2;
+    }
+    if (capacity == _capacity) return true;
+    auto* slots = static_cast<Slot*>(teqAllocate(sizeof(Slot) * capacity));
+    if (!slots) return false;
+    std::memset(slots, 0, sizeof(Slot) * capacity);
+    Slot* old = _slots;
+    const std::size_t oldCapacity = _capacity;
+    _slots = slots;
+    _capacity = capacity;
+    for (std::size_t i = 0; i < oldCapacity; ++i)
+        if (old[i].entries != 0) place(old[i]);
+    if (old) teqFree(old);
+    return true;
+}
+
+void TextureMembership::place(const Slot& slot)
+{
+    std::size_t i = home(slot.record);
+    while (_slots[i].entries != 0) i = (i + 1) & (_capacity - 1);
+    _slots[i] = slot;
+}
+
+void TextureMembership::release()
+{
+    if (_slots) teqFree(_slots);
+    _slots = nullptr;
+    _capacity = _size = 0;
+    _current = false;
+}
