@@ -7,7 +7,7 @@
 // --program translates only the program at technique T, pass P, state
 // assignment S (indices from 0; T.P.S.E for element E of the program array
 // the state indexes), without listing the others first.
-// With --out, each program is written to DIR/<effect>.<t>.<p>.<s>.vert|frag
+// With --out, each program is written to DIR/<effect>.<t>.<p>.<s>.vert|tesc|tese|geom|frag
 // (<t>.<p>.<s>.<element> for an element of a program array);
 // otherwise the GLSL goes to standard output unless --quiet. Failures are
 // listed on standard error; the exit status is 1 when any program failed.
@@ -68,7 +68,8 @@ int main(int argc, char** argv)
                 std::cerr << t.listing;
                 continue;
             }
-            const char* ext = t.stage == cgfx::ShaderStage::Vertex ? "vert" : t.stage == cgfx::ShaderStage::Geometry ? "geom" : "frag";
+            static constexpr const char* kExtensions[] = {"vert", "frag", "geom", "tesc", "tese"};
+            const char* ext = kExtensions[static_cast<int>(t.stage)];
             if (!outDir.empty()) {
                 // an element of a program array: <t>.<p>.<s>.<element>
                 const std::string element = p.site.element >= 0 ? "." + std::to_string(p.site.element) : "";

@@ -223,8 +223,11 @@ TEST_F(LimitsTest, ManyUserTypeNamesReleasedInAnyOrder)
         CGcontext probe = cgCreateContext();
         CGeffect e = cgCreateEffect(probe, stillHeld.c_str(), nullptr);
         ASSERT_NE(e, nullptr);
-        for (int i = 0; i < names; ++i)
-            if (held(i, live)) ASSERT_EQ(cgGetNamedUserType(e, name(i).c_str()), number[i]) << name(i);
+        for (int i = 0; i < names; ++i) {
+            if (held(i, live)) {
+                ASSERT_EQ(cgGetNamedUserType(e, name(i).c_str()), number[i]) << name(i);
+            }
+        }
         cgDestroyContext(probe);
     }
 }

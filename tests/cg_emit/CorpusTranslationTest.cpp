@@ -24,13 +24,10 @@ struct KnownFailure {
 };
 
 const KnownFailure kKnownFailures[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "both",
-     "tessellation programs are not translated"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
-     "tessellation programs are not translated"},
-    // ATTR0 carries the patch from the vertex program to the tessellation programs
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "both",
-     "semantic ATTR0 is not a varying"},
+    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "es",
+     "a tessellation program needs the desktop dialect"},
+    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "es",
+     "a tessellation program needs the desktop dialect"},
     {"cgfx/cg-toolkit/examples/OpenGL/advanced/gs_quadnormal/gs_quadnormal.cgfx", "es",
      "a geometry program needs the desktop dialect"},
     {"cgfx-wild/cgtoolkit/examples/OpenGL/advanced/gs_interp_quad/gs_interp_quad.cgfx", "es",

@@ -314,6 +314,59 @@ technique T {
 }
 )";
 
+// A vertex, a tessellation control, a tessellation evaluation and a
+// fragment program: the two tessellation entries share one name and are
+// told apart by their profiles; ATTR0 travels through all four stages.
+const char* const kTessellationEffect = R"(
+sampler2D heights;
+float4 outer = {2, 3, 4, 5};
+float2 inner = {6, 7};
+
+void vp(float4 p : POSITION, out float4 position : POSITION, out float3 normal : ATTR0, out float2 uv : TEXCOORD0)
+{
+    position = p;
+    normal = float3(0, 0, 1);
+    uv = p.xy;
+}
+
+gp5tcp PATCH_4
+void main(in int id : CONTROLPOINT_ID, in AttribArray<float4> position : POSITION,
+          in AttribArray<float3> normal : ATTR0, in AttribArray<float2> uv : TEXCOORD0,
+          uniform float4 edges, uniform float2 insides, uniform sampler2D map,
+          out float4 oPosition : POSITION, out float3 oNormal : ATTR0, out float oHeight : TEXCOORD1,
+          out float oEdge[4] : EDGETESS, out float oInner[2] : INNERTESS)
+{
+    oPosition = position[id];
+    oNormal = normal[id];
+    oHeight = tex2D(map, uv[id]).x;
+    for (int k = 0; k < 4; ++k) oEdge[k] = edges[k];
+    oInner[0] = insides.x;
+    oInner[1] = insides.y;
+}
+
+gp5tep PATCH_4 QUADS SPACE_FRACTIONAL_ODD ORDER_CW
+void main(in float2 uv : UV, in AttribArray<float4> position : POSITION, in AttribArray<float3> normal : ATTR0,
+          in AttribArray<float> height : TEXCOORD1, in float edge[4] : EDGETESS,
+          out float4 oPosition : POSITION, out float3 oNormal : ATTR0, out float2 oUV : TEXCOORD0)
+{
+    [precise] float4 bottom = lerp(position[0], position[1], uv.x), top = lerp(position[2], position[3], uv.x);
+    oPosition = lerp(bottom, top, uv.y) + float4(0, 0, fma(height[0], edge[0], 0), 0);
+    oNormal = normal[0];
+    oUV = uv;
+}
+
+float4 fp(float3 normal : ATTR0, float2 uv : TEXCOORD0) : COLOR { return float4(normal * uv.x, 1); }
+
+technique T {
+    pass P {
+        VertexProgram = compile gp5vp vp();
+        TessellationControlProgram = compile gp5tcp main(outer, inner, heights);
+        TessellationEvaluationProgram = compile gp5tep main();
+        FragmentProgram = compile gp5fp fp();
+    }
+}
+)";
+
 fs::path goldenPath(const std::string& name)
 {
     return fs::path(TEQ_SOURCE_DIR) / "tests" / "cg_emit" / "golden" / name;
@@ -360,6 +413,36 @@ TEST(GoldenGlsl, AGeometryProgramEmitsItsStripAndLinksBetweenTheOthers)
     EXPECT_EQ(pass[1].first, cgfx::ShaderStage::Geometry);
     const Validation linked = validate(pass);
     EXPECT_TRUE(linked.ok) << linked.log << pass[1].second;
+}
+
+TEST(GoldenGlsl, TessellationProgramsMatchTheirGoldensLinkBetweenTheOthersAndNeedTheDesktop)
+{
+    TEQ_REQUIRE_VALIDATOR();
+    const bool update = std::getenv("TEQ_UPDATE_GOLDEN") != nullptr;
+    std::vector<std::pair<cgfx::ShaderStage, std::string>> pass;
+    for (int state = 0; state < 4; ++state) {
+        const cgfx::TranslatedProgram t = translate(kTessellationEffect, {0, 0, state}, kDesktop);
+        ASSERT_TRUE(t.ok) << t.listing;
+        if (t.stage == cgfx::ShaderStage::TessControl) checkGolden("tessellation.desktop.tcp.tesc", t.glsl, update);
+        if (t.stage == cgfx::ShaderStage::TessEvaluation) checkGolden("tessellation.desktop.tep.tese", t.glsl, update);
+        const bool tessellation = state == 1 || state == 2;
+        EXPECT_EQ(t.patchVertices, tessellation ? 4 : 0) << "state " << state;
+        const Validation v = validate(t.stage, t.glsl);
+        EXPECT_TRUE(v.ok) << v.log << t.glsl;
+        pass.emplace_back(t.stage, t.glsl);
+    }
+    EXPECT_EQ(pass[1].first, cgfx::ShaderStage::TessControl);
+    EXPECT_EQ(pass[2].first, cgfx::ShaderStage::TessEvaluation);
+    const Validation linked = validate(pass);
+    EXPECT_TRUE(linked.ok) << linked.log;
+    for (const auto& [state, line] : {std::pair{1, 44}, std::pair{2, 45}}) {
+        const cgfx::TranslatedProgram es = translate(kTessellationEffect, {0, 0, state}, kEs);
+        EXPECT_FALSE(es.ok);
+        EXPECT_NE(es.listing.find("effect.cgfx(" + std::to_string(line) +
+                                  ") : error C3001: a tessellation program needs the desktop dialect"),
+                  std::string::npos)
+            << es.listing;
+    }
 }
 
 TEST(GoldenGlsl, EachSmallEffectMatchesItsGoldenAndValidates)

@@ -147,13 +147,12 @@ TEST(ProgramInterface, TheLightArrayCallsTheMethodsOfTheStructConnectedToEachEle
         const cgfx::TranslatedProgram t = translate(source, fragment, d, lights);
         ASSERT_TRUE(t.ok) << t.listing;
         EXPECT_NE(t.glsl.find("uniform SLightSpot lights_1;"), std::string::npos) << t.glsl;
-        EXPECT_NE(t.glsl.find("if (_element == 1) { return SLightSpot_illuminate(lights_1"), std::string::npos) << t.glsl;
-        EXPECT_NE(t.glsl.find("if (_element == 2) { return SLightDir_illuminate(lights_2"), std::string::npos) << t.glsl;
         // lights.length is the specialised size; the loop is written once
         // per element, each copy calling its element's method.
         EXPECT_NE(t.glsl.find("const int i = 2;"), std::string::npos) << t.glsl;
         EXPECT_EQ(t.glsl.find("const int i = 3;"), std::string::npos) << t.glsl;
         EXPECT_NE(t.glsl.find("res += SLightSpot_illuminate(lights_1, "), std::string::npos) << t.glsl;
+        EXPECT_EQ(t.glsl.find("_lights_illuminate"), std::string::npos) << "no call is left to dispatch\n" << t.glsl;
         const cgfx::UniformSlot* spot = slot(t, "lights_1.LightRadialInnerCone");
         ASSERT_NE(spot, nullptr);
         EXPECT_EQ(spot->parameter, "lights[1].LightRadialInnerCone");
@@ -174,7 +173,11 @@ TEST(ProgramInterface, TheLightArrayCallsTheMethodsOfTheStructConnectedToEachEle
     const cgfx::TranslatedProgram partial = translate(source, fragment, kDesktop, gap);
     ASSERT_TRUE(partial.ok) << partial.listing;
     EXPECT_EQ(partial.glsl.find("lights_1"), std::string::npos) << partial.glsl;
-    EXPECT_NE(partial.glsl.find("res += _lights_illuminate(i, "), std::string::npos) << "the dispatcher gives zero\n" << partial.glsl;
+    // Its copy calls the dispatcher, which answers zero for it.
+    EXPECT_NE(partial.glsl.find("res += _lights_illuminate(i, "), std::string::npos) << partial.glsl;
+    EXPECT_NE(partial.glsl.find("if (_element == 0) { return SLightPoint_illuminate(lights_0"), std::string::npos) << partial.glsl;
+    EXPECT_NE(partial.glsl.find("if (_element == 2) { return SLightDir_illuminate(lights_2"), std::string::npos) << partial.glsl;
+    EXPECT_NE(partial.glsl.find("return vec3(0.0);\n}"), std::string::npos) << partial.glsl;
     EXPECT_TRUE(validate(partial.stage, partial.glsl).ok);
 }
 

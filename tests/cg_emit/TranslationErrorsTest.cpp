@@ -43,6 +43,18 @@ const ErrorCase kCases[] = {
     {"emitVertex argument without a semantic", "TRIANGLE void g(AttribArray<float4> p : POSITION) {\n  float4 q = p[1];\n"
      "  emitVertex(q); }\ntechnique T { pass P { GeometryProgram = compile gp4gp g(); } }",
      {0, 0, 0}, kDesktop, "effect.cgfx(3) : error C3001: an emitVertex() argument without a semantic"},
+    {"tessellation entry without a patch size", "QUADS void e(float2 uv : UV, out float4 p : POSITION) { p = uv.xyxy; }\n"
+     "technique T { pass P { TessellationEvaluationProgram = compile gp5tep e(); } }",
+     {0, 0, 0}, kDesktop, "effect.cgfx(2) : error C3001: a tessellation program's entry needs PATCH_n"},
+    {"patch larger than OpenGL takes", "PATCH_33\nvoid c(in AttribArray<float4> p : POSITION, out float4 o : POSITION) { o = p[0]; }\n"
+     "technique T { pass P { TessellationControlProgram = compile gp5tcp c(); } }",
+     {0, 0, 0}, kDesktop, "effect.cgfx(1) : error C3001: a patch has 1 to 32 vertices, not PATCH_33"},
+    {"per-vertex tessellation input that is no AttribArray", "PATCH_4 void c(in float4 p : TEXCOORD0,\n"
+     "  out float4 o : POSITION) { o = p; }\ntechnique T { pass P { TessellationControlProgram = compile gp5tcp c(); } }",
+     {0, 0, 0}, kDesktop, "effect.cgfx(1) : error C3001: tessellation control input semantic TEXCOORD0 is not translated"},
+    {"ATTR6 between programs", "float4 f(float4 p : POSITION,\n  out float4 a : ATTR6) : POSITION { a = p; return p; }\n"
+     "technique T { pass P { VertexProgram = compile gp5vp f(); } }",
+     {0, 0, 0}, kDesktop, "effect.cgfx(2) : error C3001: vertex output semantic ATTR6 is not a varying"},
     {"state that holds no program", "technique T { pass P { VertexProgram = NULL; } }", {0, 0, 0}, kDesktop,
      "effect.cgfx(1) : error C3001: the program state holds no compile expression"},
     {"element of a state that indexes no array", "float4 f() : COLOR { return 1; }\n"

@@ -22,13 +22,8 @@ struct KnownRefusal {
     const char* reason;  // within the listing
 };
 
-const KnownRefusal kKnownRefusals[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx",
-     "tessellation programs are not translated"},
-    // ATTR0 carries the patch from the vertex program to the tessellation programs
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx",
-     "semantic ATTR0 is not a varying"},
-};
+// None today.
+const std::vector<KnownRefusal> kKnownRefusals = {};
 
 bool knownRefusal(const std::string& file, const std::string& listing)
 {

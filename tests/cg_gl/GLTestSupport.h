@@ -42,6 +42,7 @@ struct TestGL : cgfx::GLFunctions {
     decltype(&::glEnd) End = nullptr;
     decltype(&::glVertexAttrib4f) VertexAttrib4f = nullptr;
     decltype(&::glLoadMatrixf) LoadMatrixf = nullptr;
+    decltype(&::glPatchParameteri) PatchParameteri = nullptr;
 
     void load(const HeadlessGL& context)
     {
@@ -72,6 +73,7 @@ struct TestGL : cgfx::GLFunctions {
         TEQ_TEST_GL(End);
         TEQ_TEST_GL(VertexAttrib4f);
         TEQ_TEST_GL(LoadMatrixf);
+        TEQ_TEST_GL(PatchParameteri);
 #undef TEQ_TEST_GL
     }
 };
@@ -248,9 +250,11 @@ protected:
 
     // The primitive a pass must be drawn with: GL_QUADS unless a geometry
     // program is bound, which takes only the primitive its GLSL declares in
-    // `layout(...) in;` (OpenGL refuses any other with GL_INVALID_OPERATION).
+    // `layout(...) in;` (OpenGL refuses any other with GL_INVALID_OPERATION),
+    // or tessellation programs, which take patches.
     static GLenum passPrimitive(CGpass pass)
     {
+        if (cgGLGetPassPatchVertices(pass) > 0) return GL_PATCHES;
         CGprogram geometry = cgGetPassProgram(pass, CG_GEOMETRY_DOMAIN);
         if (!geometry) return GL_QUADS;
         const char* compiled = cgGetProgramString(geometry, CG_COMPILED_PROGRAM);
@@ -274,6 +278,26 @@ protected:
                 if (qualifiers.find(name) != std::string::npos) return mode;
         }
         return GL_TRIANGLES;
+    }
+
+    // One patch of n vertices over the framebuffer: for n = k * k a grid of
+    // k by k points from (-1, -1) to (1, 1), row by row from the bottom,
+    // TEXCOORD0 from 0 to 1; for any other n the quad's corners in turn.
+    void drawPatch(int n, float z = 0)
+    {
+        int k = 1;
+        while ((k + 1) * (k + 1) <= n) ++k;
+        const bool grid = k > 1 && k * k == n;
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        gl.PatchParameteri(GL_PATCH_VERTICES, n);
+        gl.Begin(GL_PATCHES);
+        for (int i = 0; i < n; ++i) {
+            const float u = grid ? static_cast<float>(i % k) / static_cast<float>(k - 1) : corners[i % 4][0];
+            const float v = grid ? static_cast<float>(i / k) / static_cast<float>(k - 1) : corners[i % 4][1];
+            gl.VertexAttrib4f(8, u, v, 0, 1);
+            gl.VertexAttrib4f(0, 2 * u - 1, 2 * v - 1, z, 1);
+        }
+        gl.End();
     }
 
     // The framebuffer covered as `mode`: the quad of drawQuad, split in two
@@ -306,7 +330,9 @@ protected:
     {
         for (CGpass pass = cgGetFirstPass(technique); pass; pass = cgGetNextPass(pass)) {
             cgSetPassState(pass);
-            drawPrimitive(passPrimitive(pass), z);
+            const GLenum mode = passPrimitive(pass);
+            if (mode == GL_PATCHES) drawPatch(cgGLGetPassPatchVertices(pass), z);
+            else drawPrimitive(mode, z);
             cgResetPassState(pass);
         }
     }

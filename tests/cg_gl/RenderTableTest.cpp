@@ -88,6 +88,44 @@ std::string wrapCase(const char* mode)
 
 const float kPi = 3.14159265358979f;
 
+// A patch of four control points (the framebuffer's corners, row by row
+// from the bottom) through a control program that tags each point with its
+// CONTROLPOINT_ID and sets every level to `levels`, and an evaluation
+// program that places each vertex where its domain coordinate falls on the
+// quad and shows that coordinate as red and green, the first outer level
+// over 10 as blue and the tag of point 3 as alpha.
+std::string tessellation(bool withVertexProgram)
+{
+    return R"(
+float levels = 3;
+gp5tcp PATCH_4
+void tc(in int id : CONTROLPOINT_ID, in AttribArray<float4> position : POSITION, uniform float level,
+        out float4 oPosition : POSITION, out float oTag : TEXCOORD1, out float oEdge[4] : EDGETESS,
+        out float oInner[2] : INNERTESS)
+{
+    oPosition = position[id];
+    oTag = id / 4.0;
+    for (int k = 0; k < 4; ++k) oEdge[k] = level;
+    oInner[0] = level;
+    oInner[1] = level;
+}
+gp5tep PATCH_4 QUADS
+void te(in float2 uv : UV, in AttribArray<float4> position : POSITION, in AttribArray<float> tag : TEXCOORD1,
+        in float edge[4] : EDGETESS, out float4 oPosition : POSITION, out float4 oColour : TEXCOORD0)
+{
+    oPosition = lerp(lerp(position[0], position[1], uv.x), lerp(position[2], position[3], uv.x), uv.y);
+    oColour = float4(uv, edge[0] / 10, tag[3]);
+}
+float4 fs(float4 c : TEXCOORD0) : COLOR { return c; }
+technique T { pass P {
+)" + std::string(withVertexProgram ? "    VertexProgram = compile gp5vp vs();\n" : "") +
+           R"(    TessellationControlProgram = compile gp5tcp tc(levels);
+    TessellationEvaluationProgram = compile gp5tep te();
+    FragmentProgram = compile gp5fp fs();
+} }
+)";
+}
+
 std::vector<RenderCase> cases()
 {
     const std::array<float, 4> red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, cleared{0, 0, 0, 0};
@@ -371,6 +409,18 @@ technique T {
 }
 )" + kUvColour + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
          {{1, 1, 0, {0.5f, 0.5f, 0, 1}}, {6, 6, 0, {0.5f, 0.5f, 0, 1}}}},
+        // TEXCOORD3 is nothing the vertex program writes: it reads (0, 0, 0, 1).
+        {"VaryingNothingWrites", "float4 fs(float4 t : TEXCOORD3) : COLOR { return t; }\n" + technique("fs()"),
+         {{1, 1, 0, {0, 0, 0, 1}}}},
+        // A pixel's domain coordinate is its centre's place on the quad.
+        {"TessellatedPatch", tessellation(true),
+         {{1, 6, 0, {1.5f / 8, 6.5f / 8, 0.3f, 0.75f}}, {6, 1, 0, {6.5f / 8, 1.5f / 8, 0.3f, 0.75f}}},
+         nullptr, 1e-4f},
+        // Without a vertex program the attributes reach the control program
+        // as they are.
+        {"TessellatedPatchWithoutAVertexProgram", tessellation(false),
+         {{4, 3, 0, {4.5f / 8, 3.5f / 8, 0.3f, 0.75f}}},
+         nullptr, 1e-4f},
         // A uniform buffer block's members are parameters like any other:
         // what cgSetParameter gives them is what the program reads, with no
         // buffer bound by the client.

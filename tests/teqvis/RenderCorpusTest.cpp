@@ -30,18 +30,8 @@ struct KnownFailure {
     const char* reason;
 };
 
-constexpr KnownFailure knownFailures[] = {
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "Lighting", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "All", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "TextureUV", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "Wireframe", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "UV", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "TangentU", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "TangentV", "tessellation programs are not translated"},
-    {"cgfx/cg-toolkit/examples/OpenGL/tessellation/cgfx_tessellation/cgfx_tessellation.cgfx", "Normal", "tessellation programs are not translated"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "AdaptiveTexcoord", "vertex output semantic ATTR0 is not a varying"},
-    {"cgfx-wild/cgtoolkit/examples/OpenGL/tessellation/terrain_tess/terrain_tess.cgfx", "AdaptiveBspline", "vertex output semantic ATTR0 is not a varying"},
-};
+// None today.
+const std::vector<KnownFailure> knownFailures = {};
 
 const KnownFailure* knownFailureOf(const std::string& effect, const std::string& technique)
 {

@@ -24,6 +24,7 @@ MeshBuffers::MeshBuffers(const Mesh& mesh, bool tangents)
     gl.glVertexAttrib4f(attribute::colour0, 1.0f, 1.0f, 1.0f, 1.0f);
 
     _triangles = addIndices(mesh.indices);
+    _triangleIndices = mesh.indices;
     _adjacency = addIndices(triangleAdjacencyIndices(mesh));
     _edges = addIndices(edgeIndices(mesh));
     _lineAdjacency = addIndices(lineAdjacencyIndices(mesh));
@@ -32,6 +33,7 @@ MeshBuffers::MeshBuffers(const Mesh& mesh, bool tangents)
 
 MeshBuffers::~MeshBuffers()
 {
+    for (auto& [vertices, list] : _repeatedCorners) gl.glDeleteBuffers(1, &list.buffer);
     gl.glDeleteBuffers(_bufferCount, _buffers);
     gl.glDeleteVertexArrays(1, &_vertexArray);
 }
@@ -59,8 +61,40 @@ MeshBuffers::IndexList MeshBuffers::addIndices(const std::vector<unsigned int>& 
     return list;
 }
 
-void MeshBuffers::draw(Primitive primitive) const
+void MeshBuffers::drawPatches(int vertices) const
 {
+    int side = 2;
+    while (side * side < vertices) ++side;
+    if (side * side == vertices) {
+        auto& grid = _grids[vertices];
+        if (!grid) grid = std::make_unique<PatchGrid>(side);
+        grid->draw();
+        return;
+    }
+    auto found = _repeatedCorners.find(vertices);
+    if (found == _repeatedCorners.end()) {
+        std::vector<unsigned int> corners;
+        for (std::size_t t = 0; t + 2 < _triangleIndices.size(); t += 3)
+            for (int k = 0; k < vertices; ++k) corners.push_back(_triangleIndices[t + static_cast<std::size_t>(k % 3)]);
+        // not among _buffers: the destructor deletes these itself
+        IndexList list;
+        gl.glGenBuffers(1, &list.buffer);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.buffer);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(unsigned int)),
+                        corners.data(), GL_STATIC_DRAW);
+        list.count = static_cast<int>(corners.size());
+        found = _repeatedCorners.emplace(vertices, list).first;
+    }
+    gl.glPatchParameteri(GL_PATCH_VERTICES, vertices);
+    gl.glBindVertexArray(_vertexArray);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, found->second.buffer);
+    gl.glDrawElements(GL_PATCHES, found->second.count, GL_UNSIGNED_INT, nullptr);
+    gl.glBindVertexArray(0);
+}
+
+void MeshBuffers::draw(Primitive primitive, int patchVertices) const
+{
+    if (primitive == Primitive::Patches && patchVertices > 0 && patchVertices != 3) return drawPatches(patchVertices);
     GLenum mode = GL_TRIANGLES;
     const IndexList* list = &_triangles;
     switch (primitive) {

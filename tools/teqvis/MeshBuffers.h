@@ -1,6 +1,10 @@
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "Mesh.h"
+#include "PatchGrid.h"
 
 // What a pass draws: triangles, unless its programs take other primitives.
 enum class Primitive { Triangles, Patches, TrianglesAdjacency, Lines, LinesAdjacency, Points };
@@ -18,8 +22,10 @@ public:
     MeshBuffers(const MeshBuffers&) = delete;
     MeshBuffers& operator=(const MeshBuffers&) = delete;
 
-    // Patches have three vertices, from the triangles.
-    void draw(Primitive primitive = Primitive::Triangles) const;
+    // Patches of `patchVertices`: 3 are the mesh's triangles; k * k (4, 9,
+    // 16, 25) are one PatchGrid over the plane's square, whatever the mesh;
+    // any other count repeats each triangle's corners in turn.
+    void draw(Primitive primitive = Primitive::Triangles, int patchVertices = 3) const;
 
 private:
     struct IndexList {
@@ -29,9 +35,14 @@ private:
 
     void addStream(unsigned int location, const std::vector<float>& data, int size);
     IndexList addIndices(const std::vector<unsigned int>& indices);
+    void drawPatches(int vertices) const;
 
     unsigned int _vertexArray = 0;
     unsigned int _buffers[10] = {};
     int _bufferCount = 0;
     IndexList _triangles, _adjacency, _edges, _lineAdjacency;
+    std::vector<unsigned int> _triangleIndices;
+    // Made when a pass first asks for them, by patch size.
+    mutable std::map<int, std::unique_ptr<PatchGrid>> _grids;
+    mutable std::map<int, IndexList> _repeatedCorners;
 };

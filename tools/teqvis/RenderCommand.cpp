@@ -67,7 +67,7 @@ void drawPasses(CGtechnique technique, const MeshBuffers& buffers)
 {
     for (CGpass pass : passHandles(technique)) {
         cgSetPassState(pass);
-        buffers.draw(primitiveOf(pass));
+        buffers.draw(primitiveOf(pass), cgGLGetPassPatchVertices(pass));
         cgResetPassState(pass);
     }
 }

@@ -79,6 +79,11 @@ CG_API CGprofile cgGLGetLatestProfile(CGGLenum profileClass);
 /* The OpenGL program object a technique's pass runs (0 before it is
    validated or when it failed). */
 CG_API unsigned int cgGLGetPassProgramObject(CGpass pass);
+/* The vertices of a patch a validated pass with tessellation programs is
+   drawn with: the caller draws GL_PATCHES after
+   glPatchParameteri(GL_PATCH_VERTICES, n). 0 for a pass without
+   tessellation programs, or before it is validated or when it failed. */
+CG_API int cgGLGetPassPatchVertices(CGpass pass);
 
 #ifdef __cplusplus
 }

@@ -24,15 +24,14 @@ public:
     std::string listing;
     std::vector<std::unique_ptr<Effect>> effects;
     std::vector<std::unique_ptr<ParameterObject>> parameters;  // created roots
-    std::unordered_map<int, std::shared_ptr<const UserType>> userTypes;  // by number
+    // by number; a later effect's definition of a name replaces the earlier
+    UserTypeTable<std::shared_ptr<const UserType>> userTypes{UserTypeTable<std::shared_ptr<const UserType>>::Key::Number};
     std::vector<std::uintptr_t> stateHandles;  // of states handed out by cgCreateState
     bool manageTextures = true;                // cgGLSetManageTextureParameters
     TypeNames typeNames;  // user type names of its effects, for as long as it lives
 };
 
-// Gives handles to an object tree and links siblings; the reverse on destroy
-// (destroyEffectObjects also frees the effect's parameters: the effect is
-// only deleted after it).
+// Gives handles to an object tree and links siblings; the reverse on destroy.
 void registerEffect(Effect& effect);
 void registerParameterTree(ParameterObject& p);
 void unregisterParameterTree(ParameterObject& p);

@@ -30,7 +30,8 @@ CGeffect createEffect(CGcontext context, std::string source, const std::string& 
         raiseCompileError();
         return nullptr;
     }
-    for (const auto& type : effect->userTypes) c->userTypes[static_cast<int>(type->number)] = type;
+    c->userTypes.reserve(c->userTypes.size() + effect->userTypes.size());
+    for (const auto& type : effect->userTypes) c->userTypes.insert(type, true);
     c->typeNames.takeOver(effect->typeNames);
     // What the back end needs to read the effect again.
     effect->source = std::move(source);
@@ -45,8 +46,8 @@ CGeffect createEffect(CGcontext context, std::string source, const std::string& 
 
 const UserType* findUserType(const Effect* e, CGtype type)
 {
-    auto it = e->userTypesByNumber.find(static_cast<int>(type));
-    return it == e->userTypesByNumber.end() ? nullptr : it->second;
+    const UserType* const* found = e->userTypesByNumber.find(type);
+    return found ? *found : nullptr;
 }
 
 }  // namespace
@@ -230,8 +231,8 @@ CG_API CGtype cgGetNamedUserType(CGeffect effect, const char* name)
         raiseError(CG_INVALID_PARAMETER_ERROR);
         return CG_UNKNOWN_TYPE;
     }
-    auto it = e->listedUserTypesByName.find(name);
-    return it == e->listedUserTypesByName.end() ? CG_UNKNOWN_TYPE : it->second;
+    const UserType* const* found = e->listedUserTypesByName.find(std::string_view(name));
+    return found ? (*found)->number : CG_UNKNOWN_TYPE;
 }
 
 CG_API int cgGetNumUserTypes(CGeffect effect)

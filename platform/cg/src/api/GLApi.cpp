@@ -153,4 +153,18 @@ CG_API unsigned int cgGLGetPassProgramObject(CGpass pass)
     return p ? p->glProgram : 0;
 }
 
+CG_API int cgGLGetPassPatchVertices(CGpass pass)
+{
+    PassObject* p = lookupPass(pass);
+    if (!p || !p->glProgram) return 0;
+    // The control program takes the patch as drawn; without one, the
+    // evaluation program reads it.
+    int vertices = 0;
+    for (const ProgramObject* program : p->active) {
+        if (program->program.stage == ShaderStage::TessControl) return program->program.patchVertices;
+        if (program->program.stage == ShaderStage::TessEvaluation) vertices = program->program.patchVertices;
+    }
+    return vertices;
+}
+
 }  // extern "C"

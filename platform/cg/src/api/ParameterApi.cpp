@@ -110,9 +110,9 @@ CGparameter createParameter(CGcontext context, CGtype type, int length, bool arr
         TypeDesc desc;
         if (typeFromNumber(type, desc.base)) {
             // a built-in type
-        } else if (auto it = c->userTypes.find(static_cast<int>(type)); it != c->userTypes.end()) {
+        } else if (const auto* found = c->userTypes.find(type)) {
             desc.base = TypeRef{BaseType::User, 0, 0, -1};
-            desc.user = it->second;
+            desc.user = *found;
         } else {
             raiseError(CG_INVALID_VALUE_TYPE_ERROR);
             return nullptr;

@@ -117,16 +117,14 @@ void disconnectTree(ParameterObject& p)
 
 void destroyEffectObjects(Effect& effect)
 {
-    // One walk per tree, and the tree freed right after it: each object of
-    // a large effect is read once, while it is still in the cache. Nothing
-    // reads a parameter after this (the passes below hold none, and every
-    // connection to the tree is gone).
+    // One walk per tree: each object of a large effect is read once here.
+    // (Freeing each tree right after its walk was measured slower: the
+    // effect frees them afterwards in one go.)
     for (auto& p : effect.parameters) {
         ParameterTree::forEach(*p, [](ParameterObject& q) {
             disconnectOne(q);
             unregisterOne(q);
         });
-        p.reset();
     }
     for (auto& t : effect.techniques) {
         Handles::remove(t->handle);

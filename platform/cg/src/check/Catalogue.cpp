@@ -71,8 +71,21 @@ constexpr auto kNumericTypes = [] {
     return table;
 }();
 
+constexpr bool basesStartWithOneOf(std::string_view letters)
+{
+    for (const NumericBase& b : kNumericBases)
+        if (letters.find(b.name.front()) == std::string_view::npos) return false;
+    return true;
+}
+static_assert(basesStartWithOneOf("fhiubd"), "findNumericType turns away the other first letters");
+
 const TypeRef* findNumericType(std::string_view name)
 {
+    if (name.empty()) return nullptr;
+    switch (name.front()) {  // the first letters of the bases
+    case 'f': case 'h': case 'i': case 'u': case 'b': case 'd': break;
+    default: return nullptr;
+    }
     for (std::size_t b = 0; b < kBaseCount; ++b) {
         const std::string_view base = kNumericBases[b].name;
         if (name.size() < base.size() || name.substr(0, base.size()) != base) continue;
@@ -188,10 +201,15 @@ constexpr auto kModifiers = sortedByName(std::array<std::string_view, 26>{
 
 }  // namespace
 
+constexpr NameFilter kOtherTypeFilter(kOtherTypes);
+constexpr NameFilter kGlslTypeFilter(kGlslTypes);
+
 const TypeRef* findBuiltinTypeName(std::string_view name)
 {
     if (const TypeRef* numeric = findNumericType(name)) return numeric;
-    if (const NamedType* other = findByName(kOtherTypes, name)) return &other->type;
+    if (kOtherTypeFilter.mayHold(name))
+        if (const NamedType* other = findByName(kOtherTypes, name)) return &other->type;
+    if (!kGlslTypeFilter.mayHold(name)) return nullptr;
     const NamedType* glsl = findByName(kGlslTypes, name);
     return glsl ? &glsl->type : nullptr;
 }

@@ -102,7 +102,6 @@ void Checker::run(const ParseResult& parsed)
 {
     catchUpWithNames();
     _parsed = &parsed;
-    _memberNames.resize(parsed.userTypes.size());
     checkUserTypes();
     collectGlobals();
     const Program& p = parsed.program;
@@ -194,24 +193,36 @@ void Checker::replay(const RecordedBody& body)
 
 void Checker::checkUserTypes()
 {
-    std::unordered_map<int, std::size_t> declared;    // type name id -> user index
-    std::unordered_map<int, std::size_t> interfaces;  // interface name id -> user index
-    for (std::size_t i = 0; i < _parsed->userTypes.size(); ++i) {
+    const std::size_t types = _parsed->userTypes.size();
+    _memberStart.assign(types + 1, 0);
+    _memberIds.clear();
+    if (types == 0) return;
+    // Per name id, the user type declared under it and the interface it
+    // names (index plus one, 0: none).
+    std::vector<std::uint32_t> declared(static_cast<std::size_t>(_tokens.nameCount()), 0);
+    std::vector<std::uint32_t> interfaces(declared.size(), 0);
+    for (std::size_t i = 0; i < types; ++i) {
         const UserTypeDecl& u = _parsed->userTypes[i];
         const StructDecl* s = u.decl;
-        std::vector<int>& names = _memberNames[i];
+        const std::size_t start = _memberIds.size();
+        _memberStart[i] = start;
         // Structs have a few members, searched in order; a large one is
         // also indexed while it is read.
         constexpr std::size_t kLinearMembers = 16;
         std::unordered_set<int> indexed;
         const auto has = [&](int id) {
-            return names.size() < kLinearMembers ? std::find(names.begin(), names.end(), id) != names.end()
-                                                 : indexed.count(id) != 0;
+            return _memberIds.size() - start < kLinearMembers
+                       ? std::find(_memberIds.begin() + static_cast<std::ptrdiff_t>(start), _memberIds.end(), id) !=
+                             _memberIds.end()
+                       : indexed.count(id) != 0;
         };
         const auto add = [&](int id) {
-            names.push_back(id);
-            if (names.size() == kLinearMembers) indexed.insert(names.begin(), names.end());
-            else if (names.size() > kLinearMembers) indexed.insert(id);
+            _memberIds.push_back(id);
+            const std::size_t count = _memberIds.size() - start;
+            if (count == kLinearMembers)
+                indexed.insert(_memberIds.begin() + static_cast<std::ptrdiff_t>(start), _memberIds.end());
+            else if (count > kLinearMembers)
+                indexed.insert(id);
         };
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
@@ -230,21 +241,29 @@ void Checker::checkUserTypes()
             }
         }
         if (s->parent >= 0) {
-            auto it = interfaces.find(_tokens.lex(s->parent).name);
-            if (it == interfaces.end())
+            const int parentName = _tokens.lex(s->parent).name;
+            const std::uint32_t parent = parentName < 0 ? 0 : interfaces[static_cast<std::size_t>(parentName)];
+            if (parent == 0) {
                 error(s->parent, Diagnostics::UndeclaredType, "undeclared interface '" + text(s->parent) + "'");
-            else
-                names.insert(names.end(), _memberNames[it->second].begin(), _memberNames[it->second].end());
+            } else {
+                // The interface came earlier: its names are complete.
+                for (std::size_t k = _memberStart[parent - 1]; k < _memberStart[parent]; ++k)
+                    _memberIds.push_back(_memberIds[k]);
+            }
         }
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        names.shrink_to_fit();
-        if (u.name < 0) continue;
-        const int id = _tokens.lex(u.name).name;
-        if (!declared.emplace(id, i).second)
+        const auto first = _memberIds.begin() + static_cast<std::ptrdiff_t>(start);
+        std::sort(first, _memberIds.end());
+        _memberIds.erase(std::unique(first, _memberIds.end()), _memberIds.end());
+        _memberStart[i + 1] = _memberIds.size();
+        if (u.name < 0 || _tokens.lex(u.name).name < 0) continue;
+        const std::size_t id = static_cast<std::size_t>(_tokens.lex(u.name).name);
+        if (declared[id] != 0)
             error(u.name, Diagnostics::Redefinition, "redefinition of type '" + text(u.name) + "'");
-        if (u.kind == UserKind::Interface) interfaces[id] = i;
+        else
+            declared[id] = static_cast<std::uint32_t>(i + 1);
+        if (u.kind == UserKind::Interface) interfaces[id] = static_cast<std::uint32_t>(i + 1);
     }
+    _memberIds.shrink_to_fit();
 }
 
 void Checker::declareGlobalVariable(int nameToken)
@@ -394,8 +413,9 @@ void Checker::declareLocal(int nameToken, SymbolKind kind)
 bool Checker::isMemberOfCurrentType(int name) const
 {
     if (_currentType < 0) return false;
-    const std::vector<int>& names = _memberNames[static_cast<std::size_t>(_currentType)];
-    return std::binary_search(names.begin(), names.end(), name);
+    const auto first = _memberIds.begin() + static_cast<std::ptrdiff_t>(_memberStart[static_cast<std::size_t>(_currentType)]);
+    const auto end = _memberIds.begin() + static_cast<std::ptrdiff_t>(_memberStart[static_cast<std::size_t>(_currentType) + 1]);
+    return std::binary_search(first, end, name);
 }
 
 // ------------------------------------------------------------ declarations

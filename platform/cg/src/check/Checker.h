@@ -159,9 +159,11 @@ private:
     std::unordered_set<std::string> _signatures;  // of defined functions whose name has overloads
     void checkRedefinition(const FunctionDecl* f, Overloads& o);
     // Member names (fields, methods, inherited methods) per user type, as
-    // sorted name ids: an effect of many small structs holds one small
-    // vector per type rather than a hash set.
-    std::vector<std::vector<int>> _memberNames;
+    // sorted name ids: those of type i are _memberIds[_memberStart[i] ..
+    // _memberStart[i + 1]), so that an effect of many small structs holds
+    // one list rather than a vector or a hash set per type.
+    std::vector<int> _memberIds;
+    std::vector<std::size_t> _memberStart;
     int _currentType = -1;
     std::vector<const IntrinsicInfo*> _intrinsics;  // per name id, filled on first call
 };

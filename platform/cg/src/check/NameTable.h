@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace cgfx {
@@ -57,5 +58,41 @@ constexpr const Entry* findByName(const std::array<Entry, N>& table, std::string
                                [](const Entry& entry, std::string_view n) { return Order{}(nameOf(entry), n); });
     return it != table.end() && !Order{}(name, nameOf(*it)) ? &*it : nullptr;
 }
+
+// A constant bit set over the length and the first and last letters of a
+// table's names. A word it turns away is not in the table: an effect's own
+// names (functions, structs, variables) mostly miss every table, and are
+// turned away without a search. `Fold` ignores letter case.
+template <bool Fold = false>
+class NameFilter {
+public:
+    template <typename Entry, std::size_t N>
+    constexpr explicit NameFilter(const std::array<Entry, N>& table)
+    {
+        for (const Entry& entry : table) {
+            const std::size_t s = slot(nameOf(entry));
+            _bits[s / 64] |= std::uint64_t{1} << (s % 64);
+        }
+    }
+    constexpr bool mayHold(std::string_view name) const
+    {
+        if (name.empty()) return false;
+        const std::size_t s = slot(name);
+        return (_bits[s / 64] >> (s % 64)) & 1;
+    }
+
+private:
+    static constexpr unsigned char letter(char c)
+    {
+        return Fold && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+    }
+    static constexpr std::size_t slot(std::string_view name)
+    {
+        const std::size_t h = name.size() * 131u + letter(name.front()) * 31u + letter(name.back());
+        return h % kBits;
+    }
+    static constexpr std::size_t kBits = 1024;
+    std::array<std::uint64_t, kBits / 64> _bits{};
+};
 
 }  // namespace cgfx

@@ -15,7 +15,7 @@ struct FeatureRow {
     std::string_view what;  // for the listing: "<what> needs the desktop dialect"
 };
 
-constexpr std::array<FeatureRow, 11> kFeatures = {{
+constexpr std::array<FeatureRow, 12> kFeatures = {{
     {GlslFeature::Glstate, true, false, "glstate"},
     {GlslFeature::Sampler1D, true, false, "a 1D sampler"},
     {GlslFeature::SamplerRect, true, false, "a RECT sampler"},
@@ -27,6 +27,7 @@ constexpr std::array<FeatureRow, 11> kFeatures = {{
     {GlslFeature::BitFunctions, true, false, "the bit functions"},
     {GlslFeature::ArraysOfArrays, true, false, "an array of arrays"},
     {GlslFeature::GeometryPrograms, true, false, "a geometry program"},
+    {GlslFeature::TessellationPrograms, true, false, "a tessellation program"},
 }};
 
 struct SamplerRow {

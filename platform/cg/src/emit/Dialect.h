@@ -25,6 +25,7 @@ enum class GlslFeature : std::uint8_t {
     BitFunctions,     // bitCount, bitfieldExtract, findLSB, ...
     ArraysOfArrays,
     GeometryPrograms,
+    TessellationPrograms,
 };
 
 class Dialect {

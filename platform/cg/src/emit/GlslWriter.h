@@ -4,7 +4,8 @@
 // concern: types and conversions (WriteTypes.cpp), expressions
 // (WriteExpressions.cpp), statements and functions (WriteStatements.cpp),
 // the shader interface — uniforms, inputs, outputs and the main() wrapper
-// (WriteInterface.cpp) — and the standard library (BuiltinCalls.cpp).
+// (WriteInterface.cpp), with the tessellation stages' part of it in
+// WriteTessellation.cpp — and the standard library (BuiltinCalls.cpp).
 
 #include <string>
 #include <unordered_map>
@@ -26,9 +27,20 @@ struct ProgramBinding {
     std::string geometryInput;
     int geometryVertices = 0;
     std::string geometryOutput;
+    // Tessellation programs: the vertices of a patch (PATCH_n), which a
+    // control program reads and writes whole and an evaluation program
+    // reads, and an evaluation program's tessellator layout
+    // ("quads, fractional_odd_spacing, ccw").
+    int patchVertices = 0;
+    std::string tessellationLayout;
     const FunctionDecl* entry = nullptr;
     std::vector<const Expr*> arguments;  // of the compile expression, in order
 };
+
+// Reads the patch size and the tessellator layout of a tessellation entry
+// from its modifiers (PATCH_16 QUADS SPACE_FRACTIONAL_ODD ORDER_CCW) into
+// `binding`; throws TranslateError at `token` without a PATCH_n.
+void readTessellationModifiers(const TokenView& tokens, const FunctionDecl& entry, int token, ProgramBinding& binding);
 
 class GlslWriter {
 public:
@@ -112,6 +124,7 @@ private:
     std::string functionSignature(const FunctionDecl* f);
     void writeFunctions();
     void writeDispatchers();
+    std::string calledDispatchers() const;
     void writeStructs();
 
     // Loops over a specialised interface array (WriteUnrolledLoops.cpp)
@@ -148,6 +161,12 @@ private:
     void writeOutput(const Leaf& leaf, int indent);
     std::string fromVec4(const std::string& v, const Ty& to) const;
     std::string toVec4(const std::string& v, const Ty& from, int token) const;
+    int perVertexLength(const ParamDecl& p, const Ty& t) const;
+
+    // Tessellation programs (WriteTessellation.cpp)
+    std::string tessellationInput(const Leaf& leaf);
+    void tessellationControlOutput(const Leaf& leaf, const std::string& pad);
+    std::string tessellationLayout() const;
 
     [[noreturn]] void fail(int token, const std::string& message) const;
     std::string text(int token) const { return std::string(_tokens.text(token)); }
@@ -163,7 +182,8 @@ private:
     std::string _declarations;  // structs, uniforms, private globals
     std::string _ioDeclarations;
     std::string _prototypes;
-    std::string _dispatchers;
+    std::vector<std::pair<std::string, std::string>> _dispatchers;  // name, definition
+    std::unordered_set<std::string> _calledDispatchers;
     std::string _definitions;
     std::string _prologue;      // the start of main(): static globals, computed entry arguments
     std::string _main;

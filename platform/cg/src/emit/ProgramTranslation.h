@@ -39,15 +39,18 @@ struct GlslDialect {
 // Samplers carry no layout(binding): ES 3.00 has none. The GL layer sets
 // each sampler uniform to its `samplerUnit` with glUniform1i after linking
 // (an array of samplers takes consecutive units from it). Units are given in
-// order of first use, from 0 in a fragment program and from
-// kVertexSamplerUnits in a vertex program, so that the two programs of a
-// pass never share a unit.
+// order of first use, from 0 in a fragment program, from
+// kVertexSamplerUnits in a vertex program and from the tessellation units
+// below in tessellation programs, so that the programs of a pass never
+// share a unit.
 //
 // Names: a global keeps its Cg name (a GLSL reserved word gets a trailing
 // '_'); a uniform parameter of the entry is named <entry>_<parameter>, so
 // that the vertex and fragment programs of a pass, linked into one GL
 // program, never meet on a uniform name with different meanings.
 constexpr int kVertexSamplerUnits = 16;
+constexpr int kTessControlSamplerUnits = 32;
+constexpr int kTessEvaluationSamplerUnits = 48;
 
 struct UniformSlot {
     std::string glslName;
@@ -68,7 +71,12 @@ struct UniformSlot {
 // fragment program of the same pass:
 //   TEXCOORD0-7 0-7, COLOR0 (COLOR, DIFFUSE) 8, COLOR1 (SPECULAR) 9,
 //   FOG (FOGC, FOGCOORD) 10, NORMAL 11, TANGENT 12, BINORMAL 13, COLOR2 14,
-//   COLOR3 15, TEXCOORD8-15 16-23, BLENDWEIGHT 24, BLENDINDICES 25.
+//   COLOR3 15, TEXCOORD8-15 16-23, BLENDWEIGHT 24, BLENDINDICES 25,
+//   ATTR0-5 26-31.
+// ATTRn is a generic varying of its own, not the varying of the semantic
+// that shares vertex attribute n (ATTR0 and POSITION are both written by
+// one vertex program of the corpus); the 32 vec4 locations OpenGL 4.5
+// guarantees leave room for six, and ATTR6 and above are refused.
 // The writer pads a shorter value with (0, 0, 0, 1) and the reader drops
 // what it does not need. The desktop dialect writes the locations; ES 3.00
 // matches varyings by name. POSITION (HPOS) out of a vertex program is
@@ -76,6 +84,17 @@ struct UniformSlot {
 // program is gl_FragCoord, FACE/VFACE is +1/-1 from gl_FrontFacing.
 // COLOR0-3 out of a fragment program are `layout(location = i) out vec4
 // _out_COLORi` (draw buffer i); DEPTH is gl_FragDepth.
+//
+// Tessellation: a control program reads the varyings of the vertex
+// program as arrays (`_v_<SEMANTIC>[]`, POSITION from gl_in[].gl_Position)
+// at the same locations, and writes one element per control point
+// (`_t_<SEMANTIC>[gl_InvocationID]`, POSITION gl_out[].gl_Position), which
+// the evaluation program reads as `_t_<SEMANTIC>[]`; EDGETESS and
+// INNERTESS (float[4], float[2]) are gl_TessLevelOuter and
+// gl_TessLevelInner, CONTROLPOINT_ID gl_InvocationID, UV the domain
+// coordinate gl_TessCoord. An evaluation program writes what a vertex
+// program writes. Per-vertex inputs are the entry's AttribArray
+// parameters, PATCH_n long.
 struct AttributeSlot {
     std::string glslName;
     std::string semantic;  // as written, upper-cased: "POSITION", "TEXCOORD0", "ATTR3"
@@ -100,6 +119,14 @@ struct TranslatedProgram {
     std::vector<UniformSlot> uniforms;
     std::vector<AttributeSlot> attributes;  // vertex stage only
     int drawBuffers = 0;                    // fragment stage: colour outputs written (1..4)
+    // Tessellation stages: the vertices of a patch (PATCH_n), what the
+    // pass is drawn with (GL_PATCHES, GL_PATCH_VERTICES); 0 otherwise.
+    int patchVertices = 0;
+    // The semantics of the varyings into the fragment stage (`_v_<SEMANTIC>`)
+    // that a vertex, geometry or evaluation program writes, and that a
+    // fragment program reads.
+    std::vector<std::string> varyingsWritten;
+    std::vector<std::string> varyingsRead;
     // Where the GLSL comes from, for OpenGL's logs: lineOrigins[k] is GLSL
     // line k + 1. sourceFiles[0] is the effect's path ("" for a buffer),
     // then the included files that lines come from.
@@ -168,5 +195,19 @@ CGFX_FRONT_API std::vector<ProgramListing> listPrograms(const TranslationRequest
 // BLENDINDICES 7, TEXCOORD0-7 8-15, TANGENT 14, BINORMAL 15, ATTRn n);
 // -1 for anything else.
 CGFX_FRONT_API int attributeLocation(std::string_view semantic);
+
+// The vertex program of a pass that has tessellation programs and none of
+// its own (OpenGL links no tessellation shader without a vertex shader):
+// it passes the attributes on as they are, POSITION to gl_Position and
+// NORMAL, COLOR0, COLOR1, TEXCOORD0-7, TANGENT and BINORMAL to their
+// varyings, for the control program to transform.
+CGFX_FRONT_API TranslatedProgram passThroughVertexProgram();
+
+// `fragment` with every varying it reads that `previous` (the stage before
+// it in the pass) does not write read as (0, 0, 0, 1): OpenGL links no
+// fragment shader that reads a varying nothing writes, where Cg reads an
+// undefined value.
+CGFX_FRONT_API TranslatedProgram withUnwrittenVaryingsAsDefaults(const TranslatedProgram& fragment,
+                                                                const TranslatedProgram& previous);
 
 }  // namespace cgfx

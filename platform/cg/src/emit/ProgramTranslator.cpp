@@ -168,8 +168,6 @@ private:
         out.entry = text(compile->aux);
         out.stage = binding.stage;
         checkProfile(compile, binding.stage);
-        if (binding.stage == ShaderStage::TessControl || binding.stage == ShaderStage::TessEvaluation)
-            throw TranslateError{compile->token, "tessellation programs are not translated"};
         binding.entry = findEntry(parsed, compile);
         const Dialect dialect(_request.dialect);
         if (binding.stage == ShaderStage::Geometry) {
@@ -178,10 +176,14 @@ private:
             dialect.require(GlslFeature::GeometryPrograms, compile->token);
             primitives(*binding.entry, binding);
         }
+        if (binding.stage == ShaderStage::TessControl || binding.stage == ShaderStage::TessEvaluation) {
+            dialect.require(GlslFeature::TessellationPrograms, compile->token);
+            readTessellationModifiers(*_view, *binding.entry, compile->token, binding);
+        }
         for (int i = 0; i < compile->count; ++i) binding.arguments.push_back(compile->kids()[i]);
         const ResolvedSpecialisation specialisation = resolve(parsed);
         Typer typer(*_view, parsed, specialisation);
-        typer.setGeometryVertices(binding.geometryVertices);
+        typer.setGeometryVertices(binding.geometryVertices > 0 ? binding.geometryVertices : binding.patchVertices);
         const TypedProgram typed = typer.run(*binding.entry, compile->kids(), compile->count);
         if (typed.entryUniforms.size() < binding.arguments.size())
             throw TranslateError{compile->token, "more compile arguments than uniform parameters of '" + out.entry + "'"};
@@ -341,15 +343,32 @@ private:
         }
     }
 
+    // The entry: of the definitions of its name, the one whose modifiers
+    // name the compile's profile, else the first that names no profile
+    // (`gp5tcp PATCH_16 void main(...)` and `gp5tep QUADS void main(...)`
+    // are two entries of one name), else the first (`latest` names none).
     const FunctionDecl* findEntry(const ParseResult& parsed, const Expr* compile) const
     {
         const int id = _view->lex(compile->aux).name;
+        const std::string_view profile = _view->text(compile->token);
+        const FunctionDecl* general = nullptr;
+        const FunctionDecl* first = nullptr;
         for (int i = 0; i < parsed.program.declCount; ++i) {
             const Decl* d = parsed.program.decls[i];
-            if (d->kind == DeclKind::Function && d->function && d->function->owner < 0 && d->function->body &&
-                _view->lex(d->function->name).name == id)
-                return d->function;
+            if (d->kind != DeclKind::Function || !d->function || d->function->owner >= 0 || !d->function->body ||
+                _view->lex(d->function->name).name != id)
+                continue;
+            bool named = false, other = false;
+            for (int m = 0; m < d->function->modifierCount; ++m) {
+                const std::string_view modifier = _view->text(d->function->modifiers[m]);
+                if (modifier == profile) named = true;
+                else if (findProfile(modifier, nullptr)) other = true;
+            }
+            if (named) return d->function;
+            if (!other && !general) general = d->function;
+            if (!first) first = d->function;
         }
+        if (general || first) return general ? general : first;
         throw TranslateError{compile->aux, "entry function '" + text(compile->aux) + "' has no body"};
     }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "emit/Dialect.h"
 #include "emit/ProgramTranslation.h"
 
 namespace cgfx {
@@ -37,6 +38,9 @@ constexpr std::array<NamedLocation, 10> kVaryings = {{
     {"COLOR0", 8}, {"COLOR1", 9}, {"FOG", 10}, {"NORMAL", 11}, {"TANGENT", 12},
     {"BINORMAL", 13}, {"COLOR2", 14}, {"COLOR3", 15}, {"BLENDWEIGHT", 24}, {"BLENDINDICES", 25},
 }};
+
+// ATTR0-5 take the last six of the 32 locations (see ProgramTranslation.h).
+constexpr int kFirstGenericVarying = 26, kGenericVaryings = 6;
 
 }  // namespace
 
@@ -74,7 +78,13 @@ int varyingLocation(std::string_view canonical)
     if (const int t = indexAfter(canonical, "TEXCOORD", 16); t >= 0) return t < 8 ? t : 16 + (t - 8);
     for (const NamedLocation& v : kVaryings)
         if (v.semantic == canonical) return v.location;
+    if (const int a = indexAfter(canonical, "ATTR", kGenericVaryings); a >= 0) return kFirstGenericVarying + a;
     return -1;
+}
+
+std::string varyingInputDeclaration(const Dialect& dialect, std::string_view canonical)
+{
+    return dialect.varyingLayout(varyingLocation(canonical)) + "in vec4 _v_" + std::string(canonical) + ";\n";
 }
 
 }  // namespace cgfx

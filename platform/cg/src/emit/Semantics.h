@@ -14,4 +14,8 @@ std::string canonicalSemantic(std::string_view semantic);
 // the semantic is not a varying.
 int varyingLocation(std::string_view canonical);
 
+class Dialect;
+// The declaration of the fragment input `_v_<SEMANTIC>`.
+std::string varyingInputDeclaration(const Dialect& dialect, std::string_view canonical);
+
 }  // namespace cgfx

@@ -330,7 +330,9 @@ std::string GlslWriter::call(const Expr* e)
             if (std::string direct = knownElementCall(e, d, object->kids()[1]); !direct.empty()) return direct;
             element = exprAs(object->kids()[1], scalarTy(BaseType::Int));
         }
-        return _dispatchNames[static_cast<std::size_t>(i.dispatch)] + "(" + element +
+        const std::string& dispatcher = _dispatchNames[static_cast<std::size_t>(i.dispatch)];
+        _calledDispatchers.insert(dispatcher);
+        return dispatcher + "(" + element +
                arguments(e, d.prototype, 1, true) + ")";
     }
     case CallKind::Intrinsic: return builtinCall(e);

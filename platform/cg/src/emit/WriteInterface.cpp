@@ -8,6 +8,7 @@
 #include "emit/LineOrigins.h"
 #include "emit/Semantics.h"
 #include "type/Conversions.h"
+#include "type/Typer.h"
 
 namespace cgfx {
 
@@ -211,9 +212,15 @@ void GlslWriter::assignSamplerUnits()
             if (owner == s) order.push_back(index);
     for (const auto& [owner, index] : _samplerSlots)
         if (std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
-    // Vertex programs take units from 16, fragment programs from 0, so that
-    // the programs of a pass never share one.
-    int unit = _binding.stage == ShaderStage::Vertex ? kVertexSamplerUnits : 0;
+    // Each stage takes units from its own first one, so that the programs
+    // of a pass never share one.
+    int unit = 0;
+    switch (_binding.stage) {
+    case ShaderStage::Vertex: unit = kVertexSamplerUnits; break;
+    case ShaderStage::TessControl: unit = kTessControlSamplerUnits; break;
+    case ShaderStage::TessEvaluation: unit = kTessEvaluationSamplerUnits; break;
+    default: break;
+    }
     for (std::size_t index : order) {
         cgfx::UniformSlot& slot = _out->uniforms[index];
         slot.samplerUnit = unit;
@@ -243,7 +250,9 @@ void GlslWriter::collectLeaves(const std::string& access, const Ty& t, const Sem
     if (!semantic.present()) fail(token, "'" + text(token) + "' has no semantic");
     if (t.isArray()) {
         // float3 s[4] : TEXCOORD0 takes TEXCOORD0 to TEXCOORD3
-        const std::string first = canonicalSemantic(semanticText(semantic));
+        std::string first = canonicalSemantic(semanticText(semantic));
+        // float e[4] : EDGETESS holds the levels EDGETESS0 to EDGETESS3
+        if (first == "EDGETESS" || first == "INNERTESS") first += "0";
         std::size_t digits = first.size();
         while (digits > 0 && first[digits - 1] >= '0' && first[digits - 1] <= '9') --digits;
         const Ty e = t.element();
@@ -297,6 +306,8 @@ std::string GlslWriter::readInput(const Leaf& leaf)
         _out->attributes.push_back(AttributeSlot{name, s, location});
         return fromVec4(name, leaf.type);
     }
+    if (_binding.stage == ShaderStage::TessControl || _binding.stage == ShaderStage::TessEvaluation)
+        return tessellationInput(leaf);
     if (_binding.stage == ShaderStage::Geometry) {
         if (s == "PRIMITIVEID") return convert("gl_PrimitiveIDIn", scalarTy(BaseType::Int), leaf.type, leaf.token);
         if (leaf.vertex < 0) fail(leaf.token, "geometry input semantic " + s + " is not translated");
@@ -315,8 +326,10 @@ std::string GlslWriter::readInput(const Leaf& leaf)
     const int location = varyingLocation(s);
     if (location < 0) fail(leaf.token, "fragment input semantic " + s + " is not a varying");
     const std::string name = "_v_" + s;
-    if (_declaredInputs.insert(name).second)
-        _ioDeclarations += _dialect.varyingLayout(location) + "in vec4 " + name + ";\n";
+    if (_declaredInputs.insert(name).second) {
+        _ioDeclarations += varyingInputDeclaration(_dialect, s);
+        _out->varyingsRead.push_back(s);
+    }
     return fromVec4(name, leaf.type);
 }
 
@@ -324,7 +337,9 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
 {
     const std::string& s = leaf.semantic;
     const std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
-    if (_binding.stage == ShaderStage::Vertex || _binding.stage == ShaderStage::Geometry) {
+    if (_binding.stage == ShaderStage::TessControl) return tessellationControlOutput(leaf, pad);
+    if (_binding.stage == ShaderStage::Vertex || _binding.stage == ShaderStage::Geometry ||
+        _binding.stage == ShaderStage::TessEvaluation) {
         if (s == "POSITION") {
             _main += pad + "gl_Position = " + toVec4(leaf.access, leaf.type, leaf.token) + ";\n";
             return;
@@ -337,8 +352,10 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
         const int location = varyingLocation(s);
         if (location < 0) fail(leaf.token, "vertex output semantic " + s + " is not a varying");
         const std::string name = "_v_" + s;
-        if (_declaredOutputs.insert(name).second)
+        if (_declaredOutputs.insert(name).second) {
             _ioDeclarations += _dialect.varyingLayout(location) + "out vec4 " + name + ";\n";
+            _out->varyingsWritten.push_back(s);
+        }
         _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token) + ";\n";
         return;
     }
@@ -356,6 +373,19 @@ void GlslWriter::writeOutput(const Leaf& leaf, int indent)
     _main += pad + name + " = " + toVec4(leaf.access, leaf.type, leaf.token) + ";\n";
 }
 
+// The vertices of a per-vertex input array of the entry: one element per
+// vertex of a geometry program's primitive, or of a tessellation program's
+// patch for an AttribArray parameter; 0 for any other parameter.
+int GlslWriter::perVertexLength(const ParamDecl& p, const Ty& t) const
+{
+    if (!t.isArray()) return 0;
+    if (_binding.stage == ShaderStage::Geometry)
+        return _binding.geometryVertices > 0 && t.dims[0] == _binding.geometryVertices ? t.dims[0] : 0;
+    if (_binding.stage == ShaderStage::TessControl || _binding.stage == ShaderStage::TessEvaluation)
+        return isAttribArrayParameter(_tokens, p) ? t.dims[0] : 0;
+    return 0;
+}
+
 void GlslWriter::writeMain()
 {
     const FunctionDecl* f = _binding.entry;
@@ -371,10 +401,9 @@ void GlslWriter::writeMain()
         const std::string name = "_p" + std::to_string(local++);
         _main += "    " + typeName(sym->type.ref, p.declarator.name) + " " + name + arraySuffix(sym->type) + ";\n";
         std::vector<Leaf> leaves;
-        if (_binding.stage == ShaderStage::Geometry && sym->type.isArray() && _binding.geometryVertices > 0 &&
-            sym->type.dims[0] == _binding.geometryVertices) {
-            // one element per vertex of the input primitive
-            for (int k = 0; k < _binding.geometryVertices; ++k) {
+        if (const int vertices = perVertexLength(p, sym->type); vertices > 0) {
+            // one element per vertex of the input primitive or patch
+            for (int k = 0; k < vertices; ++k) {
                 std::vector<Leaf> vertex;
                 collectLeaves(name + "[" + std::to_string(k) + "]", sym->type.element(), p.declarator.semantic,
                               p.declarator.name, vertex);
@@ -553,7 +582,7 @@ void GlslWriter::write(TranslatedProgram& out)
     writeDispatchers();
     writeFunctions();
     writeMain();
-    std::string layout;
+    std::string layout = tessellationLayout();
     if (_binding.stage == ShaderStage::Geometry) {
         // A strip's vertices are bounded by what the code emits; inside a
         // loop, by the output components a geometry program may write (1024).
@@ -564,8 +593,9 @@ void GlslWriter::write(TranslatedProgram& out)
         layout = "layout(" + _binding.geometryInput + ") in;\nlayout(" + _binding.geometryOutput +
                  ", max_vertices = " + std::to_string(vertices) + ") out;\n";
     }
+    out.patchVertices = _binding.patchVertices;
     const std::string marked =
-        _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + _dispatchers + _definitions + _main;
+        _dialect.preamble() + layout + _declarations + _ioDeclarations + _prototypes + calledDispatchers() + _definitions + _main;
     out.glsl = takeOrigins(marked, _lineTokens);
 }
 

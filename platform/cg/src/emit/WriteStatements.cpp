@@ -246,7 +246,6 @@ void GlslWriter::writeFunctions()
 void GlslWriter::writeDispatchers()
 {
     std::map<std::pair<const Symbol*, const FunctionDecl*>, std::string> made;
-    std::string out;
     for (const Dispatch& d : _typed.dispatches) {
         const auto key = std::make_pair(d.object, d.prototype);
         if (auto it = made.find(key); it != made.end()) {
@@ -268,7 +267,7 @@ void GlslWriter::writeDispatchers()
             params += std::string(", ") + (o && in ? "inout " : o ? "out " : "") + typeName(pt, p.declarator.name) + " " + pn;
             args += ", " + pn;
         }
-        out += "\n" + markLines(typeName(result, d.prototype->name) + " " + name + "(" + params + ")\n{\n", d.prototype->name);
+        std::string out = "\n" + markLines(typeName(result, d.prototype->name) + " " + name + "(" + params + ")\n{\n", d.prototype->name);
         for (const DispatchTarget& t : d.targets) {
             const std::string object = d.object->type.isArray()
                                            ? _names.at(d.object) + "_" + std::to_string(t.element)
@@ -281,8 +280,18 @@ void GlslWriter::writeDispatchers()
         }
         if (!result.isVoid()) out += originMark(d.prototype->name) + "    return " + zeroValue(result, d.prototype->name) + ";\n";
         out += originMark(d.prototype->name) + "}\n";
+        _dispatchers.emplace_back(name, std::move(out));
     }
-    _dispatchers = out;
+}
+
+// The dispatchers that code calls: those of loops written once per element
+// may have no call left.
+std::string GlslWriter::calledDispatchers() const
+{
+    std::string out;
+    for (const auto& [name, definition] : _dispatchers)
+        if (_calledDispatchers.count(name)) out += definition;
+    return out;
 }
 
 void GlslWriter::writeStructs()

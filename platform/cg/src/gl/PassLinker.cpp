@@ -57,6 +57,56 @@ std::string describe(const ProgramObject& program)
            ")";
 }
 
+// Compiles one shader and attaches it to `object`, its vertex inputs bound
+// to their generic attribute locations; false (with the log in `listing`)
+// when OpenGL refuses it.
+bool attachShader(const GLFunctions& gl, GLuint object, const TranslatedProgram& program, const std::string& what,
+                  std::vector<GLuint>& shaders, std::string& listing)
+{
+    const GLuint shader = gl.CreateShader(shaderKind(program.stage));
+    const char* text = program.glsl.c_str();
+    gl.ShaderSource(shader, 1, &text, nullptr);
+    gl.CompileShader(shader);
+    GLint compiled = GL_FALSE;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    gl.AttachShader(object, shader);
+    shaders.push_back(shader);
+    for (const AttributeSlot& a : program.attributes)
+        if (a.location >= 0) gl.BindAttribLocation(object, static_cast<GLuint>(a.location), a.glslName.c_str());
+    if (compiled) return true;
+    listing += "error: OpenGL refused the " + what + ":\n" + listingOfCompileLog(shaderLog(gl, shader), program);
+    return false;
+}
+
+// OpenGL links tessellation shaders only after a vertex shader.
+bool needsPassThroughVertex(const PassObject& pass)
+{
+    bool tessellation = false;
+    for (const ProgramObject* program : pass.active) {
+        if (program->program.stage == ShaderStage::Vertex) return false;
+        if (program->program.stage == ShaderStage::TessControl || program->program.stage == ShaderStage::TessEvaluation)
+            tessellation = true;
+    }
+    return tessellation;
+}
+
+// The program whose varyings the fragment program reads: the last of the
+// stages before rasterisation that the pass has.
+const TranslatedProgram* lastBeforeFragments(const PassObject& pass)
+{
+    const TranslatedProgram* found = nullptr;
+    int rank = 0;
+    for (const ProgramObject* program : pass.active) {
+        const ShaderStage stage = program->program.stage;
+        const int r = stage == ShaderStage::Geometry ? 3 : stage == ShaderStage::TessEvaluation ? 2 : stage == ShaderStage::Vertex ? 1 : 0;
+        if (r > rank) {
+            rank = r;
+            found = &program->program;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
@@ -65,24 +115,18 @@ bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
     const GLuint object = gl.CreateProgram();
     std::vector<GLuint> shaders;
     bool ok = object != 0;
+    const TranslatedProgram passThrough = needsPassThroughVertex(pass) ? passThroughVertexProgram() : TranslatedProgram{};
+    const TranslatedProgram* previous = lastBeforeFragments(pass);
+    if (!previous && passThrough.ok) previous = &passThrough;
     for (ProgramObject* program : pass.active) {
-        if (!ok) break;
-        const GLuint shader = gl.CreateShader(shaderKind(program->program.stage));
-        const char* text = program->program.glsl.c_str();
-        gl.ShaderSource(shader, 1, &text, nullptr);
-        gl.CompileShader(shader);
-        GLint compiled = GL_FALSE;
-        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-        if (!compiled) {
-            listing += "error: OpenGL refused the " + describe(*program) + ":\n" +
-                       listingOfCompileLog(shaderLog(gl, shader), program->program);
-            ok = false;
-        }
-        gl.AttachShader(object, shader);
-        shaders.push_back(shader);
-        for (const AttributeSlot& a : program->program.attributes)
-            if (a.location >= 0) gl.BindAttribLocation(object, static_cast<GLuint>(a.location), a.glslName.c_str());
+        const TranslatedProgram& p = program->program;
+        if (p.stage == ShaderStage::Fragment && previous)
+            ok = ok && attachShader(gl, object, withUnwrittenVaryingsAsDefaults(p, *previous), describe(*program), shaders, listing);
+        else
+            ok = ok && attachShader(gl, object, p, describe(*program), shaders, listing);
     }
+    if (ok && passThrough.ok)
+        ok = attachShader(gl, object, passThrough, "pass-through vertex program", shaders, listing);
     if (ok) {
         gl.LinkProgram(object);
         GLint linked = GL_FALSE;

@@ -55,12 +55,16 @@ constexpr auto kAnyCaseWords = sortedByName(std::array<NamedKeyword, 9>{{
     {"vertexshader", Keyword::VertexShader},
 }});
 
+constexpr NameFilter kExactFilter(kExactWords);
+constexpr NameFilter<true> kAnyCaseFilter(kAnyCaseWords);
+
 }  // namespace
 
 Keyword keywordOf(std::string_view word)
 {
-    if (const Keyword k = find(kExactWords, word); k != Keyword::None) return k;
-    if (word.size() < 4 || word.size() > 12) return Keyword::None;
+    if (kExactFilter.mayHold(word))
+        if (const Keyword k = find(kExactWords, word); k != Keyword::None) return k;
+    if (word.size() < 4 || word.size() > 12 || !kAnyCaseFilter.mayHold(word)) return Keyword::None;
     std::array<char, 16> lower{};
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];

@@ -477,23 +477,22 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
 VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                       bool allowInit)
 {
-    std::vector<Declarator> list;
+    const std::size_t mark = _declaratorStack.size();
     Declarator d;
     d.name = firstName;
     parseDeclaratorTail(d, allowInit);
-    list.push_back(d);
+    _declaratorStack.push_back(d);
     while (accept(Punct::Comma)) {
         Declarator next;
         next.name = parseDeclaratorName();
         parseDeclaratorTail(next, allowInit);
-        list.push_back(next);
+        _declaratorStack.push_back(next);
     }
     expect(Punct::Semi, "';'");
     VarDecl* v = _arena.make<VarDecl>();
     v->qualifiers = qualifiers;
     v->type = type;
-    v->declarators = _arena.copy(list);
-    v->declaratorCount = static_cast<int>(list.size());
+    v->declarators = popInto(_declaratorStack, mark, v->declaratorCount);
     return v;
 }
 
@@ -611,7 +610,7 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
     f->modifiers = _arena.copy(modifiers);
     f->modifierCount = static_cast<int>(modifiers.size());
     expect(Punct::LParen, "'('");
-    std::vector<ParamDecl> params;
+    const std::size_t mark = _paramStack.size();
     if (atKeyword(Keyword::Void) && atPunct(Punct::RParen, 1)) advance();
     if (!atPunct(Punct::RParen)) {
         do {
@@ -628,12 +627,11 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
             p.declarator.dims = parseDims(p.declarator.dimCount);
             if (accept(Punct::Colon)) p.declarator.semantic = parseSemantic();
             if (accept(Punct::Assign)) p.declarator.init = parseAssignment();
-            params.push_back(p);
+            _paramStack.push_back(p);
         } while (accept(Punct::Comma));
     }
     expect(Punct::RParen, "')'");
-    f->params = _arena.copy(params);
-    f->paramCount = static_cast<int>(params.size());
+    f->params = popInto(_paramStack, mark, f->paramCount);
     if (accept(Punct::Colon)) f->semantic = parseSemantic();
     Decl* d = _arena.make<Decl>(DeclKind::Function);
     d->token = name;
@@ -725,7 +723,7 @@ const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
 
     expect(Punct::LBrace, "'{'");
     const int depth = lx().depth;
-    std::vector<Decl*> members;
+    const std::size_t mark = _memberStack.size();
     const int savedUser = _currentUser;
     _currentUser = s->user;
     while (!atPunct(Punct::RBrace)) {
@@ -733,7 +731,7 @@ const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
         const Marks before = marks();
         try {
             if (accept(Punct::Semi)) continue;
-            if (Decl* member = parseDeclarationOrFunction(false)) members.push_back(member);
+            if (Decl* member = parseDeclarationOrFunction(false)) _memberStack.push_back(member);
         } catch (const Abort&) {
             restore(before);
             skipStatement(depth);
@@ -741,8 +739,7 @@ const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
     }
     _currentUser = savedUser;
     advance();
-    s->members = _arena.copy(members);
-    s->memberCount = static_cast<int>(members.size());
+    s->members = popInto(_memberStack, mark, s->memberCount);
     return spec;
 }
 
@@ -837,7 +834,7 @@ Decl* Parser::parseTypedef()
     } else {
         type = parseType();
     }
-    std::vector<Declarator> names;
+    const std::size_t mark = _declaratorStack.size();
     do {
         Declarator n;
         n.name = parseDeclaratorName();
@@ -856,13 +853,12 @@ Decl* Parser::parseTypedef()
         if (d->structure && d->structure->name < 0 && d->structure->user >= 0)
             _userTypes[static_cast<std::size_t>(d->structure->user)].name = n.name;
         declareType(_tokens.lex(n.name).name, named);
-        names.push_back(n);
+        _declaratorStack.push_back(n);
     } while (accept(Punct::Comma));
     expect(Punct::Semi, "';'");
     VarDecl* v = _arena.make<VarDecl>();
     v->type = type;
-    v->declarators = _arena.copy(names);
-    v->declaratorCount = static_cast<int>(names.size());
+    v->declarators = popInto(_declaratorStack, mark, v->declaratorCount);
     d->var = v;
     return d;
 }

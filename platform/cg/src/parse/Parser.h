@@ -158,13 +158,33 @@ private:
     Expr* makeNodeFromStack(ExprKind kind, Op op, int token, std::size_t mark);
     // Sizes of the scratch stacks, restored where a syntax error is caught.
     struct Marks {
-        std::size_t exprs, stmts;
+        std::size_t exprs, stmts, declarators, params, members;
     };
-    Marks marks() const { return Marks{_exprStack.size(), _stmtStack.size()}; }
+    Marks marks() const
+    {
+        return Marks{_exprStack.size(), _stmtStack.size(), _declaratorStack.size(), _paramStack.size(),
+                     _memberStack.size()};
+    }
     void restore(const Marks& m)
     {
         _exprStack.resize(m.exprs);
         _stmtStack.resize(m.stmts);
+        _declaratorStack.resize(m.declarators);
+        _paramStack.resize(m.params);
+        _memberStack.resize(m.members);
+    }
+    // Moves what a scratch stack holds above `mark` into the arena (null
+    // when nothing) and pops it.
+    template <typename T>
+    T* popInto(std::vector<T>& stack, std::size_t mark, int& count)
+    {
+        const std::size_t n = stack.size() - mark;
+        count = static_cast<int>(n);
+        if (n == 0) return nullptr;
+        T* out = static_cast<T*>(_arena.allocate(sizeof(T) * n, alignof(T)));
+        for (std::size_t i = 0; i < n; ++i) out[i] = stack[mark + i];
+        stack.resize(mark);
+        return out;
     }
     // A node with room for `kidCount` children after it (count is set).
     Expr* makeExpr(ExprKind kind, int token, std::size_t kidCount = 0);
@@ -193,6 +213,9 @@ private:
     // buffer instead of a vector per node.
     std::vector<Expr*> _exprStack;
     std::vector<Stmt*> _stmtStack;
+    std::vector<Declarator> _declaratorStack;
+    std::vector<ParamDecl> _paramStack;
+    std::vector<Decl*> _memberStack;  // of user type bodies
 
     // The shared node of each built-in type, by base, rows and columns.
     static constexpr std::size_t kBuiltinBases = 32;

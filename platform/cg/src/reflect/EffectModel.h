@@ -11,6 +11,7 @@
 
 #include "ast/Ast.h"
 #include "reflect/TypeNumbers.h"
+#include "reflect/UserTypeTable.h"
 #include "ast/Type.h"
 #include "emit/ProgramTranslation.h"
 
@@ -208,8 +209,8 @@ public:
     // (uniform blocks are not listed) in order, and every type by number and
     // listed ones by name.
     std::vector<CGtype> listedUserTypes;
-    std::unordered_map<int, const UserType*> userTypesByNumber;
-    std::unordered_map<std::string_view, CGtype> listedUserTypesByName;
+    UserTypeTable<const UserType*> userTypesByNumber{UserTypeTable<const UserType*>::Key::Number};
+    UserTypeTable<const UserType*> listedUserTypesByName{UserTypeTable<const UserType*>::Key::Name};
     TypeNames typeNames;  // the names this effect holds until its context takes them
 };
 

@@ -67,6 +67,10 @@ void Reflector::buildUserTypes(Effect& effect)
             type->parentNumber = effect.typeNames.acquire(type->parent);
         }
         const StructDecl* s = u.decl;
+        std::size_t dataMembers = 0;
+        for (int m = 0; m < s->memberCount; ++m)
+            if (s->members[m]->kind == DeclKind::Var) dataMembers += static_cast<std::size_t>(s->members[m]->var->declaratorCount);
+        type->members.reserve(dataMembers);
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
             if (d->kind != DeclKind::Var) continue;
@@ -85,10 +89,10 @@ void Reflector::buildUserTypes(Effect& effect)
     effect.listedUserTypes.reserve(effect.userTypes.size());
     effect.listedUserTypesByName.reserve(effect.userTypes.size());
     for (const auto& t : effect.userTypes) {
-        effect.userTypesByNumber.emplace(static_cast<int>(t->number), t.get());
+        effect.userTypesByNumber.insert(t.get(), false);
         if (t->kind == UserKind::Buffer) continue;
         effect.listedUserTypes.push_back(t->number);
-        effect.listedUserTypesByName.emplace(t->name, t->number);
+        effect.listedUserTypesByName.insert(t.get(), false);
     }
 }
 

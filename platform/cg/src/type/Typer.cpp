@@ -134,16 +134,18 @@ Ty Typer::parameterType(const ParamDecl& p) const
     return t;
 }
 
-bool Typer::isAttribArray(const ParamDecl& p) const
+bool isAttribArrayParameter(const TokenView& tokens, const ParamDecl& p)
 {
     // The parser keeps the element type of AttribArray<T>: the words before
     // the parameter's name tell.
     const int name = p.declarator.name;
-    if (name < 2 || _tokens.text(name - 1) != ">") return false;
+    if (name < 2 || tokens.text(name - 1) != ">") return false;
     for (int t = name - 2; t >= 0 && t >= name - 8; --t)
-        if (_tokens.text(t) == "AttribArray") return true;
+        if (tokens.text(t) == "AttribArray") return true;
     return false;
 }
+
+bool Typer::isAttribArray(const ParamDecl& p) const { return isAttribArrayParameter(_tokens, p); }
 
 bool Typer::isEntryUniform(const ParamDecl& p) const
 {

@@ -29,6 +29,10 @@ struct ResolvedSpecialisation {
     }
 };
 
+// An entry parameter declared `AttribArray<T>` (one T per vertex of the
+// input primitive or patch).
+bool isAttribArrayParameter(const TokenView& tokens, const ParamDecl& p);
+
 // The typing pass: walks the entry function and everything it reaches
 // (functions, methods, globals and their initial values, the compile
 // arguments), and records per node its type and what it resolves to.
@@ -45,8 +49,8 @@ public:
     bool isEntryUniform(const ParamDecl& p) const;
     bool isAttribArray(const ParamDecl& p) const;
     Ty parameterType(const ParamDecl& p) const;
-    // A geometry program's entry: its AttribArray parameters hold this many
-    // vertices (0 for the other stages).
+    // A geometry or tessellation program's entry: its AttribArray
+    // parameters hold this many vertices (0 for the other stages).
     void setGeometryVertices(int count) { _geometryVertices = count; }
 
 private:
