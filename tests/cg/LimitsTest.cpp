@@ -174,6 +174,30 @@ TEST_F(LimitsTest, UserTypeNamesLiveWithTheirContext)
     cgDestroyEffect(a);
 }
 
+// Effects of one context that define the same name share its number; a
+// parameter the context creates of that type has the members of the latest
+// definition.
+TEST_F(LimitsTest, LatestDefinitionOfANameIsTheContextsOwn)
+{
+    CGcontext own = cgCreateContext();
+    CGeffect first = cgCreateEffect(own, "struct Redefined { float a; };\n", nullptr);
+    CGeffect second = cgCreateEffect(own, "struct Redefined { float b; float c; };\n", nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const CGtype type = cgGetNamedUserType(second, "Redefined");
+    EXPECT_EQ(cgGetNamedUserType(first, "Redefined"), type);
+    CGparameter made = cgCreateParameter(own, type);
+    ASSERT_NE(made, nullptr);
+    CGparameter member = cgGetFirstStructParameter(made);
+    ASSERT_NE(member, nullptr);
+    EXPECT_STREQ(cgGetParameterName(member), "b");
+    member = cgGetNextParameter(member);
+    ASSERT_NE(member, nullptr);
+    EXPECT_STREQ(cgGetParameterName(member), "c");
+    EXPECT_EQ(cgGetNextParameter(member), nullptr);
+    cgDestroyContext(own);
+}
+
 // Many names held by contexts that overlap and go in any order: each name
 // still held keeps its number and its string, and every name let go reads as
 // unknown.

@@ -14,10 +14,11 @@ namespace cgfx {
 struct UserType;
 
 // User types by number or by name, for the calls that look one up in
-// constant time. One flat array of pointers with linear probing: an effect
-// of many structs builds it without an allocation per type, and drops it in
-// one free. `Ptr` is a raw or shared pointer to the type; a null pointer
-// marks a free slot. Types are never removed.
+// constant time. The types are kept in the order they came, and indexed by
+// a flat array of positions with linear probing: an effect of many structs
+// builds it without an allocation per type, and drops them in the order they
+// were made (walking memory forwards, not in hash order). `Ptr` is a raw or
+// shared pointer to the type. Types are never removed.
 template <class Ptr>
 class UserTypeTable {
 public:
@@ -26,6 +27,7 @@ public:
 
     void reserve(std::size_t count)
     {
+        _types.reserve(count);
         if (count * 2 > _slots.size()) rehash(count * 2);
     }
 
@@ -33,13 +35,13 @@ public:
     // stays, unless `replace`.
     void insert(Ptr type, bool replace)
     {
-        reserve(_count + 1);
-        Ptr& slot = slotFor(*type);
-        if (!slot) {
-            slot = std::move(type);
-            ++_count;
+        if ((_types.size() + 1) * 2 > _slots.size()) rehash((_types.size() + 1) * 2);
+        std::uint32_t& slot = slotFor(*type);
+        if (slot == 0) {
+            _types.push_back(std::move(type));
+            slot = static_cast<std::uint32_t>(_types.size());
         } else if (replace) {
-            slot = std::move(type);
+            _types[slot - 1] = std::move(type);
         }
     }
 
@@ -48,20 +50,22 @@ public:
     {
         if (_slots.empty()) return nullptr;
         for (std::size_t s = hashOf(number) & mask();; s = (s + 1) & mask()) {
-            if (!_slots[s]) return nullptr;
-            if (_slots[s]->number == number) return &_slots[s];
+            if (_slots[s] == 0) return nullptr;
+            const Ptr& type = _types[_slots[s] - 1];
+            if (type->number == number) return &type;
         }
     }
     const Ptr* find(std::string_view name) const
     {
         if (_slots.empty()) return nullptr;
         for (std::size_t s = hashOf(name) & mask();; s = (s + 1) & mask()) {
-            if (!_slots[s]) return nullptr;
-            if (_slots[s]->name == name) return &_slots[s];
+            if (_slots[s] == 0) return nullptr;
+            const Ptr& type = _types[_slots[s] - 1];
+            if (type->name == name) return &type;
         }
     }
 
-    std::size_t size() const { return _count; }
+    std::size_t size() const { return _types.size(); }
 
 private:
     static std::size_t hashOf(CGtype number)
@@ -74,13 +78,15 @@ private:
     std::size_t mask() const { return _slots.size() - 1; }
 
     template <class Type>
-    Ptr& slotFor(const Type& type)
+    std::uint32_t& slotFor(const Type& type)
     {
         const bool byNumber = _key == Key::Number;
         std::size_t s = (byNumber ? hashOf(type.number) : hashOf(type.name)) & mask();
         for (;; s = (s + 1) & mask()) {
-            Ptr& slot = _slots[s];
-            if (!slot || (byNumber ? slot->number == type.number : slot->name == type.name)) return slot;
+            std::uint32_t& slot = _slots[s];
+            if (slot == 0) return slot;
+            const Ptr& held = _types[slot - 1];
+            if (byNumber ? held->number == type.number : held->name == type.name) return slot;
         }
     }
 
@@ -88,15 +94,13 @@ private:
     {
         std::size_t size = 16;
         while (size < atLeast) size *= 2;
-        std::vector<Ptr> old(size);
-        old.swap(_slots);
-        for (Ptr& type : old)
-            if (type) slotFor(*type) = std::move(type);
+        _slots.assign(size, 0);
+        for (std::size_t i = 0; i < _types.size(); ++i) slotFor(*_types[i]) = static_cast<std::uint32_t>(i + 1);
     }
 
     Key _key;
-    std::vector<Ptr> _slots;  // a power of two in size, at most half full
-    std::size_t _count = 0;
+    std::vector<Ptr> _types;            // in the order they came
+    std::vector<std::uint32_t> _slots;  // position in _types plus one, 0: free; a power of two in size, at most half full
 };
 
 }  // namespace cgfx
