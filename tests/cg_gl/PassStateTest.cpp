@@ -327,6 +327,54 @@ void main() { o0 = texture(gTex, vec2(1.25, 0.25)); o1 = texture(gTex, vec2(1.75
     EXPECT_EQ(errorCount(), 0);
 }
 
+// The texture units of a pass's programs must be the context's and not
+// shared: a fragment program sampling more than its 16 runs into the
+// vertex program's first unit.
+TEST_F(PassStateTest, APassWhoseProgramsShareATextureUnitOrPassTheLastIsRefused)
+{
+    GLint offered = 0;
+    gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &offered);
+    struct UnitCase {
+        const char* name;
+        int fragmentUnit;
+        int fragmentSamplers;
+        std::string refusal;  // empty: the pass links
+    };
+    const std::vector<UnitCase> cases = {
+        {"EachStageInItsOwnUnits", 0, 16, ""},
+        {"FragmentIntoVertexUnits", 0, 17,
+         "the vertex program 'vs' (arbvp1) and the fragment program 'fs' (arbfp1) of pass 'P' both read texture "
+         "unit 16"},
+        {"PastTheLastUnit", offered - 16, 17,
+         "the fragment program 'fs' (arbfp1) of pass 'P' reads texture unit " + std::to_string(offered) +
+             ", but this OpenGL context has " + std::to_string(offered) + " units"},
+    };
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string count = std::to_string(c.fragmentSamplers);
+        HandTranslations::install(
+            {{{0, 0, 0}, handProgram(ShaderStage::Vertex,
+                                     "#version 450 compatibility\n"
+                                     "layout(location = 0) in vec4 position;\n"
+                                     "uniform sampler2D gHeights;\n"
+                                     "out vec4 vUv;\n"
+                                     "void main() { gl_Position = position; vUv = textureLod(gHeights, vec2(0), 0.0); }\n",
+                                     {{"gHeights", "", TypeRef{BaseType::Sampler2D}, 0, cgfx::kVertexSamplerUnits}},
+                                     {{"position", "POSITION", 0}})},
+             {{0, 0, 1}, handProgram(ShaderStage::Fragment,
+                                     kFragmentHeader + "uniform sampler2D gMany[" + count +
+                                         "];\nvoid main() { o0 = texture(gMany[" + count + " - 1], vUv.xy); }\n",
+                                     {{"gMany", "", TypeRef{BaseType::Sampler2D}, c.fragmentSamplers, c.fragmentUnit}})}});
+        CGtechnique t = cgGetFirstTechnique(compile(onePass("", "")));
+        EXPECT_EQ(cgValidateTechnique(t) == CG_TRUE, c.refusal.empty()) << listing();
+        if (!c.refusal.empty()) {
+            EXPECT_NE(listing().find("error: " + c.refusal), std::string::npos) << listing();
+            EXPECT_EQ(cgGLGetPassProgramObject(cgGetFirstPass(t)), 0u);
+        }
+    }
+    EXPECT_EQ(errorCount(), 0);
+}
+
 TEST_F(PassStateTest, TexturesAreManagedOrBoundByHand)
 {
     GLuint texture = 0;

@@ -409,6 +409,24 @@ technique T {
 }
 )" + kUvColour + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
          {{1, 1, 0, {0.5f, 0.5f, 0, 1}}, {6, 6, 0, {0.5f, 0.5f, 0, 1}}}},
+        // The geometry program and the fragment program each sample a
+        // texture of their own: both colours reach the pixel, so neither
+        // program reads the other's texture unit.
+        {"GeometryAndFragmentProgramsSampleTheirOwnTextures",
+         R"(sampler2D gShape = sampler_state { MinFilter = Nearest; MagFilter = Nearest; };
+sampler2D gPaint = sampler_state { MinFilter = Nearest; MagFilter = Nearest; };
+TRIANGLE void gs(AttribArray<float4> position : POSITION)
+{
+    float4 shape = tex2Dlod(gShape, float4(0.5, 0.5, 0, 0));
+    for (int i = 0; i < 3; i++) emitVertex(position[i] : POSITION, shape : TEXCOORD0);
+}
+float4 fs(float4 shape : TEXCOORD0) : COLOR { return shape + tex2D(gPaint, float2(0.5, 0.5)); }
+)" + technique("fs()", "GeometryProgram = compile gp4gp gs();"),
+         {{1, 1, 0, {0.25f, 0.5f, 0, 1}}, {6, 6, 0, {0.25f, 0.5f, 0, 1}}},
+         [](CGeffect e, CGcontext, TestGL& gl) {
+             cgGLSetTextureParameter(cgGetNamedEffectParameter(e, "gShape"), makePlainTexture(gl, {0.25f, 0, 0, 0.5f}));
+             cgGLSetTextureParameter(cgGetNamedEffectParameter(e, "gPaint"), makePlainTexture(gl, {0, 0.5f, 0, 0.5f}));
+         }},
         // TEXCOORD3 is nothing the vertex program writes: it reads (0, 0, 0, 1).
         {"VaryingNothingWrites", "float4 fs(float4 t : TEXCOORD3) : COLOR { return t; }\n" + technique("fs()"),
          {{1, 1, 0, {0, 0, 0, 1}}}},

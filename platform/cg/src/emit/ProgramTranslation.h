@@ -39,18 +39,25 @@ struct GlslDialect {
 // Samplers carry no layout(binding): ES 3.00 has none. The GL layer sets
 // each sampler uniform to its `samplerUnit` with glUniform1i after linking
 // (an array of samplers takes consecutive units from it). Units are given in
-// order of first use, from 0 in a fragment program, from
-// kVertexSamplerUnits in a vertex program and from the tessellation units
-// below in tessellation programs, so that the programs of a pass never
-// share a unit.
+// order of first use, each stage from a first unit of its own (0 in a
+// fragment program, then the constants below), so that the programs of a
+// pass never share a unit. Each stage has 16 units, the least OpenGL offers
+// a stage, and the ranges follow the order in which OpenGL gained the
+// stages, so that each fits the least combined count of the first version
+// that has it: vertex and fragment within 32 (ES 3.00, which has no other
+// stage), geometry within 48 (GL 3.2), tessellation within 80 (GL 4.0).
+// A program that samples more than 16 runs into the next stage's range; the
+// GL layer refuses a pass two of whose programs meet on a unit, or that
+// needs a unit past what its context offers.
 //
 // Names: a global keeps its Cg name (a GLSL reserved word gets a trailing
 // '_'); a uniform parameter of the entry is named <entry>_<parameter>, so
 // that the vertex and fragment programs of a pass, linked into one GL
 // program, never meet on a uniform name with different meanings.
 constexpr int kVertexSamplerUnits = 16;
-constexpr int kTessControlSamplerUnits = 32;
-constexpr int kTessEvaluationSamplerUnits = 48;
+constexpr int kGeometrySamplerUnits = 32;
+constexpr int kTessControlSamplerUnits = 48;
+constexpr int kTessEvaluationSamplerUnits = 64;
 
 struct UniformSlot {
     std::string glslName;

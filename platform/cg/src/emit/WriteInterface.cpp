@@ -217,6 +217,7 @@ void GlslWriter::assignSamplerUnits()
     int unit = 0;
     switch (_binding.stage) {
     case ShaderStage::Vertex: unit = kVertexSamplerUnits; break;
+    case ShaderStage::Geometry: unit = kGeometrySamplerUnits; break;
     case ShaderStage::TessControl: unit = kTessControlSamplerUnits; break;
     case ShaderStage::TessEvaluation: unit = kTessEvaluationSamplerUnits; break;
     default: break;

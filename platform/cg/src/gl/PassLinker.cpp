@@ -2,6 +2,8 @@
 // program object.
 #include "gl/PassLinker.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "gl/InfoLogListing.h"
@@ -107,11 +109,51 @@ const TranslatedProgram* lastBeforeFragments(const PassObject& pass)
     return found;
 }
 
+// The texture units each sampler of `program` takes.
+std::vector<int> samplerUnits(const TranslatedProgram& program)
+{
+    std::vector<int> units;
+    for (const UniformSlot& slot : program.uniforms)
+        if (isSampler(slot.type.base) && slot.samplerUnit >= 0)
+            for (int k = 0; k < std::max(1, slot.arraySize); ++k) units.push_back(slot.samplerUnit + k);
+    return units;
+}
+
+// False, with a listing line, when the pass needs a texture unit past the
+// context's last, or two of its programs meet on one (a program sampling
+// more than its stage's 16 runs into the next stage's units): either
+// would draw with the wrong textures.
+bool unitsFit(const GLFunctions& gl, const PassObject& pass, std::string& listing)
+{
+    GLint offered = 0;
+    gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &offered);
+    std::vector<std::pair<int, const ProgramObject*>> taken;
+    for (const ProgramObject* program : pass.active)
+        for (int unit : samplerUnits(program->program)) {
+            if (unit >= offered) {
+                listing += "error: the " + describe(*program) + " of pass '" + pass.name + "' reads texture unit " +
+                           std::to_string(unit) + ", but this OpenGL context has " + std::to_string(offered) +
+                           " units\n";
+                return false;
+            }
+            for (const auto& [other, owner] : taken)
+                if (other == unit && owner != program) {
+                    listing += "error: the " + describe(*owner) + " and the " + describe(*program) + " of pass '" +
+                               pass.name + "' both read texture unit " + std::to_string(unit) +
+                               "; a program has 16 units of its own\n";
+                    return false;
+                }
+            taken.emplace_back(unit, program);
+        }
+    return true;
+}
+
 }  // namespace
 
 bool linkPass(const GLFunctions& gl, PassObject& pass, std::string& listing)
 {
     releasePassProgram(pass);
+    if (!unitsFit(gl, pass, listing)) return false;
     const GLuint object = gl.CreateProgram();
     std::vector<GLuint> shaders;
     bool ok = object != 0;
