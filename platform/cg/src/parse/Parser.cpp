@@ -662,7 +662,10 @@ void Parser::parseFunctionBody(FunctionDecl* f)
         return;
     if (!_bodyListener->bodyParsed(*f)) return;
     _arena.rewind(mark);
-    f->body = makeStmt(StmtKind::Block, bodyToken);
+    // Every dropped body is the same empty block, made after the first
+    // rewind so that later ones keep it.
+    if (!_droppedBody) _droppedBody = makeStmt(StmtKind::Block, bodyToken);
+    f->body = _droppedBody;
     if (_tokens.streaming()) forgetBodyTokens(bodyToken);
 }
 

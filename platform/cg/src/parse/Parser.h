@@ -19,7 +19,7 @@ struct ParseResult {
 // Told of each global function's body as soon as it is parsed. When it
 // returns true, the body's nodes are not needed any more: the parser gives
 // their memory back for the rest of the parse, and the function keeps an
-// empty block for a body. An effect is mostly function bodies, and nothing
+// empty block for a body (one block shared by every dropped body). An effect is mostly function bodies, and nothing
 // after the checks reads them.
 //
 // While the tokens stream in (TokenView::pullFrom), the tokens of a dropped
@@ -238,6 +238,7 @@ private:
     FunctionBodyListener* _bodyListener = nullptr;
     int _openBodies = 0;    // function bodies being parsed
     std::vector<int> _keptTokens;  // forgetBodyTokens()'s, kept for the next body
+    Stmt* _droppedBody = nullptr;  // the body of every function whose body went
 };
 
 }  // namespace cgfx
