@@ -74,66 +74,69 @@ INSTANTIATE_TEST_SUITE_P(
         RenderMistake{"UnknownLightKind", {"-o", "@out", "--lights", "spot,lamp"}, "lamp"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(TeqvisRender, BrokenEffectFailsWithItsListing)
+// An effect that does not compile, or whose technique cannot run on
+// OpenGL, stops the render with status 2 and its listing, and writes
+// nothing.
+namespace {
+
+struct RenderRefusal {
+    const char* label;
+    const char* file;
+    const char* effect;
+    std::vector<std::string> listed;  // each within the listing
+};
+
+void PrintTo(const RenderRefusal& refusal, std::ostream* out) { *out << refusal.label; }
+
+class TeqvisRenderRefusal : public ::testing::TestWithParam<RenderRefusal> {};
+
+}  // namespace
+
+TEST_P(TeqvisRenderRefusal, FailsWithItsListing)
 {
     TEQ_REQUIRE_TOOL();
     std::filesystem::path scratch = scratchDirectory();
-    std::filesystem::path effect = scratch / "broken.cgfx";
-    std::ofstream(effect) << "float4 main() : COLOR { return 1 }\n"
-                             "technique T { pass P { FragmentProgram = compile arbfp1 main(); } }\n";
+    std::filesystem::path effect = scratch / GetParam().file;
+    std::ofstream(effect) << GetParam().effect;
     ToolRun run = runTeqvis({"render", effect.string(), "-o", (scratch / "out.png").string()},
                             {{"TEQTemp", scratch.string()}});
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("broken.cgfx(1) : error"), std::string::npos) << run.err;
+    for (const std::string& text : GetParam().listed) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(scratch / "out.png"));
 }
 
-// A technique whose programs use Direct3D profiles only compiles (the
-// effect is valid) but cannot run on OpenGL.
-TEST(TeqvisRender, TechniqueThatDoesNotValidateFailsWithItsListing)
-{
-    TEQ_REQUIRE_TOOL();
-    std::filesystem::path scratch = scratchDirectory();
-    std::filesystem::path effect = scratch / "direct3d.cgfx";
-    std::ofstream(effect) << "float4 vs(float4 p : POSITION) : POSITION { return p; }\n"
-                             "float4 ps() : COLOR { return float4(1, 0, 0, 1); }\n"
-                             "technique OnlyDirect3D { pass P {\n"
-                             "  VertexProgram = compile vs_2_0 vs();\n"
-                             "  FragmentProgram = compile ps_2_0 ps();\n"
-                             "} }\n";
-    ToolRun run = runTeqvis({"render", effect.string(), "-o", (scratch / "out.png").string()},
-                            {{"TEQTemp", scratch.string()}});
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("technique OnlyDirect3D does not validate"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Direct3D profiles"), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(scratch / "out.png"));
-}
-
-// A program that OpenGL refuses (a constant index past the end of an
-// array, which the back end passes through) is listed at its Cg line, in
-// the effect's file.
-TEST(TeqvisRender, ProgramThatOpenGLRefusesIsListedAtItsCgLine)
-{
-    TEQ_REQUIRE_TOOL();
-    std::filesystem::path scratch = scratchDirectory();
-    std::filesystem::path effect = scratch / "refused.cgfx";
-    std::ofstream(effect) << "float4 vs(float4 p : POSITION) : POSITION { return p; }\n"
-                             "float4 ps() : COLOR\n"
-                             "{\n"
-                             "    float4 c[2] = { float4(1, 0, 0, 1), float4(0, 1, 0, 1) };\n"
-                             "    return c[2];\n"
-                             "}\n"
-                             "technique Refused { pass P {\n"
-                             "  VertexProgram = compile arbvp1 vs();\n"
-                             "  FragmentProgram = compile arbfp1 ps();\n"
-                             "} }\n";
-    ToolRun run = runTeqvis({"render", effect.string(), "-o", (scratch / "out.png").string()},
-                            {{"TEQTemp", scratch.string()}});
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("technique Refused does not validate"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("refused.cgfx(5) : error"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("[GLSL line "), std::string::npos) << run.err;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Effects, TeqvisRenderRefusal,
+    ::testing::Values(
+        RenderRefusal{"BrokenEffect", "broken.cgfx",
+                      "float4 main() : COLOR { return 1 }\n"
+                      "technique T { pass P { FragmentProgram = compile arbfp1 main(); } }\n",
+                      {"broken.cgfx(1) : error"}},
+        // The effect is valid, but its programs use Direct3D profiles only.
+        RenderRefusal{"OnlyDirect3DProfiles", "direct3d.cgfx",
+                      "float4 vs(float4 p : POSITION) : POSITION { return p; }\n"
+                      "float4 ps() : COLOR { return float4(1, 0, 0, 1); }\n"
+                      "technique OnlyDirect3D { pass P {\n"
+                      "  VertexProgram = compile vs_2_0 vs();\n"
+                      "  FragmentProgram = compile ps_2_0 ps();\n"
+                      "} }\n",
+                      {"technique OnlyDirect3D does not validate", "Direct3D profiles"}},
+        // OpenGL refuses the program (a constant index past the end of an
+        // array, which the back end passes through); the listing names the
+        // Cg line in the effect's file.
+        RenderRefusal{"RefusedByOpenGL", "refused.cgfx",
+                      "float4 vs(float4 p : POSITION) : POSITION { return p; }\n"
+                      "float4 ps() : COLOR\n"
+                      "{\n"
+                      "    float4 c[2] = { float4(1, 0, 0, 1), float4(0, 1, 0, 1) };\n"
+                      "    return c[2];\n"
+                      "}\n"
+                      "technique Refused { pass P {\n"
+                      "  VertexProgram = compile arbvp1 vs();\n"
+                      "  FragmentProgram = compile arbfp1 ps();\n"
+                      "} }\n",
+                      {"technique Refused does not validate", "refused.cgfx(5) : error", "[GLSL line "}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // With no EGL vendor to load (the library dispatching EGL finds none), the
 // render stops with one line that says what is missing, and writes nothing.
