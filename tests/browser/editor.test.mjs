@@ -465,6 +465,86 @@ void main() {
     }
   });
 
+  // A 1x1 RGB image in the SGI format, stored verbatim (one byte a channel).
+  function sgiPixel(rgb) {
+    const header = Buffer.alloc(512);
+    header.writeUInt16BE(474, 0);
+    header.writeUInt8(0, 2);      // verbatim
+    header.writeUInt8(1, 3);      // one byte a channel
+    header.writeUInt16BE(3, 4);   // dimensions
+    header.writeUInt16BE(1, 6);
+    header.writeUInt16BE(1, 8);
+    header.writeUInt16BE(3, 10);  // channels
+    header.writeUInt32BE(0, 12);
+    header.writeUInt32BE(255, 16);
+    return Buffer.concat([header, Buffer.from(rgb)]);
+  }
+
+  // An array of samplers takes consecutive units from its slot's unit, each
+  // element showing its own file; a cube sampler gets a cube texture.
+  test('the preview binds each element of a sampler array, and a cube sampler, to its own texture', async () => {
+    const directory = copyExamples();
+    fs.writeFileSync(path.join(directory, 'red.sgi'), sgiPixel([200, 0, 0]));
+    fs.writeFileSync(path.join(directory, 'blue.sgi'), sgiPixel([0, 0, 150]));
+    const editor = await startEditor([path.join(directory, 'marker_lights.cgfx')]);
+    const vertex = `#version 300 es
+in vec4 position;
+uniform mat4 wvp;
+void main() { gl_Position = position * wvp; }`;
+    const fragment = `#version 300 es
+precision highp float;
+uniform sampler2D maps[2];
+uniform samplerCube env;
+out vec4 colour;
+void main() {
+  vec3 sum = texture(maps[0], vec2(0.5)).rgb + texture(maps[1], vec2(0.5)).rgb;
+  colour = vec4(sum + vec3(0.0, texture(env, vec3(1.0, 0.0, 0.0)).g * 0.25, 0.0), 1.0);
+}`;
+    const uniform = (name, path, type, size, unit, semantic, extra = {}) =>
+      ({ name, path, type, size, unit, semantic, values: [], ...extra });
+    const preview = { available: true, reason: '', passes: [{ name: 'pass P0', states: [],
+      vertex: { source: vertex, attributes: [{ name: 'position', semantic: 'POSITION', location: 0 }],
+        uniforms: [uniform('wvp', 'worldViewProjection', 'float4x4', 1, -1, 'WORLDVIEWPROJECTION')] },
+      fragment: { source: fragment, attributes: [], uniforms: [
+        uniform('maps[0]', 'maps', 'sampler2D', 2, 0, '', { texture: 'red.sgi', textures: ['red.sgi', 'blue.sgi'] }),
+        uniform('env', 'env', 'samplerCUBE', 1, 2, '', { texture: '' })] } }] };
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error.message));
+    await page.setRequestInterception(true);
+    page.on('request', async (intercepted) => {
+      if (new URL(intercepted.url()).pathname !== '/api/state') return intercepted.continue();
+      const state = await serverState(editor);
+      state.preview = preview;
+      intercepted.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(state) });
+    });
+    try {
+      await page.setViewport({ width: 1200, height: 800 });
+      await page.goto(editor.url);
+      await page.waitForSelector('body[data-ready=true]', { timeout: 20000 });
+      await until('the first texture', () => page.evaluate(() => window.teqvisEditor.preview.textures.get('red.sgi')));
+      const probe = () => page.evaluate(() => {
+        const preview = window.teqvisEditor.preview, gl = preview.gl, out = new Uint8Array(4);
+        preview.draw();
+        gl.readPixels(gl.drawingBufferWidth >> 1, gl.drawingBufferHeight >> 1, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
+        return { pixel: [...out].slice(0, 3), error: gl.getError() };
+      });
+      // Red from element 0, blue from element 1, a quarter of the cube's white in green.
+      const expected = [200, 64, 150];
+      const near = (c) => c.pixel.every((v, i) => Math.abs(v - expected[i]) <= 2);
+      let centre = await probe();
+      // The second image may still be loading.
+      for (const end = Date.now() + 5000; !near(centre) && Date.now() < end; centre = await probe())
+        await new Promise((r) => setTimeout(r, 50));
+      assert.ok(near(centre), `the centre is ${centre.pixel}, not ${expected}`);
+      assert.equal(centre.error, 0, 'no GL error');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+      await editor.stop();
+    }
+  });
+
   test('the server refuses requests without the token, from a foreign Host, and outside its files', async () => {
     const directory = copyExamples();
     const editor = await startEditor([path.join(directory, 'marker_lights.cgfx')]);

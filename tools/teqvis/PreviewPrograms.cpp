@@ -56,6 +56,41 @@ std::string textureOf(TEQShader& shader, const std::string& path)
     return text;
 }
 
+// The file named by a parameter's "File" (or "file") annotation; "" when
+// it has none.
+std::string fileAnnotationOf(CGparameter parameter)
+{
+    for (const char* name : {"File", "file"}) {
+        CGannotation annotation = parameter ? cgGetNamedParameterAnnotation(parameter, name) : nullptr;
+        const char* text = annotation ? cgGetStringAnnotationValue(annotation) : nullptr;
+        if (text && *text) return text;
+    }
+    return "";
+}
+
+// The file of one element of a sampler array: the shader's string
+// parameter of the element when it shows one, else the element's File
+// annotation.
+std::string elementTextureOf(TEQShader& shader, CGeffect effect, const std::string& path, int index)
+{
+    const std::string element = path + "[" + std::to_string(index) + "]";
+    if (std::string shown = textureOf(shader, element); !shown.empty()) return shown;
+    return fileAnnotationOf(parameterAtPath(effect, element));
+}
+
+// One file per element of a sampler array (the elements take consecutive
+// units from the slot's unit); the whole array's own file feeds element 0
+// when the element names none.
+json elementTexturesOf(TEQShader& shader, CGeffect effect, const std::string& path, int size, const std::string& whole)
+{
+    json textures = json::array();
+    for (int i = 0; i < size; ++i) {
+        std::string file = elementTextureOf(shader, effect, path, i);
+        textures.push_back(file.empty() && i == 0 ? whole : file);
+    }
+    return textures;
+}
+
 json uniformsOf(TEQShader& shader, CGprogram program)
 {
     CGeffect effect = shader.GetEffect()->_cgEffect;
@@ -71,7 +106,12 @@ json uniformsOf(TEQShader& shader, CGprogram program)
         uniform["unit"] = unit;
         uniform["semantic"] = rootSemantic(effect, path);
         uniform["values"] = currentValues(parameterAtPath(effect, path));
-        if (unit >= 0) uniform["texture"] = textureOf(shader, path);
+        if (unit >= 0) {
+            std::string texture = textureOf(shader, path);
+            uniform["texture"] = texture;
+            if (uniform["size"].get<int>() > 1)
+                uniform["textures"] = elementTexturesOf(shader, effect, path, uniform["size"].get<int>(), texture);
+        }
         uniforms.push_back(std::move(uniform));
     }
     return uniforms;

@@ -13,7 +13,10 @@ class TEQShader;
 // {"available": bool, "reason": "...", "passes": [{"name", "states": [{"state",
 // "value"}], "vertex": PROGRAM, "fragment": PROGRAM}]}, PROGRAM being
 // {"source", "uniforms": [{"name", "path", "type", "size", "unit", "semantic",
-// "values", "texture"}], "attributes": [{"name", "semantic", "location"}]}.
+// "values", "texture", "textures"}], "attributes": [{"name", "semantic",
+// "location"}]}. A sampler takes texture unit "unit" and shows file
+// "texture"; an array of samplers ("size" > 1) takes consecutive units from
+// "unit", element i showing "textures"[i].
 //
 // The values are those the shader's parameters, the preview's lights and
 // the host material put on the effect (fed beforehand); the page itself sets

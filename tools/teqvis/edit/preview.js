@@ -59,6 +59,9 @@ export class Preview {
     const gl = this.gl, texture = gl.createTexture();
     gl.bindTexture(gl.TEXTURE_2D, texture);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
+    // Without mipmaps the default minifying filter leaves it incomplete,
+    // and an incomplete texture samples black.
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
     return texture;
   }
 
@@ -158,8 +161,16 @@ export class Preview {
       if (u.path !== name) continue;
       if (typeof value === 'number') u.values = [value];
       else if (Array.isArray(value)) u.values = value.slice(0, Math.max(1, u.values.length || value.length));
-      else if (typeof value === 'string') u.texture = value;
+      else if (typeof value === 'string') {
+        u.texture = value;
+        if (u.textures) u.textures[0] = value;
+      }
     }
+    // An element of a sampler array: "maps[1]".
+    const element = /^(.*)\[(\d+)\]$/.exec(name);
+    if (element && typeof value === 'string')
+      for (const u of this.uniforms.values())
+        if (u.path === element[1] && u.textures && Number(element[2]) < u.textures.length) u.textures[Number(element[2])] = value;
   }
 
   // The server's values after a change: [{vertex: {name: values}, fragment: {...}}].
@@ -253,15 +264,48 @@ export class Preview {
     return out;
   }
 
+  // A sampler, or an array of them on consecutive units from the slot's
+  // unit, each element with its own file. The page loads 2D images only:
+  // other targets get a 1x1 white texture of their own kind, so that no
+  // unit is left with a texture of the wrong target (which draws black).
+  bindSamplers(u, entry) {
+    const gl = this.gl, units = [];
+    for (let i = 0; i < u.size; ++i) {
+      const unit = entry.unit + i;
+      units.push(unit);
+      gl.activeTexture(gl.TEXTURE0 + unit);
+      const file = entry.textures ? entry.textures[i] : i === 0 ? entry.texture : '';
+      if (u.type === gl.SAMPLER_2D) gl.bindTexture(gl.TEXTURE_2D, this.texture(file));
+      else if (u.type === gl.SAMPLER_CUBE) gl.bindTexture(gl.TEXTURE_CUBE_MAP, this.whiteOf(gl.TEXTURE_CUBE_MAP));
+      else if (u.type === gl.SAMPLER_3D) gl.bindTexture(gl.TEXTURE_3D, this.whiteOf(gl.TEXTURE_3D));
+      else if (u.type === gl.SAMPLER_2D_ARRAY) gl.bindTexture(gl.TEXTURE_2D_ARRAY, this.whiteOf(gl.TEXTURE_2D_ARRAY));
+    }
+    gl.uniform1iv(u.location, units);
+  }
+
+  // A 1x1 white texture of a target other than TEXTURE_2D, made once.
+  whiteOf(target) {
+    const gl = this.gl;
+    this.whites = this.whites || new Map();
+    if (this.whites.has(target)) return this.whites.get(target);
+    const texture = gl.createTexture(), white = new Uint8Array([255, 255, 255, 255]);
+    gl.bindTexture(target, texture);
+    if (target === gl.TEXTURE_CUBE_MAP)
+      for (let face = 0; face < 6; ++face)
+        gl.texImage2D(gl.TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, white);
+    else gl.texImage3D(target, 0, gl.RGBA, 1, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, white);
+    gl.texParameteri(target, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+    this.whites.set(target, texture);
+    return texture;
+  }
+
   setUniforms(pass, bases) {
     const gl = this.gl;
     for (const u of pass.active) {
       const entry = this.uniforms.get(u.name);
       if (!entry) continue;
       if (entry.unit >= 0) {
-        gl.activeTexture(gl.TEXTURE0 + entry.unit);
-        if (u.type === gl.SAMPLER_2D) gl.bindTexture(gl.TEXTURE_2D, this.texture(entry.texture));
-        gl.uniform1i(u.location, entry.unit);
+        this.bindSamplers(u, entry);
         continue;
       }
       const matrix = this.matrixFor(entry.semantic, bases);
