@@ -405,8 +405,10 @@ void main() {
     };
   }
 
-  test('the preview draws the programs it is sent, and a slider changes its pixels at once', async (t) => {
-    const editor = await startEditor([path.join(examples, 'marker_lights.cgfx')]);
+  // A page of the editor whose state answers carry the preview that
+  // preview(state) makes in place of the server's, so that a test draws
+  // programs it wrote itself. Page errors are kept in page.errors.
+  async function pageWithPreview(editor, preview) {
     const page = await browser.newPage();
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error.message));
@@ -414,9 +416,15 @@ void main() {
     page.on('request', async (intercepted) => {
       if (new URL(intercepted.url()).pathname !== '/api/state') return intercepted.continue();
       const state = await serverState(editor);
-      state.preview = handWrittenPreview(state);
+      state.preview = preview(state);
       intercepted.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(state) });
     });
+    return page;
+  }
+
+  test('the preview draws the programs it is sent, and a slider changes its pixels at once', async (t) => {
+    const editor = await startEditor([path.join(examples, 'marker_lights.cgfx')]);
+    const page = await pageWithPreview(editor, handWrittenPreview);
     try {
       await page.setViewport({ width: 1200, height: 800 });
       await page.goto(editor.url);
@@ -508,16 +516,7 @@ void main() {
       fragment: { source: fragment, attributes: [], uniforms: [
         uniform('maps[0]', 'maps', 'sampler2D', 2, 0, '', { texture: 'red.sgi', textures: ['red.sgi', 'blue.sgi'] }),
         uniform('env', 'env', 'samplerCUBE', 1, 2, '', { texture: '' })] } }] };
-    const page = await browser.newPage();
-    page.errors = [];
-    page.on('pageerror', (error) => page.errors.push(error.message));
-    await page.setRequestInterception(true);
-    page.on('request', async (intercepted) => {
-      if (new URL(intercepted.url()).pathname !== '/api/state') return intercepted.continue();
-      const state = await serverState(editor);
-      state.preview = preview;
-      intercepted.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(state) });
-    });
+    const page = await pageWithPreview(editor, () => preview);
     try {
       await page.setViewport({ width: 1200, height: 800 });
       await page.goto(editor.url);
