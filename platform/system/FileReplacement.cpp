@@ -1,5 +1,6 @@
 // Opening only regular files, and replacing a file's contents by writing a
-// new file and renaming it into place.
+// new file and renaming it into place (a character device or a FIFO at the
+// path is written into instead).
 #include "TEQSystem.h"
 
 #include <atomic>
@@ -52,6 +53,33 @@ int createBeside(const std::string& target, std::string& made)
     return -1;
 }
 
+// Writes bytes into a character device or a FIFO that stands at target:
+// such a node is a destination, not a file to replace, and renaming a new
+// file over it would put a regular file where the device was (as root,
+// over /dev/null). A FIFO with no reader fails at once (ENXIO) instead of
+// waiting for one.
+int writeInto(const std::string& target, const unsigned char* bytes, std::size_t size)
+{
+    int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    // What is open must still be such a node (the path may have changed).
+    struct stat info;
+    bool written = false;
+    if (::fstat(fd, &info) == 0) {
+        if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))
+            errno = EINVAL;
+        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+            written = writeAll(fd, bytes, size);
+    }
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    errno = error;
+    return written ? 0 : -1;
+}
+
 }  // namespace
 
 std::FILE* TEQOpenRegularFile(const char* path)
@@ -81,6 +109,17 @@ int TEQReplaceFile(const char* path, const void* bytes, std::size_t size)
         return -1;
     }
     const std::string target = systemPath.Get();
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0) {
+        if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode))
+            return writeInto(target, static_cast<const unsigned char*>(bytes), size);
+        // A block device or a socket is neither a file to replace nor a
+        // destination to write into.
+        if (S_ISBLK(existing.st_mode) || S_ISSOCK(existing.st_mode)) {
+            errno = EINVAL;
+            return -1;
+        }
+    }
     std::string made;
     int fd = createBeside(target, made);
     if (fd < 0) return -1;

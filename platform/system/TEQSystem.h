@@ -155,6 +155,9 @@ TEQSYS_API std::FILE* TEQOpenRegularFile(const char* path);
 // to a new file beside it, and that file is renamed onto path once every
 // write and the close succeeded: a symbolic link at path is replaced, never
 // followed, and on failure path is as it was and no partial file remains.
+// A character device or a FIFO at path (/dev/null, a pipe) is written into
+// and stays as it is; a FIFO with no reader fails at once. A block device
+// or a socket at path is refused (EINVAL).
 // 0 on success, -1 on failure (errno tells why).
 TEQSYS_API int TEQReplaceFile(const char* path, const void* bytes, std::size_t size);
 

@@ -1,10 +1,17 @@
 // Environment variables and file access with either path separator.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ReadFile.h"
 #include "ScopedEnv.h"
@@ -181,6 +188,34 @@ TEST_F(OfficialVariable, PathLongerThanTheBufferIsNotUsed)
                                                  small.data(), small.size()),
               -1);
     EXPECT_EQ(small[0], 'Z');
+}
+
+// A character device or a FIFO at the path is a destination: the bytes go
+// into it and the node stays what it was. Renaming a new file over it would
+// leave a regular file in its place (as root, over /dev/null).
+TEST(TEQReplaceFile, WritesIntoAFifoAndLeavesItAFifo)
+{
+    ScratchDir dir;
+    const std::string fifo = dir.str() + "/out.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    // No reader: refused at once, never waiting for one.
+    EXPECT_EQ(TEQReplaceFile(fifo.c_str(), "abc", 3), -1);
+    EXPECT_EQ(errno, ENXIO);
+
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(TEQReplaceFile(fifo.c_str(), "abc", 3), 0);
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 3);
+    EXPECT_STREQ(got, "abc");
+    ::close(reader);
+
+    struct stat info;
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
