@@ -97,3 +97,16 @@ TEST(TeqvisRender, GlslPrintsEveryProgramOfTheTechnique)
     EXPECT_NE(run.out.find("#version 450", fragment), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("void main"), std::string::npos);
 }
+
+// A texture name is relative to the effect's directory, also when the
+// effect is named by a relative path from elsewhere.
+TEST(TeqvisRender, FindsTexturesBesideAnEffectNamedByARelativePath)
+{
+    TEQ_REQUIRE_TOOL();
+    fs::path scratch = scratchDirectory();
+    const std::vector<std::string> arguments = {"render", "examples/marker_lights.cgfx", "-o",
+                                                (scratch / "out.png").string(), "--size", "32x32"};
+    ToolRun run = runRender(arguments, scratch, examplesDirectory().parent_path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("checker.sgi"), std::string::npos) << run.err;
+}

@@ -26,10 +26,11 @@ inline bool leakCheckCrashed(const ToolRun& run)
 
 // Runs teqvis render; a run whose leak check crashed is made again, up to
 // three times in all.
-inline ToolRun runRender(const std::vector<std::string>& arguments, const std::filesystem::path& scratch)
+inline ToolRun runRender(const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
+                         const std::filesystem::path& workingDirectory = {})
 {
-    ToolRun run = runTeqvis(arguments, renderEnvironment(scratch));
+    ToolRun run = runTeqvis(arguments, renderEnvironment(scratch), workingDirectory);
     for (int again = 0; again < 2 && leakCheckCrashed(run); ++again)
-        run = runTeqvis(arguments, renderEnvironment(scratch));
+        run = runTeqvis(arguments, renderEnvironment(scratch), workingDirectory);
     return run;
 }

@@ -19,15 +19,14 @@ struct FreePixels {
 };
 
 // A texture name as the effect gives it: absolute, or relative to the
-// effect's directory (the working directory while the effect is compiled
-// and drawn, when the library's path is relative).
+// effect's directory. That directory is as the effect was found: relative
+// to the working directory when the effect was named by a relative path.
 std::string texturePath(TEQShader& shader, const char* name)
 {
     std::filesystem::path path(name);
     if (path.is_absolute()) return path.string();
     const char* directory = shader.GetPathName();
-    std::filesystem::path base(directory ? directory : "");
-    return base.is_absolute() ? (base / path).string() : path.string();
+    return directory && *directory ? (std::filesystem::path(directory) / path).string() : path.string();
 }
 
 bool isSampler(CGtype type)
