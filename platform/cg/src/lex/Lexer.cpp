@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lex/TextHash.h"
+
 namespace cgfx {
 
 namespace {
@@ -87,6 +89,9 @@ Lexer::Lexer(std::string_view text, int file, Diagnostics& diagnostics, TextStor
 {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     cleanLineEnds(text);
+    std::size_t last = _text.size();
+    while (last > 0 && isIdentChar(_text[last - 1])) --last;
+    _wordsEndBefore = last > 0 ? last - 1 : 0;
 }
 
 void Lexer::cleanLineEnds(std::string_view text)
@@ -213,7 +218,29 @@ Token Lexer::next()
     return token;
 }
 
-void Lexer::next(Token& token)
+void Lexer::next(Token& token) { lexToken(token); }
+
+std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords, bool& stopped)
+{
+    std::size_t n = 0;
+    do {
+        Token& token = out[n++];
+        lexToken(token);
+        if (token.kind == TokenKind::Identifier) {
+            if ((stopWords & nameFilterBit(token.hash)) != 0) {
+                stopped = true;
+                return n;
+            }
+        } else if (token.kind == TokenKind::EndOfInput || (token.startOfLine && token.kind == TokenKind::Punctuator && token.text[0] == '#')) {
+            stopped = true;
+            return n;
+        }
+    } while (n < max);
+    stopped = false;
+    return n;
+}
+
+inline void Lexer::lexToken(Token& token)
 {
     // The text and the position are kept in locals between the stores to
     // `token`: the compiler cannot tell that those stores leave the lexer's
@@ -241,6 +268,7 @@ void Lexer::next(Token& token)
         if (pos >= size) {
             token.kind = TokenKind::EndOfInput;
             token.text = {};
+            token.hash = 0;
             token.startOfLine = true;
             return;
         }
@@ -253,6 +281,7 @@ void Lexer::next(Token& token)
             // ( ) [ ] { } ; , ? ~ are never the start of a longer punctuator.
             token.kind = TokenKind::Punctuator;
             token.text = std::string_view(text + pos, 1);
+            token.hash = 0;
             _pos = pos + 1;
         } else if (c == '"') {
             lexString(token);
@@ -285,10 +314,15 @@ void Lexer::lexIdentifier(Token& token)
     const std::size_t size = _text.size();
     const std::size_t start = _pos;
     std::size_t pos = start + 1;  // the caller saw the first character
-    while (pos < size && isIdentChar(text[pos])) ++pos;
+    if (start < _wordsEndBefore) {
+        while (isIdentChar(text[pos])) ++pos;
+    } else {
+        while (pos < size && isIdentChar(text[pos])) ++pos;
+    }
     _pos = pos;
     token.kind = TokenKind::Identifier;
     token.text = slice(start, pos);
+    token.hash = textHash(token.text);
 }
 
 void Lexer::skipDigits()
@@ -315,6 +349,7 @@ void Lexer::lexNumber(Token& token)
         if (_pos - digits > 8) reportOverflow(_text.substr(digits, _pos - digits), 16, token.location.line);
         for (int n = 0; n < 2 && isIntSuffix(at(0)); ++n) ++_pos;
         token.text = slice(start, _pos);
+        token.hash = textHash(token.text);
         return;
     }
     skipDigits();
@@ -348,6 +383,7 @@ void Lexer::lexNumber(Token& token)
     if (token.kind == TokenKind::IntLiteral && digitsEnd - start > 9)
         reportOverflow(_text.substr(start, digitsEnd - start), 10, token.location.line);
     token.text = slice(start, _pos);
+    token.hash = textHash(token.text);
 }
 
 void Lexer::reportOverflow(std::string_view digits, int base, int line)
@@ -389,6 +425,7 @@ void Lexer::lexString(Token& token)
     const std::string_view raw = _text.substr(start, _pos - start);
     if (closed) ++_pos;
     token.text = escaped ? decodeEscapes(raw) : raw;
+    token.hash = textHash(token.text);
     if (!closed && _reportErrors) {
         report(Diagnostics::UnterminatedString, token.location.line,
                "newline or end of file inside a string");
@@ -456,6 +493,7 @@ bool Lexer::lexPunctuator(Token& token)
     }
     token.kind = TokenKind::Punctuator;
     token.text = std::string_view(p, length);
+    token.hash = 0;
     _pos += length;
     return true;
 }
