@@ -319,8 +319,27 @@ std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords,
                     token.kind = TokenKind::Identifier;
                     token.text = std::string_view(text + start, pos - start);
                     token.hash = textHash(token.text);
-                } else if (c != '/' && c != '"' && !isDigit(c) &&
-                           !(c == '.' && pos + 1 < size && isDigit(text[pos + 1])) &&
+                } else if (isDigit(c)) {
+                    // Plain decimals (4, 0.5, 10.): anything that follows
+                    // them which could continue a number (a suffix, an
+                    // exponent, 'x', a second '.') is left to lexNumber(),
+                    // and so are the longer integers it checks for overflow.
+                    TokenKind kind = TokenKind::IntLiteral;
+                    while (pos < size && isDigit(text[pos])) ++pos;
+                    if (pos < size && text[pos] == '.') {
+                        kind = TokenKind::FloatLiteral;
+                        ++pos;
+                        while (pos < size && isDigit(text[pos])) ++pos;
+                    }
+                    if ((pos < size && (isIdentChar(text[pos]) || text[pos] == '.')) ||
+                        (kind == TokenKind::IntLiteral && pos - start > 9)) {
+                        pos = start;
+                    } else {
+                        token.kind = kind;
+                        token.text = std::string_view(text + start, pos - start);
+                        token.hash = textHash(token.text);
+                    }
+                } else if (c != '/' && c != '"' && !(c == '.' && pos + 1 < size && isDigit(text[pos + 1])) &&
                            (length = punctuatorLength(text + pos, size - pos)) != 0) {
                     pos += length;
                     token.kind = TokenKind::Punctuator;
