@@ -32,7 +32,14 @@ std::uint64_t componentCount(const TypeDesc& type)
     return count;
 }
 
-std::uint64_t memberComponents(const std::vector<UserMember>& members)
+TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member)
+{
+    TypeDesc type = member.type;
+    if (type.user) type.user = std::shared_ptr<const UserType>(owner, type.user.get());
+    return type;
+}
+
+std::uint64_t memberComponents(std::span<const UserMember> members)
 {
     std::uint64_t count = 0;
     for (const UserMember& m : members) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,21 +41,40 @@ struct TypeDesc {
     }
 };
 
+// The names and semantics of user types view the text of their
+// UserTypeSet. A member of a user type has the type of another type of the
+// same set, whose pointer does not own it (a set must not own itself):
+// whoever copies a member's type out of the set takes ownership from the
+// owner of the enclosing type (ownedMemberType).
 struct UserMember {
-    std::string name;
+    std::string_view name;
+    std::string_view semantic;  // as reported
     TypeDesc type;
-    std::string semantic;  // as reported
 };
 
 struct UserType {
-    std::string name;
-    UserKind kind = UserKind::Struct;
+    std::string_view name;
+    std::string_view parent;               // implemented interface, "" when none
+    std::span<const UserMember> members;   // data members in order
+    std::uint64_t components = 0;          // scalar components of all members (saturating)
     CGtype number = CG_UNKNOWN_TYPE;
-    std::string parent;                  // implemented interface, "" when none
     CGtype parentNumber = CG_UNKNOWN_TYPE;
-    std::vector<UserMember> members;     // data members in order
-    std::uint64_t components = 0;        // scalar components of all members (saturating)
+    UserKind kind = UserKind::Struct;
 };
+
+// Every user type of one effect, with all their members in one array and
+// all their texts in one string: an effect of many small structs makes a
+// handful of allocations for them, not a few per type. The types are handed
+// out as pointers that share the ownership of the whole set.
+struct UserTypeSet {
+    std::vector<UserType> types;      // in the parser's order
+    std::vector<UserMember> members;  // those of types[0], then those of types[1], ...
+    std::string text;                 // reserved once: the views into it stay valid
+};
+
+// The type of `member`, a member of the type that `owner` points to, owned
+// along with it.
+TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member);
 
 struct AnnotationObject {
     std::uintptr_t handle = 0;
@@ -226,7 +246,7 @@ inline float narrowToFloat(double v)
 std::uint64_t componentCount(const TypeDesc& type);
 // The sum over a struct's members; stored in UserType::components when the
 // type is made, so that counting never walks nested structs again.
-std::uint64_t memberComponents(const std::vector<UserMember>& members);
+std::uint64_t memberComponents(std::span<const UserMember> members);
 
 // The semantic as reported: upper-cased when it holds an upper-case letter,
 // as written otherwise.

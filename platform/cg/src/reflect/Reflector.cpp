@@ -53,37 +53,72 @@ void Reflector::collectGlobals()
 
 void Reflector::buildUserTypes(Effect& effect)
 {
-    _users.resize(_parsed.userTypes.size());
-    for (std::size_t i = 0; i < _parsed.userTypes.size(); ++i) {
+    const std::size_t count = _parsed.userTypes.size();
+    _users.assign(count, nullptr);
+    if (count == 0) return;
+    // First the room: every member and every text of the set, so that
+    // neither array nor the text moves once views point into them.
+    std::size_t members = 0, textBytes = 0, kept = 0;
+    for (const UserTypeDecl& u : _parsed.userTypes) {
+        if (!u.local && u.name >= 0) ++kept;
+        if (u.name >= 0) textBytes += _tokens.text(u.name).size();
+        if (u.decl->parent >= 0) textBytes += _tokens.text(u.decl->parent).size();
+        const StructDecl* s = u.decl;
+        for (int m = 0; m < s->memberCount; ++m) {
+            if (s->members[m]->kind != DeclKind::Var) continue;
+            const VarDecl* v = s->members[m]->var;
+            members += static_cast<std::size_t>(v->declaratorCount);
+            for (int k = 0; k < v->declaratorCount; ++k) {
+                const Declarator& decl = v->declarators[k];
+                textBytes += _tokens.text(decl.name).size();
+                if (decl.semantic.present())
+                    for (int t = decl.semantic.first; t < decl.semantic.end; ++t) textBytes += _tokens.text(t).size();
+            }
+        }
+    }
+    auto set = std::make_shared<UserTypeSet>();
+    set->types.resize(count);
+    set->members.reserve(members);
+    set->text.reserve(textBytes);
+    effect.userTypes.reserve(kept);
+    auto keep = [&](std::string_view text) {
+        const std::size_t at = set->text.size();
+        set->text.append(text);
+        return std::string_view(set->text).substr(at, text.size());
+    };
+
+    for (std::size_t i = 0; i < count; ++i) {
         const UserTypeDecl& u = _parsed.userTypes[i];
-        auto type = std::make_shared<UserType>();
-        type->kind = u.kind;
+        UserType& type = set->types[i];
+        type.kind = u.kind;
         if (u.name >= 0) {
-            type->name = std::string(_tokens.text(u.name));
-            type->number = effect.typeNames.acquire(type->name);
+            type.name = keep(_tokens.text(u.name));
+            type.number = effect.typeNames.acquire(type.name);
         }
         if (u.decl->parent >= 0) {
-            type->parent = std::string(_tokens.text(u.decl->parent));
-            type->parentNumber = effect.typeNames.acquire(type->parent);
+            type.parent = keep(_tokens.text(u.decl->parent));
+            type.parentNumber = effect.typeNames.acquire(type.parent);
         }
         const StructDecl* s = u.decl;
-        std::size_t dataMembers = 0;
-        for (int m = 0; m < s->memberCount; ++m)
-            if (s->members[m]->kind == DeclKind::Var) dataMembers += static_cast<std::size_t>(s->members[m]->var->declaratorCount);
-        type->members.reserve(dataMembers);
+        const std::size_t first = set->members.size();
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
             if (d->kind != DeclKind::Var) continue;
             for (int k = 0; k < d->var->declaratorCount; ++k) {
                 const Declarator& decl = d->var->declarators[k];
-                type->members.push_back(UserMember{std::string(_tokens.text(decl.name)),
-                                                   typeOf(d->var->type, decl),
-                                                   reportedSemantic(semanticText(decl.semantic))});
+                UserMember member;
+                member.name = keep(_tokens.text(decl.name));
+                member.semantic = keep(reportedSemantic(semanticText(decl.semantic)));
+                member.type = typeOf(d->var->type, decl);
+                // The member's type is of this set: point at it without owning it.
+                if (member.type.user) member.type.user = std::shared_ptr<const UserType>(std::shared_ptr<const UserType>(), member.type.user.get());
+                set->members.push_back(std::move(member));
             }
         }
-        type->components = memberComponents(type->members);
-        _users[i] = type;
-        if (!u.local && u.name >= 0) effect.userTypes.push_back(type);
+        type.members = std::span<const UserMember>(set->members).subspan(first);
+        type.components = memberComponents(type.members);
+        _users[i] = std::shared_ptr<const UserType>(set, &type);
+        if (!u.local && u.name >= 0) effect.userTypes.push_back(_users[i]);
     }
     effect.userTypesByNumber.reserve(effect.userTypes.size());
     effect.listedUserTypes.reserve(effect.userTypes.size());

@@ -38,7 +38,7 @@ private:
     Diagnostics& _diagnostics;
     ConstantEvaluator _evaluator;
     std::vector<ConstantEvaluator::Global> _globals;
-    std::vector<std::shared_ptr<UserType>> _users;  // by parser index
+    std::vector<std::shared_ptr<const UserType>> _users;  // by parser index, sharing their set
 };
 
 }  // namespace cgfx
