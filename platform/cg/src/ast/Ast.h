@@ -240,12 +240,13 @@ static_assert(sizeof(Stmt) <= 48);
 
 // A struct, interface or uniform buffer block declared in the effect.
 struct UserTypeDecl {
-    UserKind kind;
-    int name;             // token, -1 for an anonymous struct named by typedef
     StructDecl* decl;
+    int name;             // token, -1 for an anonymous struct named by typedef
+    UserKind kind;
     bool local = false;   // declared inside a function body
     bool forward = false; // declared (`struct S;`) but not defined yet
 };
+static_assert(sizeof(UserTypeDecl) == 16);
 
 struct Program {
     Decl** decls = nullptr;

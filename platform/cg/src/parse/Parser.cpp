@@ -708,7 +708,7 @@ const TypeSpec* Parser::declareUserType(StructDecl* s, int start, bool forward)
     }
     s->user = static_cast<int>(_userTypes.size());
     const bool local = _tokens.lex(start).depth > 0 && _currentUser < 0;
-    UserTypeDecl u{s->kind, s->name, s, local};
+    UserTypeDecl u{s, s->name, s->kind, local};
     u.forward = forward;
     _userTypes.push_back(u);
     TypeSpec* spec = _arena.make<TypeSpec>();

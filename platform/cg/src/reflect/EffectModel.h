@@ -41,8 +41,8 @@ struct TypeDesc {
     }
 };
 
-// The names and semantics of user types view the text of their
-// UserTypeSet. A member of a user type has the type of another type of the
+// The names of user types and members, and the semantics, view the text of
+// their UserTypeSet. A member of a user type has the type of another type of the
 // same set, whose pointer does not own it (a set must not own itself):
 // whoever copies a member's type out of the set takes ownership from the
 // owner of the enclosing type (ownedMemberType).
@@ -54,11 +54,10 @@ struct UserMember {
 
 struct UserType {
     std::string_view name;
-    std::string_view parent;               // implemented interface, "" when none
     std::span<const UserMember> members;   // data members in order
     std::uint64_t components = 0;          // scalar components of all members (saturating)
     CGtype number = CG_UNKNOWN_TYPE;
-    CGtype parentNumber = CG_UNKNOWN_TYPE;
+    CGtype parentNumber = CG_UNKNOWN_TYPE; // of the implemented interface
     UserKind kind = UserKind::Struct;
 };
 

@@ -17,7 +17,6 @@ Reflector::Reflector(const TokenView& tokens, const ParseResult& parsed, Diagnos
 void Reflector::build(Effect& effect)
 {
     collectGlobals();
-    _evaluator.setGlobals(&_globals);
     buildUserTypes(effect);
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
@@ -38,7 +37,8 @@ void Reflector::build(Effect& effect)
 
 void Reflector::collectGlobals()
 {
-    _globals.assign(static_cast<std::size_t>(_tokens.nameCount()), {});
+    std::vector<int> byName(static_cast<std::size_t>(_tokens.nameCount()), -1);
+    std::vector<ConstantEvaluator::Global> globals;
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
@@ -46,9 +46,17 @@ void Reflector::collectGlobals()
         for (int k = 0; k < d->var->declaratorCount; ++k) {
             const Declarator& decl = d->var->declarators[k];
             const int name = _tokens.lex(decl.name).name;
-            if (name >= 0) _globals[static_cast<std::size_t>(name)] = {d->var->type, &decl};
+            if (name < 0) continue;
+            // A name declared again stands for its last declaration.
+            int& at = byName[static_cast<std::size_t>(name)];
+            if (at < 0) {
+                at = static_cast<int>(globals.size());
+                globals.emplace_back();
+            }
+            globals[static_cast<std::size_t>(at)] = {d->var->type, &decl};
         }
     }
+    _evaluator.setGlobals(std::move(byName), std::move(globals));
 }
 
 void Reflector::buildUserTypes(Effect& effect)
@@ -62,7 +70,6 @@ void Reflector::buildUserTypes(Effect& effect)
     for (const UserTypeDecl& u : _parsed.userTypes) {
         if (!u.local && u.name >= 0) ++kept;
         if (u.name >= 0) textBytes += _tokens.text(u.name).size();
-        if (u.decl->parent >= 0) textBytes += _tokens.text(u.decl->parent).size();
         const StructDecl* s = u.decl;
         for (int m = 0; m < s->memberCount; ++m) {
             if (s->members[m]->kind != DeclKind::Var) continue;
@@ -95,10 +102,7 @@ void Reflector::buildUserTypes(Effect& effect)
             type.name = keep(_tokens.text(u.name));
             type.number = effect.typeNames.acquire(type.name);
         }
-        if (u.decl->parent >= 0) {
-            type.parent = keep(_tokens.text(u.decl->parent));
-            type.parentNumber = effect.typeNames.acquire(type.parent);
-        }
+        if (u.decl->parent >= 0) type.parentNumber = effect.typeNames.acquire(_tokens.text(u.decl->parent));
         const StructDecl* s = u.decl;
         const std::size_t first = set->members.size();
         for (int m = 0; m < s->memberCount; ++m) {

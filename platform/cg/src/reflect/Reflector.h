@@ -37,7 +37,6 @@ private:
     const ParseResult& _parsed;
     Diagnostics& _diagnostics;
     ConstantEvaluator _evaluator;
-    std::vector<ConstantEvaluator::Global> _globals;
     std::vector<std::shared_ptr<const UserType>> _users;  // by parser index, sharing their set
 };
 
