@@ -3,6 +3,12 @@
 #include "reflect/EffectModel.h"
 
 #include <cctype>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include "front/BlockCache.h"
 
 #include "reflect/TypeNumbers.h"
 
@@ -30,6 +36,51 @@ std::uint64_t componentCount(const TypeDesc& type)
     }
     for (int d : type.dims) count = saturatingMultiply(count, static_cast<std::uint64_t>(d));
     return count;
+}
+
+namespace {
+
+std::size_t alignedUp(std::size_t n, std::size_t align) { return (n + align - 1) / align * align; }
+
+}  // namespace
+
+UserTypeSet::UserTypeSet(std::size_t types, std::size_t members, std::size_t textBytes)
+    : _typeCount(types), _memberRoom(members), _textRoom(textBytes)
+{
+    static_assert(std::is_trivially_destructible_v<UserType>);
+    const std::size_t membersAt = alignedUp(sizeof(UserType) * types, alignof(UserMember));
+    const std::size_t textAt = membersAt + sizeof(UserMember) * members;
+    _blockSize = textAt + textBytes;
+    if (_blockSize == 0) return;
+    // Small pages: the block is filled once, front to back.
+    _block = BlockCache::acquire(_blockSize, false);
+    char* base = static_cast<char*>(_block);
+    _types = reinterpret_cast<UserType*>(base);
+    for (std::size_t i = 0; i < types; ++i) new (_types + i) UserType{};
+    _members = reinterpret_cast<UserMember*>(base + membersAt);
+    _text = base + textAt;
+}
+
+UserTypeSet::~UserTypeSet()
+{
+    for (std::size_t i = 0; i < _memberCount; ++i) _members[i].~UserMember();
+    BlockCache::release(_block, _blockSize);
+}
+
+void UserTypeSet::addMember(UserMember member)
+{
+    if (_memberCount == _memberRoom) throw std::logic_error("user type set: more members than its room");
+    new (_members + _memberCount) UserMember(std::move(member));
+    ++_memberCount;
+}
+
+std::string_view UserTypeSet::keep(std::string_view text)
+{
+    if (text.size() > _textRoom - _textUsed) throw std::logic_error("user type set: more text than its room");
+    char* at = _text + _textUsed;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    _textUsed += text.size();
+    return {at, text.size()};
 }
 
 TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member)

@@ -61,14 +61,43 @@ struct UserType {
     UserKind kind = UserKind::Struct;
 };
 
-// Every user type of one effect, with all their members in one array and
-// all their texts in one string: an effect of many small structs makes a
-// handful of allocations for them, not a few per type. The types are handed
-// out as pointers that share the ownership of the whole set.
-struct UserTypeSet {
-    std::vector<UserType> types;      // in the parser's order
-    std::vector<UserMember> members;  // those of types[0], then those of types[1], ...
-    std::string text;                 // reserved once: the views into it stay valid
+// Every user type of one effect, with all their members and all their
+// texts, in one block: an effect of many small structs makes one allocation
+// for them, not a few per type. The block comes from the BlockCache, so that
+// the types of an effect destroyed go to the next compile on the thread
+// instead of back to the system. The types are handed out as pointers that
+// share the ownership of the whole set.
+class UserTypeSet {
+public:
+    // Room for `types` types, `members` members and `textBytes` of text.
+    UserTypeSet(std::size_t types, std::size_t members, std::size_t textBytes);
+    ~UserTypeSet();
+    UserTypeSet(const UserTypeSet&) = delete;
+    UserTypeSet& operator=(const UserTypeSet&) = delete;
+
+    UserType& type(std::size_t i) { return _types[i]; }
+    // Appends a member after those appended before; the span of a type's
+    // members is taken once they are all in.
+    void addMember(UserMember member);
+    std::span<const UserMember> membersFrom(std::size_t first) const
+    {
+        return {_members + first, _memberCount - first};
+    }
+    std::size_t memberCount() const { return _memberCount; }
+    // A copy of `text` in the set's text.
+    std::string_view keep(std::string_view text);
+
+private:
+    void* _block = nullptr;
+    std::size_t _blockSize = 0;
+    UserType* _types = nullptr;
+    std::size_t _typeCount = 0;
+    UserMember* _members = nullptr;
+    std::size_t _memberCount = 0;
+    std::size_t _memberRoom = 0;
+    char* _text = nullptr;
+    std::size_t _textUsed = 0;
+    std::size_t _textRoom = 0;
 };
 
 // The type of `member`, a member of the type that `owner` points to, owned

@@ -83,43 +83,35 @@ void Reflector::buildUserTypes(Effect& effect)
             }
         }
     }
-    auto set = std::make_shared<UserTypeSet>();
-    set->types.resize(count);
-    set->members.reserve(members);
-    set->text.reserve(textBytes);
+    auto set = std::make_shared<UserTypeSet>(count, members, textBytes);
     effect.userTypes.reserve(kept);
-    auto keep = [&](std::string_view text) {
-        const std::size_t at = set->text.size();
-        set->text.append(text);
-        return std::string_view(set->text).substr(at, text.size());
-    };
 
     for (std::size_t i = 0; i < count; ++i) {
         const UserTypeDecl& u = _parsed.userTypes[i];
-        UserType& type = set->types[i];
+        UserType& type = set->type(i);
         type.kind = u.kind;
         if (u.name >= 0) {
-            type.name = keep(_tokens.text(u.name));
+            type.name = set->keep(_tokens.text(u.name));
             type.number = effect.typeNames.acquire(type.name);
         }
         if (u.decl->parent >= 0) type.parentNumber = effect.typeNames.acquire(_tokens.text(u.decl->parent));
         const StructDecl* s = u.decl;
-        const std::size_t first = set->members.size();
+        const std::size_t first = set->memberCount();
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
             if (d->kind != DeclKind::Var) continue;
             for (int k = 0; k < d->var->declaratorCount; ++k) {
                 const Declarator& decl = d->var->declarators[k];
                 UserMember member;
-                member.name = keep(_tokens.text(decl.name));
-                member.semantic = keep(reportedSemantic(semanticText(decl.semantic)));
+                member.name = set->keep(_tokens.text(decl.name));
+                member.semantic = set->keep(reportedSemantic(semanticText(decl.semantic)));
                 member.type = typeOf(d->var->type, decl);
                 // The member's type is of this set: point at it without owning it.
                 if (member.type.user) member.type.user = std::shared_ptr<const UserType>(std::shared_ptr<const UserType>(), member.type.user.get());
-                set->members.push_back(std::move(member));
+                set->addMember(std::move(member));
             }
         }
-        type.members = std::span<const UserMember>(set->members).subspan(first);
+        type.members = set->membersFrom(first);
         type.components = memberComponents(type.members);
         _users[i] = std::shared_ptr<const UserType>(set, &type);
         if (!u.local && u.name >= 0) effect.userTypes.push_back(_users[i]);
