@@ -38,33 +38,31 @@ std::uint64_t componentCount(const TypeDesc& type)
     return count;
 }
 
-namespace {
+UserTypeSet::Block::Block(std::size_t bytes) : size(bytes)
+{
+    // Small pages: each block is filled once, front to back.
+    if (size > 0) data = BlockCache::acquire(size, false);
+}
 
-std::size_t alignedUp(std::size_t n, std::size_t align) { return (n + align - 1) / align * align; }
-
-}  // namespace
+UserTypeSet::Block::~Block() { BlockCache::release(data, size); }
 
 UserTypeSet::UserTypeSet(std::size_t types, std::size_t members, std::size_t textBytes)
-    : _typeCount(types), _memberRoom(members), _textRoom(textBytes)
+    : _typeBlock(sizeof(UserType) * types),
+      _memberBlock(sizeof(UserMember) * members),
+      _textBlock(textBytes),
+      _memberRoom(members),
+      _textRoom(textBytes)
 {
     static_assert(std::is_trivially_destructible_v<UserType>);
-    const std::size_t membersAt = alignedUp(sizeof(UserType) * types, alignof(UserMember));
-    const std::size_t textAt = membersAt + sizeof(UserMember) * members;
-    _blockSize = textAt + textBytes;
-    if (_blockSize == 0) return;
-    // Small pages: the block is filled once, front to back.
-    _block = BlockCache::acquire(_blockSize, false);
-    char* base = static_cast<char*>(_block);
-    _types = reinterpret_cast<UserType*>(base);
+    _types = static_cast<UserType*>(_typeBlock.data);
     for (std::size_t i = 0; i < types; ++i) new (_types + i) UserType{};
-    _members = reinterpret_cast<UserMember*>(base + membersAt);
-    _text = base + textAt;
+    _members = static_cast<UserMember*>(_memberBlock.data);
+    _text = static_cast<char*>(_textBlock.data);
 }
 
 UserTypeSet::~UserTypeSet()
 {
     for (std::size_t i = 0; i < _memberCount; ++i) _members[i].~UserMember();
-    BlockCache::release(_block, _blockSize);
 }
 
 void UserTypeSet::addMember(UserMember member)

@@ -61,12 +61,14 @@ struct UserType {
     UserKind kind = UserKind::Struct;
 };
 
-// Every user type of one effect, with all their members and all their
-// texts, in one block: an effect of many small structs makes one allocation
-// for them, not a few per type. The block comes from the BlockCache, so that
-// the types of an effect destroyed go to the next compile on the thread
-// instead of back to the system. The types are handed out as pointers that
-// share the ownership of the whole set.
+// Every user type of one effect, all their members in one array and all
+// their texts in one string: an effect of many small structs makes three
+// allocations for them, not a few per type. The three come from the
+// BlockCache, so that they take the blocks that the compile has given back
+// (its function declarations, dropped after the checks) and, once the effect
+// is destroyed, serve the next compile on the thread instead of going back
+// to the system. The types are handed out as pointers that share the
+// ownership of the whole set.
 class UserTypeSet {
 public:
     // Room for `types` types, `members` members and `textBytes` of text.
@@ -88,10 +90,18 @@ public:
     std::string_view keep(std::string_view text);
 
 private:
-    void* _block = nullptr;
-    std::size_t _blockSize = 0;
+    struct Block {
+        explicit Block(std::size_t bytes);
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        void* data = nullptr;
+        std::size_t size;  // as the BlockCache gave it
+    };
+    Block _typeBlock;
+    Block _memberBlock;
+    Block _textBlock;
     UserType* _types = nullptr;
-    std::size_t _typeCount = 0;
     UserMember* _members = nullptr;
     std::size_t _memberCount = 0;
     std::size_t _memberRoom = 0;
