@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontTestSupport.h"
+#include "lex/TextHash.h"
 
 using cgfx::Diagnostics;
 using cgfx::Lexer;
@@ -104,6 +105,28 @@ const LexCase lexCases[] = {
      "(3) : error C1004: integer constant overflow\n"},
 };
 
+// The preprocessor reads the lexer's tokens in runs: runs of any length give
+// the tokens and errors of one token at a time.
+TEST_P(LexerCases, RunsGiveWhatSingleTokensGive)
+{
+    const LexCase& c = GetParam();
+    for (const std::size_t length : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+        SCOPED_TRACE("runs of " + std::to_string(length));
+        Diagnostics diagnostics;
+        Lexer lexer(c.source, 0, diagnostics);
+        std::vector<Token> tokens;
+        std::vector<Token> run(length);
+        while (tokens.empty() || tokens.back().kind != TokenKind::EndOfInput) {
+            bool stopped = false;
+            const std::size_t n = lexer.nextRun(run.data(), length, 0, stopped);
+            ASSERT_GE(n, 1u);
+            tokens.insert(tokens.end(), run.begin(), run.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+        EXPECT_EQ(describe(tokens), c.tokens);
+        EXPECT_EQ(diagnostics.listing(), c.listing);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lexer, LexerCases, testing::ValuesIn(lexCases),
                          [](const testing::TestParamInfo<LexCase>& info) { return info.param.name; });
 
@@ -120,6 +143,45 @@ TEST(Lexer, MarksLineStartsAndSpaces)
     EXPECT_TRUE(tokens[7].startOfLine);   // indented #
     EXPECT_FALSE(tokens[8].startOfLine);
     EXPECT_EQ(tokens[9].kind, TokenKind::EndOfInput);
+}
+
+// A run ends after a token that its reader must see before the lexer reads
+// on: the end, a '#' that starts a line, a word of the stop filter.
+TEST(Lexer, RunsStopWhereTheReaderMustLook)
+{
+    const struct {
+        const char* source;
+        const char* stopWord;  // null: none
+        std::size_t length;
+        const char* runs;      // texts of each run, '!' after a stopped one, '$' the end
+    } cases[] = {
+        {"a b c", nullptr, 64, "a b c $!"},
+        {"a b c", nullptr, 2, "a b|c $!"},
+        {"a b\n#define x\n c", nullptr, 64, "a b #!|define x c $!"},
+        {"a # b", nullptr, 64, "a # b $!"},
+        {"a b c b", "b", 64, "a b!|c b!|$!"},
+        {"a bb \"b\" 1", "b", 64, "a bb b 1 $!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Diagnostics diagnostics;
+        Lexer lexer(c.source, 0, diagnostics);
+        const std::uint64_t stop = c.stopWord ? cgfx::nameFilterBit(cgfx::textHash(c.stopWord)) : 0;
+        std::string runs;
+        std::vector<Token> run(c.length);
+        for (bool ended = false; !ended;) {
+            bool stopped = false;
+            const std::size_t n = lexer.nextRun(run.data(), c.length, stop, stopped);
+            if (!runs.empty()) runs += '|';
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i > 0) runs += ' ';
+                ended = run[i].kind == TokenKind::EndOfInput;
+                runs += ended ? std::string("$") : std::string(run[i].text);
+            }
+            if (stopped) runs += '!';
+        }
+        EXPECT_EQ(runs, c.runs);
+    }
 }
 
 TEST(Lexer, StringSpellingLexesBack)

@@ -68,6 +68,12 @@ const PreprocessCase expansionCases[] = {
     {"redefinition_takes_new_body", "#define V 1\n#define V 2\nV", {}, "2", ""},
     {"undef", "#define V 1\n#undef V\n#undef NEVER\nV", {}, "V", ""},
     {"defined_macro_in_body_expands_at_use", "#define A B\n#define B 7\nA", {}, "7", ""},
+    // The lexer reads no further than the preprocessor has come: its errors
+    // stay in order with those of the expansion.
+    {"lexical_error_after_a_bad_call_comes_after_it", "#define F(x) x\nx F(1, 2) @ F(3) $", {}, "x 3",
+     "(2) : error C1017: too many arguments in call of macro 'F'\n"
+     "(2) : error C1003: invalid character 0x40 in the source\n"
+     "(2) : error C1003: invalid character 0x24 in the source\n"},
     {"no_predefined_macros", "__LINE__ __FILE__ __HLSL__", {}, "__LINE__ __FILE__ __HLSL__", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Expansion, PreprocessorCases, testing::ValuesIn(expansionCases),
@@ -207,6 +213,25 @@ TEST(Preprocessor, TokensCarryFileAndLine)
     EXPECT_EQ(t[2].location.line, 5);
     EXPECT_EQ(t[3].location.line, 20);
     EXPECT_EQ(t.back().kind, cgfx::TokenKind::EndOfInput);
+}
+
+// Of many macros, those left after some are undefined still expand (names
+// share the bits of the filter that spares a lookup for other words).
+TEST(Preprocessor, MacrosLeftAfterUndefinesExpand)
+{
+    std::string source;
+    std::string uses;
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "M" + std::to_string(i);
+        source += "#define " + name + " v" + std::to_string(i) + "\n";
+        if (i % 2 == 0) source += "#undef " + name + "\n";
+        uses += name + " ";
+        expected += (i % 2 == 0 ? name : "v" + std::to_string(i)) + (i < 199 ? " " : "");
+    }
+    const PreprocessResult result = preprocess(source + uses);
+    EXPECT_EQ(result.text, expected);
+    EXPECT_EQ(result.listing, "");
 }
 
 TEST(Preprocessor, EmptySourceGivesOnlyTheEnd)

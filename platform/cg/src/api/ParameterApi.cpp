@@ -145,10 +145,10 @@ ParameterObject* findEffectParameter(Effect& effect, std::string_view path)
 {
     std::size_t end = 0;
     while (end < path.size() && path[end] != '.' && path[end] != '[') ++end;
-    auto it = effect.parametersByName.find(path.substr(0, end));
-    if (it == effect.parametersByName.end()) return nullptr;
+    const std::size_t found = effect.parametersByName.find(effect.parameters, path.substr(0, end));
+    if (found == 0) return nullptr;
     const std::string rest(path.substr(end));
-    return followPath(it->second, rest.c_str());
+    return followPath(effect.parameters[found - 1].get(), rest.c_str());
 }
 
 }  // namespace cgfx

@@ -80,10 +80,10 @@ void registerEffect(Effect& effect)
     effect.handle = Handles::add(HandleKind::Effect, &effect);
     // Sized once: rehashing as it fills would walk every entry again each
     // time, and those of a large effect are long out of the cache.
-    effect.parametersByName.reserve(effect.parameters.size());
+    effect.parametersByName.reset(effect.parameters.size());
     for (std::size_t i = 0; i < effect.parameters.size(); ++i) {
         effect.parameters[i]->index = static_cast<int>(i);
-        effect.parametersByName.emplace(effect.parameters[i]->name, effect.parameters[i].get());
+        effect.parametersByName.add(effect.parameters, i);
         // An array declared without a size (and given none by an initializer).
         effect.parameters[i]->resizable = effect.parameters[i]->type.isArray() && effect.parameters[i]->type.dims.front() == 0;
         registerParameterTree(*effect.parameters[i]);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lex/TextHash.h"
+
 namespace cgfx {
 
 namespace {
@@ -71,6 +73,49 @@ inline bool isSingleCharPunctuator(char c)
 // A byte that cannot begin white space or a comment.
 inline bool startsWithoutBlank(char c) { return classOf(c) != Blank && c != '\n' && c != '/'; }
 
+// The length of the punctuator at `p` (`left` bytes on, at least one), the
+// longest that fits; 0 when no punctuator starts there. Only the punctuators
+// that can be longer read the following bytes.
+inline std::size_t punctuatorLength(const char* p, std::size_t left)
+{
+    auto following = [&](std::size_t k) { return k < left ? p[k] : '\0'; };
+    const char c = p[0];
+    switch (c) {
+    case '(': case ')': case '[': case ']': case '{': case '}': case ';': case ',': case '?': case '~':
+        return 1;
+    case '<':
+    case '>': {
+        const char d = following(1);
+        if (d == c) return following(2) == '=' ? 3 : 2;
+        return d == '=' ? 2 : 1;
+    }
+    case '.':
+        return following(1) == '.' && following(2) == '.' ? 3 : 1;
+    case '=':
+    case '!':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+        return following(1) == '=' ? 2 : 1;
+    case '&':
+    case '|':
+    case '+': {
+        const char d = following(1);
+        return d == c || d == '=' ? 2 : 1;
+    }
+    case '-': {
+        const char d = following(1);
+        return d == '-' || d == '=' || d == '>' ? 2 : 1;
+    }
+    case '#':
+    case ':':
+        return following(1) == c ? 2 : 1;
+    default:
+        return 0;
+    }
+}
+
 bool needsCleaning(std::string_view text)
 {
     if (text.find('\r') != std::string_view::npos) return true;
@@ -87,6 +132,9 @@ Lexer::Lexer(std::string_view text, int file, Diagnostics& diagnostics, TextStor
 {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     cleanLineEnds(text);
+    std::size_t last = _text.size();
+    while (last > 0 && isIdentChar(_text[last - 1])) --last;
+    _wordsEndBefore = last > 0 ? last - 1 : 0;
 }
 
 void Lexer::cleanLineEnds(std::string_view text)
@@ -213,7 +261,128 @@ Token Lexer::next()
     return token;
 }
 
-void Lexer::next(Token& token)
+void Lexer::next(Token& token) { lexToken(token); }
+
+// A token after which the reader of a run must look before the lexer reads
+// on.
+static inline bool stopsRun(const Token& token, std::uint64_t stopWords)
+{
+    if (token.kind == TokenKind::Identifier) return (stopWords & nameFilterBit(token.hash)) != 0;
+    return token.kind == TokenKind::EndOfInput ||
+           (token.startOfLine && token.kind == TokenKind::Punctuator && token.text[0] == '#');
+}
+
+// Words and punctuators after plain blanks and line ends, the bulk of a
+// source, are read here with the position and the line count in locals;
+// anything else (comments, numbers, strings, spliced lines, stray bytes, the
+// end) goes through lexToken() as next() would.
+std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords, bool& stopped)
+{
+    const char* const text = _text.data();
+    const std::size_t size = _text.size();
+    const std::size_t wordsEnd = _wordsEndBefore;
+    const int file = _file;
+    const bool plainLines = _splices.empty();  // then a line is 1 + the line ends before it
+    std::size_t pos = _pos;
+    int newlines = _newlines;
+    bool lineStart = _lineStart;
+    bool space = _pendingSpace;
+    std::size_t n = 0;
+    stopped = false;
+    while (n < max) {
+        Token& token = out[n++];
+        if (plainLines) {
+            while (pos < size) {
+                const char c = text[pos];
+                if (classOf(c) == Blank) {
+                    space = true;
+                } else if (c == '\n') {
+                    ++newlines;
+                    lineStart = true;
+                    space = true;
+                } else {
+                    break;
+                }
+                ++pos;
+            }
+            if (pos < size) {
+                const char c = text[pos];
+                const std::size_t start = pos;
+                std::size_t length = 0;
+                if (classOf(c) == IdentStart) {
+                    ++pos;
+                    if (start < wordsEnd) {
+                        while (isIdentChar(text[pos])) ++pos;
+                    } else {
+                        while (pos < size && isIdentChar(text[pos])) ++pos;
+                    }
+                    token.kind = TokenKind::Identifier;
+                    token.text = std::string_view(text + start, pos - start);
+                    token.hash = textHash(token.text);
+                } else if (isDigit(c)) {
+                    // Plain decimals (4, 0.5, 10.): anything that follows
+                    // them which could continue a number (a suffix, an
+                    // exponent, 'x', a second '.') is left to lexNumber(),
+                    // and so are the longer integers it checks for overflow.
+                    TokenKind kind = TokenKind::IntLiteral;
+                    while (pos < size && isDigit(text[pos])) ++pos;
+                    if (pos < size && text[pos] == '.') {
+                        kind = TokenKind::FloatLiteral;
+                        ++pos;
+                        while (pos < size && isDigit(text[pos])) ++pos;
+                    }
+                    if ((pos < size && (isIdentChar(text[pos]) || text[pos] == '.')) ||
+                        (kind == TokenKind::IntLiteral && pos - start > 9)) {
+                        pos = start;
+                    } else {
+                        token.kind = kind;
+                        token.text = std::string_view(text + start, pos - start);
+                        token.hash = textHash(token.text);
+                    }
+                } else if (c != '/' && c != '"' && !(c == '.' && pos + 1 < size && isDigit(text[pos + 1])) &&
+                           (length = punctuatorLength(text + pos, size - pos)) != 0) {
+                    pos += length;
+                    token.kind = TokenKind::Punctuator;
+                    token.text = std::string_view(text + start, length);
+                    token.hash = 0;
+                }
+                if (pos != start) {
+                    token.startOfLine = lineStart;
+                    token.spaceBefore = space;
+                    token.noExpand = false;
+                    token.location = SourceLocation{file, 1 + newlines};
+                    lineStart = false;
+                    space = false;
+                    if (stopsRun(token, stopWords)) {
+                        stopped = true;
+                        break;
+                    }
+                    continue;
+                }
+            }
+        }
+        _pos = pos;
+        _newlines = newlines;
+        _lineStart = lineStart;
+        _pendingSpace = space;
+        lexToken(token);
+        pos = _pos;
+        newlines = _newlines;
+        lineStart = _lineStart;
+        space = false;  // lexToken() took it
+        if (stopsRun(token, stopWords)) {
+            stopped = true;
+            break;
+        }
+    }
+    _pos = pos;
+    _newlines = newlines;
+    _lineStart = lineStart;
+    _pendingSpace = space;
+    return n;
+}
+
+inline void Lexer::lexToken(Token& token)
 {
     // The text and the position are kept in locals between the stores to
     // `token`: the compiler cannot tell that those stores leave the lexer's
@@ -241,6 +410,7 @@ void Lexer::next(Token& token)
         if (pos >= size) {
             token.kind = TokenKind::EndOfInput;
             token.text = {};
+            token.hash = 0;
             token.startOfLine = true;
             return;
         }
@@ -253,6 +423,7 @@ void Lexer::next(Token& token)
             // ( ) [ ] { } ; , ? ~ are never the start of a longer punctuator.
             token.kind = TokenKind::Punctuator;
             token.text = std::string_view(text + pos, 1);
+            token.hash = 0;
             _pos = pos + 1;
         } else if (c == '"') {
             lexString(token);
@@ -285,10 +456,15 @@ void Lexer::lexIdentifier(Token& token)
     const std::size_t size = _text.size();
     const std::size_t start = _pos;
     std::size_t pos = start + 1;  // the caller saw the first character
-    while (pos < size && isIdentChar(text[pos])) ++pos;
+    if (start < _wordsEndBefore) {
+        while (isIdentChar(text[pos])) ++pos;
+    } else {
+        while (pos < size && isIdentChar(text[pos])) ++pos;
+    }
     _pos = pos;
     token.kind = TokenKind::Identifier;
     token.text = slice(start, pos);
+    token.hash = textHash(token.text);
 }
 
 void Lexer::skipDigits()
@@ -315,6 +491,7 @@ void Lexer::lexNumber(Token& token)
         if (_pos - digits > 8) reportOverflow(_text.substr(digits, _pos - digits), 16, token.location.line);
         for (int n = 0; n < 2 && isIntSuffix(at(0)); ++n) ++_pos;
         token.text = slice(start, _pos);
+        token.hash = textHash(token.text);
         return;
     }
     skipDigits();
@@ -348,6 +525,7 @@ void Lexer::lexNumber(Token& token)
     if (token.kind == TokenKind::IntLiteral && digitsEnd - start > 9)
         reportOverflow(_text.substr(start, digitsEnd - start), 10, token.location.line);
     token.text = slice(start, _pos);
+    token.hash = textHash(token.text);
 }
 
 void Lexer::reportOverflow(std::string_view digits, int base, int line)
@@ -389,6 +567,7 @@ void Lexer::lexString(Token& token)
     const std::string_view raw = _text.substr(start, _pos - start);
     if (closed) ++_pos;
     token.text = escaped ? decodeEscapes(raw) : raw;
+    token.hash = textHash(token.text);
     if (!closed && _reportErrors) {
         report(Diagnostics::UnterminatedString, token.location.line,
                "newline or end of file inside a string");
@@ -408,54 +587,14 @@ std::string_view Lexer::decodeEscapes(std::string_view raw)
 
 bool Lexer::lexPunctuator(Token& token)
 {
-    // Called with at least one character left; the following ones are read
-    // only by the punctuators that can be longer. The one-character ones
+    // Called with at least one character left. The one-character ones
     // (isSingleCharPunctuator) are lexed by next() before it comes here.
     const char* const p = _text.data() + _pos;
-    const std::size_t left = _text.size() - _pos;
-    auto following = [&](std::size_t k) { return k < left ? p[k] : '\0'; };
-    const char c = p[0];
-    std::size_t length = 1;
-    switch (c) {
-    case '<':
-    case '>': {
-        const char d = following(1);
-        if (d == c) length = following(2) == '=' ? 3 : 2;
-        else if (d == '=') length = 2;
-        break;
-    }
-    case '.':
-        if (following(1) == '.' && following(2) == '.') length = 3;
-        break;
-    case '=':
-    case '!':
-    case '*':
-    case '/':
-    case '%':
-    case '^':
-        if (following(1) == '=') length = 2;
-        break;
-    case '&':
-    case '|':
-    case '+': {
-        const char d = following(1);
-        if (d == c || d == '=') length = 2;
-        break;
-    }
-    case '-': {
-        const char d = following(1);
-        if (d == '-' || d == '=' || d == '>') length = 2;
-        break;
-    }
-    case '#':
-    case ':':
-        if (following(1) == c) length = 2;
-        break;
-    default:
-        return false;
-    }
+    const std::size_t length = punctuatorLength(p, _text.size() - _pos);
+    if (length == 0) return false;
     token.kind = TokenKind::Punctuator;
     token.text = std::string_view(p, length);
+    token.hash = 0;
     _pos += length;
     return true;
 }

@@ -32,6 +32,13 @@ public:
     Token next();
     // The same, written over `token` (saves a move per token in hot loops).
     void next(Token& token);
+    // Up to `max` tokens into `out` (at least one), as next() would give
+    // them; returns how many. Stops early after a token that a reader of
+    // tokens must look at before the lexer reads on: the end of input, a '#'
+    // that starts a line (a directive may follow), and a word whose
+    // nameFilterBit() is set in `stopWords` (a macro name, say). `stopped`
+    // tells whether the last token is one of those.
+    std::size_t nextRun(Token* out, std::size_t max, std::uint64_t stopWords, bool& stopped);
 
     // Skips blanks and comments up to the end of the current line; true when
     // the line has no further token (directives read up to there).
@@ -61,6 +68,7 @@ public:
 
 private:
     CGFX_FRONT_HIDDEN void cleanLineEnds(std::string_view text);
+    [[gnu::always_inline]] inline void lexToken(Token& token);
     CGFX_FRONT_HIDDEN int currentLine();
     CGFX_FRONT_HIDDEN bool skipBlanks();      // true when a line end was crossed
     CGFX_FRONT_HIDDEN bool skipLineBlanks();  // stops before a line end; true there or at the end
@@ -91,6 +99,10 @@ private:
     std::string_view _text;         // line ends made LF, splices removed
     std::vector<std::size_t> _splices;  // offsets where a spliced line break was removed
     std::size_t _pos = 0;
+    // A word or a number that starts before this offset ends before it too
+    // (the byte there cannot continue one): its characters are read without
+    // a check for the end of the text.
+    std::size_t _wordsEndBefore = 0;
     std::size_t _spliceIndex = 0;
     int _newlines = 0;
     int _file = 0;

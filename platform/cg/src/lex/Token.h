@@ -31,6 +31,10 @@ struct Token {
     // A macro name that must not be expanded again (it was met inside its
     // own expansion, as in C).
     bool noExpand = false;
+    // textHash(text) for the words and literals the lexer reads, 0 where it
+    // was not made (a token made from other tokens: its reader hashes the
+    // text). Whoever changes the text of a token clears it.
+    std::uint32_t hash = 0;
     // A view into the source, or into the compilation's TextStore for texts
     // that macros and escape decoding make.
     std::string_view text;

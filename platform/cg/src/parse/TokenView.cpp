@@ -10,6 +10,7 @@
 
 #include "check/Catalogue.h"
 #include "front/BlockCache.h"
+#include "lex/TextHash.h"
 #include "preprocess/Preprocessor.h"
 
 namespace cgfx {
@@ -53,13 +54,6 @@ Punct punctOfToken(std::string_view text)
     return punctOf(text);
 }
 
-std::uint32_t load32(const char* p)
-{
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
 // Names are short: up to eight bytes are compared as two words that may
 // overlap, never reading outside either text.
 bool sameText(std::string_view a, std::string_view b)
@@ -70,30 +64,10 @@ bool sameText(std::string_view a, std::string_view b)
     const char* q = b.data();
     if (n >= 4) {
         if (n > 8) return std::memcmp(p, q, n) == 0;
-        return load32(p) == load32(q) && load32(p + n - 4) == load32(q + n - 4);
+        return loadWord32(p) == loadWord32(q) && loadWord32(p + n - 4) == loadWord32(q + n - 4);
     }
     if (n == 0) return true;
     return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
-}
-
-// Four bytes at a time, the last word overlapping the one before it when the
-// length is no multiple of four; the length is part of the hash, so texts
-// that share their words still differ.
-std::uint32_t hashOf(std::string_view text)
-{
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::uint64_t h = (n + 1) * kMultiplier;
-    if (n >= 4) {
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) h = (h ^ load32(p + i)) * kMultiplier;
-        if (i < n) h = (h ^ load32(p + n - 4)) * kMultiplier;
-    } else if (n > 0) {
-        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])); };
-        h = (h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) * kMultiplier;
-    }
-    return static_cast<std::uint32_t>(h >> 32);
 }
 
 }  // namespace
@@ -162,11 +136,10 @@ void TokenView::setPunct(int i, Punct punct)
     store(static_cast<std::size_t>(at), TokenKind::Punctuator, (packed >> kDepthShift) & 0xFFu, punctName(punct));
 }
 
-// Inlined into take(), which runs for every token; a new name is added out of
-// line.
-inline int TokenView::internInline(std::string_view text)
+// Inlined into takeRun(), which runs for every token; a new name is added out
+// of line.
+inline int TokenView::internInline(std::string_view text, std::uint32_t h)
 {
-    const std::uint32_t h = hashOf(text);
     const std::size_t mask = _slots.size() - 1;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
@@ -177,34 +150,49 @@ inline int TokenView::internInline(std::string_view text)
     return addName(text, h, i);
 }
 
-void TokenView::take(const Token& t)
+inline int TokenView::internInline(std::string_view text) { return internInline(text, textHash(text)); }
+
+void TokenView::take(const Token& t) { takeRun(&t, 1); }
+
+void TokenView::takeRun(const Token* tokens, std::size_t count)
 {
-    const std::size_t index = static_cast<std::size_t>(_last + 1);
-    if (index == _capacity) growTo(_capacity < 256 ? 256 : _capacity * 2);
-    const std::uint64_t where = packedLocation(t.location);
-    if (where != _lastLocation) {
-        _lines.push_back(LineStart{static_cast<int>(index), t.location});
-        _lastLocation = where;
+    // Room for the whole run first: the loop checks no capacity.
+    const std::size_t first = static_cast<std::size_t>(_last + 1);
+    if (first + count > _capacity) {
+        const std::size_t doubled = _capacity < 256 ? 256 : _capacity * 2;
+        growTo(first + count > doubled ? first + count : doubled);
     }
-    int id = -1;
-    Punct punct = Punct::None;
-    if (t.kind == TokenKind::Identifier) {
-        id = internInline(t.text);
-    } else if (t.kind == TokenKind::Punctuator) {
-        punct = punctOfToken(t.text);
-        if (punct == Punct::Other) {
-            id = internInline(t.text);
-            _puncts[static_cast<std::size_t>(id)] = Punct::Other;
-        } else {
-            id = punctName(punct);
+    std::uint64_t lastLocation = _lastLocation;
+    int open = _openBraces;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Token& t = tokens[k];
+        const std::size_t index = first + k;
+        const std::uint64_t where = packedLocation(t.location);
+        if (where != lastLocation) [[unlikely]] {
+            _lines.push_back(LineStart{static_cast<int>(index), t.location});
+            lastLocation = where;
         }
-        if (punct == Punct::RBrace && _openBraces > 0) --_openBraces;
-    } else if (t.kind != TokenKind::EndOfInput) {
-        id = internInline(t.text);
+        int id = -1;
+        Punct punct = Punct::None;
+        if (t.kind == TokenKind::Punctuator) {
+            punct = punctOfToken(t.text);
+            if (punct == Punct::Other) {
+                id = internInline(t.text);
+                _puncts[static_cast<std::size_t>(id)] = Punct::Other;
+            } else {
+                id = punctName(punct);
+            }
+            if (punct == Punct::RBrace && open > 0) --open;
+        } else if (t.kind != TokenKind::EndOfInput) {
+            // Words and literals: the lexer hashed most of them already.
+            id = internInline(t.text, t.hash != 0 ? t.hash : textHash(t.text));
+        }
+        store(index, t.kind, static_cast<unsigned>(open < Lexeme::kMaxDepth ? open : Lexeme::kMaxDepth), id);
+        if (punct == Punct::LBrace) ++open;
     }
-    store(index, t.kind, static_cast<unsigned>(_openBraces < Lexeme::kMaxDepth ? _openBraces : Lexeme::kMaxDepth), id);
-    if (punct == Punct::LBrace) ++_openBraces;
-    ++_last;
+    _lastLocation = lastLocation;
+    _openBraces = open;
+    _last += static_cast<int>(count);
 }
 
 void TokenView::finish()
@@ -324,7 +312,7 @@ std::string_view TokenView::text(int i) const
 
 int TokenView::find(std::string_view text) const
 {
-    const std::uint32_t h = hashOf(text);
+    const std::uint32_t h = textHash(text);
     const std::size_t mask = _slots.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         const Slot& slot = _slots[i];

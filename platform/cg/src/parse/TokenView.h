@@ -66,6 +66,7 @@ public:
     // Room for `count` tokens (untouched room costs no memory).
     void reserve(std::size_t count);
     void take(const Token& token) override;
+    void takeRun(const Token* tokens, std::size_t count) override;
     // Adds the EndOfInput token if the list does not end with one.
     void finish();
 
@@ -207,6 +208,7 @@ private:
     std::vector<Slot> _slots = std::vector<Slot>(256);
     void grow();
     int internInline(std::string_view text);
+    int internInline(std::string_view text, std::uint32_t hash);
     void growTo(std::size_t count);  // room for `count` tokens
     // A name met for the first time: kept out of line so that the lookup of
     // known names stays small.

@@ -69,6 +69,10 @@ public:
         }
     }
 
+    // No expansion is open and no token was given back: the next token comes
+    // from the source.
+    bool idle() const { return _contexts.empty() && _pushedBack.empty(); }
+
     // Expands a whole token list (the operands of #if, #include, #line).
     std::vector<Token> expandList(std::vector<Token> tokens);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +36,9 @@ public:
     std::shared_ptr<Macro> find(std::string_view name) const;
     bool isDefined(std::string_view name) const { return _macros.find(name) != _macros.end(); }
     bool empty() const { return _macros.empty(); }
+    // The nameFilterBit() of every name defined: a word whose bit is clear
+    // names no macro.
+    std::uint64_t nameFilter() const { return _nameFilter; }
 
 private:
     // Looked up by the token texts, which are views.
@@ -42,6 +47,8 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     std::unordered_map<std::string, std::shared_ptr<Macro>, NameHash, std::equal_to<>> _macros;
+    std::uint64_t _nameFilter = 0;
+    std::array<int, 64> _namesPerBit{};  // names defined, by filter bit
 };
 
 }  // namespace cgfx

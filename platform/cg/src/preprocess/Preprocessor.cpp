@@ -4,6 +4,7 @@
 
 #include "front/MemoryAdvice.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -35,7 +36,7 @@ struct Conditional {
 
 // One preprocessing run: the open files, with their directives handled, feed
 // the macro expander; the expanded tokens are the output, one per pull().
-class PreprocessRun : public TokenSource {
+class PreprocessRun final : public TokenSource {
 public:
     PreprocessRun(Diagnostics& diagnostics, const IncludeResolver& resolver,
                   const PreprocessorLimits& limits, TextStore& texts)
@@ -56,15 +57,34 @@ public:
     bool pull(TokenSink& sink, std::size_t count)
     {
         if (_ended) return false;
-        Token token;
         std::size_t made = _count;
-        for (; count > 0; --count) {
+        while (count > 0) {
+            // Tokens that the lexer read ahead and that need nothing of the
+            // preprocessor or the expander go on as they are, many at a time.
+            if (_expander.idle()) {
+                if (_lexedPos == _lexedEnd && !_files.empty()) lexAhead();
+                const std::size_t plain = _plainEnd > _lexedPos ? _plainEnd - _lexedPos : 0;
+                const std::size_t n = plain < count ? plain : count;
+                if (n > 0 && !_active) {
+                    _lexedPos += n;  // a skipped group
+                    continue;
+                }
+                if (n > 0 && made + n <= _maxTokens) {
+                    sink.takeRun(_lexed.data() + _lexedPos, n);
+                    _lexedPos += n;
+                    made += n;
+                    count -= n;
+                    continue;
+                }
+            }
+            Token token;
             if (!_expander.next(*this, token) || ++made > _maxTokens) {
                 _count = made;
                 end(sink, token.location);
                 return false;
             }
             sink.take(token);
+            --count;
         }
         _count = made;
         return true;
@@ -74,9 +94,12 @@ public:
     {
         while (!_files.empty()) {
             SourceFrame& frame = _files.top();
-            frame.lexer->next(token);
-            token.location.file = frame.fileIndex;
-            token.location.line += frame.lineOffset;  // #line keeps this below 2^31
+            if (_lexedPos < _lexedEnd) {
+                token = _lexed[_lexedPos++];
+            } else {
+                frame.lexer->next(token);
+                locate(frame, token);
+            }
             if (_active && !token.startOfLine && token.kind != TokenKind::EndOfInput) return;
             if (!consumedByPreprocessor(frame, token)) return;
         }
@@ -85,6 +108,28 @@ public:
     }
 
 private:
+    static void locate(const SourceFrame& frame, Token& token)
+    {
+        token.location.file = frame.fileIndex;
+        token.location.line += frame.lineOffset;  // #line keeps this below 2^31
+    }
+
+    // Fills the tokens read ahead from the file on top. The lexer stops
+    // after a token that may change what follows (a directive's '#', the
+    // end of the file, a word that may be a macro): only that last one is
+    // not plain. No token after it is read, so that the lexer's errors
+    // keep their place among the others.
+    void lexAhead()
+    {
+        SourceFrame& frame = _files.top();
+        bool stopped = false;
+        const std::size_t n = frame.lexer->nextRun(_lexed.data(), _lexed.size(), _macros.nameFilter(), stopped);
+        for (std::size_t i = 0; i < n; ++i) locate(frame, _lexed[i]);
+        _lexedPos = 0;
+        _lexedEnd = n;
+        _plainEnd = stopped ? n - 1 : n;
+    }
+
     [[gnu::noinline]] void end(TokenSink& sink, const SourceLocation& last)
     {
         if (_count > _maxTokens)
@@ -286,6 +331,7 @@ private:
             Token value = operands[i];
             value.kind = TokenKind::IntLiteral;
             value.text = _macros.isDefined(operands[nameAt].text) ? "1" : "0";
+            value.hash = 0;
             replaced.push_back(std::move(value));
             i = nameAt + (parenthesised ? 1 : 0);
         }
@@ -504,6 +550,12 @@ private:
     bool _ended = false;
     bool _active = true;  // active(), kept for the per-token test
     SourceLocation _endOfMain;
+    // Tokens of the file on top, read ahead: [_lexedPos, _lexedEnd) are
+    // still to come, those before _plainEnd plain.
+    std::array<Token, 64> _lexed;
+    std::size_t _lexedPos = 0;
+    std::size_t _lexedEnd = 0;
+    std::size_t _plainEnd = 0;
 };
 
 Preprocessor::Preprocessor(Diagnostics& diagnostics, IncludeResolver resolver,
@@ -542,6 +594,7 @@ public:
         adviseLargeBuffer(tokens.data(), tokens.capacity() * sizeof(Token));
     }
     void take(const Token& token) override { tokens.push_back(token); }
+    void takeRun(const Token* run, std::size_t count) override { tokens.insert(tokens.end(), run, run + count); }
     std::vector<Token> tokens;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "lex/Token.h"
 
 namespace cgfx {
@@ -11,6 +13,12 @@ class TokenSink {
 public:
     virtual ~TokenSink() = default;
     virtual void take(const Token& token) = 0;
+    // `count` tokens in order, as if taken one by one: the preprocessor hands
+    // on runs of plain tokens this way, one call for many.
+    virtual void takeRun(const Token* tokens, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) take(tokens[i]);
+    }
 };
 
 }  // namespace cgfx

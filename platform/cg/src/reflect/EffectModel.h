@@ -11,6 +11,7 @@
 #include <Cg/cg.h>
 
 #include "ast/Ast.h"
+#include "reflect/ParameterNameIndex.h"
 #include "reflect/TypeNumbers.h"
 #include "reflect/UserTypeTable.h"
 #include "ast/Type.h"
@@ -258,7 +259,7 @@ public:
     std::vector<std::unique_ptr<ParameterObject>> parameters;
     std::vector<std::unique_ptr<TechniqueObject>> techniques;
     std::vector<std::shared_ptr<const UserType>> userTypes;  // structs, interfaces, blocks in order
-    std::unordered_map<std::string_view, ParameterObject*> parametersByName;
+    ParameterNameIndex parametersByName;  // filled when the effect is registered
     // What the back end needs to read the effect again.
     std::string source;
     std::string path;
