@@ -90,7 +90,16 @@ int writeInputs(const fs::path& dir)
         std::string (*make)(std::size_t);
         std::size_t bytes;
     };
-    std::vector<Input> all = {{"cg50KB", "effect50KB.cgfx", teqbench::generateCgfx, 50 * 1024}};
+    // The smallest inputs: what a process costs before the first byte of
+    // source (loading, start, exit) against the peer's.
+    const auto onePass = [](std::size_t) -> std::string {
+        return "float4 main(float4 p : POSITION) : POSITION { return p; }\n"
+               "technique t { pass p { VertexProgram = compile arbvp1 main(); } }\n";
+    };
+    const auto oneLine = [](std::size_t) -> std::string { return "print(1)\n"; };
+    std::vector<Input> all = {{"cg50KB", "effect50KB.cgfx", teqbench::generateCgfx, 50 * 1024},
+                              {"cgOnePass", "effectOnePass.cgfx", onePass, 0},
+                              {"luaOneLine", "sourceOneLine.lua", oneLine, 0}};
     for (std::size_t mb : {1, 10}) {
         const std::string m = std::to_string(mb) + "MB";
         all.push_back({"cg" + m, "effect" + m + ".cgfx", teqbench::generateCgfx, mb * kMB});

@@ -19,6 +19,10 @@
 #    parameters in one effect. Goal: linear within 15 %.
 # 5. A 50 KB effect compiled first in a fresh process, 21 processes. Goal:
 #    median below 2 ms.
+# 6. What a process costs whatever its input: compile_driver on an effect of
+#    one pass against luac on one line (hyperfine), and the minor page
+#    faults of the 1 MB processes (/usr/bin/time), each a fresh page or a
+#    page of a library mapped in. Figures only, no goal.
 #
 # usage: bench/run_compile_peers.sh [BUILD_DIR]
 #   TEQ_BENCH_COMPILE_DIR  where the inputs are written once and kept
@@ -66,6 +70,15 @@ echo "100000 $("$driver" --parameters 100000 5)" >> "$work/parameters.txt"
 
 # 5. First compiles in fresh processes.
 for run in $(seq 21); do "$driver" --first "$(path cg50KB)"; done > "$work/first.txt"
+
+# 6. The fixed cost of a process, and page faults.
+hyperfine -N --warmup 5 --min-runs 100 --style none --export-json "$work/time_small.json" \
+  "$driver $(path cgOnePass)" "luac5.4 -p $(path luaOneLine)" > /dev/null 2>&1
+faults() {
+  for run in 1 2 3; do /usr/bin/time -f %R "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p
+}
+for label in cg1MB structs1MB; do echo "$label $(faults "$driver" "$(path $label)")" >> "$work/faults.txt"; done
+echo "lua1MB $(faults luac5.4 -p "$(path lua1MB)")" >> "$work/faults.txt"
 
 python3 - "$work" <<'PY'
 import json, os, statistics, sys
@@ -124,6 +137,15 @@ first = sorted(float(l) for l in open(os.path.join(work, "first.txt")))
 print("\n## 50 KB effect, first compile of a fresh process (%d processes)" % len(first))
 print("median %.3f ms, fastest %.3f, slowest %.3f" % (statistics.median(first) * 1e3, first[0] * 1e3, first[-1] * 1e3))
 goal("median < 2 ms", statistics.median(first) < 2e-3)
+
+print("\n## Fixed cost of a process (hyperfine medians, ms) and page faults")
+small = json.load(open(os.path.join(work, "time_small.json")))["results"]
+print("compile_driver, one pass %.2f ms (mean user %.2f, system %.2f); luac5.4 -p, one line %.2f ms (mean user %.2f, system %.2f)"
+      % (small[0]["median"] * 1e3, small[0]["user"] * 1e3, small[0]["system"] * 1e3,
+         small[1]["median"] * 1e3, small[1]["user"] * 1e3, small[1]["system"] * 1e3))
+faults = dict((l.split()[0], int(l.split()[1])) for l in open(os.path.join(work, "faults.txt")))
+print("minor faults at 1 MB (median of 3): benchmark shape %d, one struct per function %d, luac %d"
+      % (faults["cg1MB"], faults["structs1MB"], faults["lua1MB"]))
 
 print("\n%d goals met, %d missed" % (verdicts.count(True), verdicts.count(False)))
 PY

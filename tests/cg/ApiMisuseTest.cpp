@@ -115,6 +115,47 @@ TEST_F(ApiMisuseTest, ObjectsDieWithTheirContext)
     expectRejected<CGtechnique>("technique of a destroyed context", [&] { return cgGetFirstTechnique(e); });
 }
 
+// Destroying an effect ends the handles of all its objects, sub-parameters
+// made and dropped on the way included, and its connections; the handles of
+// another effect and of the context's parameters, some in slots freed by the
+// dropped ones, stay good.
+TEST_F(ApiMisuseTest, ObjectsDieWithTheirEffectAlone)
+{
+    const std::string source = std::string(kEffect) + "float u[];\n";
+    CGeffect doomed = compileOk(source);
+    CGparameter unsized = cgGetNamedEffectParameter(doomed, "u");
+    ASSERT_NE(unsized, nullptr);
+    std::vector<CGparameter> elements;
+    for (int round = 0; round < 20; ++round) {
+        cgSetArraySize(unsized, 4);
+        elements.clear();
+        for (int k = 0; k < 4; ++k) elements.push_back(cgGetArrayParameter(unsized, k));
+        cgSetArraySize(unsized, 2);  // elements 2 and 3 dropped
+    }
+    std::vector<CGparameter> survivors;  // made after the drops, in freed slots
+    for (int k = 0; k < 4; ++k) survivors.push_back(cgCreateParameter(context, CG_FLOAT));
+    CGparameter member = cgGetNamedStructParameter(cgGetNamedEffectParameter(doomed, "s"), "b");
+    CGparameter shared = cgCreateParameter(context, CG_FLOAT);
+    CGparameter connected = cgGetNamedEffectParameter(doomed, "f");
+    cgConnectParameter(shared, connected);
+    ASSERT_EQ(cgGetConnectedParameter(connected), shared);
+    const CGannotation note = cgGetFirstParameterAnnotation(connected);
+    ASSERT_TRUE(elements[1] && member && note);
+    ASSERT_EQ(errorCount(), 0);
+
+    cgDestroyEffect(doomed);
+    for (CGparameter gone : {unsized, elements[0], elements[1], member, connected})
+        expectRejected<const char*>("a parameter of the destroyed effect", [&] { return cgGetParameterName(gone); });
+    expectRejected<const char*>("an annotation of the destroyed effect", [&] { return cgGetAnnotationName(note); });
+
+    EXPECT_STREQ(cgGetParameterName(parameter), "f") << "the other effect's parameter";
+    EXPECT_STREQ(cgGetAnnotationName(annotation), "UIName");
+    for (CGparameter kept : survivors) EXPECT_EQ(cgGetParameterType(kept), CG_FLOAT);
+    errorCount() = 0;
+    cgDestroyParameter(shared);  // its destination is gone already
+    EXPECT_EQ(errorCount(), 0);
+}
+
 // A path that names no readable file is a bad argument, not a compile error
 // or a failed allocation (a directory's size is meaningless).
 TEST_F(ApiMisuseTest, PathsThatAreNoFileAreInvalidParameters)

@@ -34,7 +34,11 @@ public:
 // Gives handles to an object tree and links siblings; the reverse on destroy.
 void registerEffect(Effect& effect);
 void registerParameterTree(ParameterObject& p);
-void unregisterParameterTree(ParameterObject& p);
+// Returns the number of handles it freed.
+std::size_t unregisterParameterTree(ParameterObject& p);
+// Sub-parameters of an effect's parameter were unregistered before the
+// effect is: `count` of its recorded handles are stale.
+void noteDroppedHandles(Effect& effect, std::size_t count);
 void destroyEffectObjects(Effect& effect);
 // Drops every connection of p and of its sub-parameters.
 void disconnectTree(ParameterObject& p);

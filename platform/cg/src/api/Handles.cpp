@@ -72,6 +72,12 @@ void* Handles::find(std::uintptr_t handle, HandleKind kind)
     return s && s->kind == kind ? s->object : nullptr;
 }
 
+bool Handles::isLive(std::uintptr_t handle)
+{
+    Slot* s = liveSlot(handle);
+    return s && s->kind != HandleKind::Free;
+}
+
 void Handles::remove(std::uintptr_t handle)
 {
     Slot* s = liveSlot(handle);

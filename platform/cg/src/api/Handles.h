@@ -19,6 +19,8 @@ public:
     static std::uintptr_t add(HandleKind kind, void* object);
     static void remove(std::uintptr_t handle);
     static void* find(std::uintptr_t handle, HandleKind kind);
+    // Whether the handle still names an object (of any kind).
+    static bool isLive(std::uintptr_t handle);
 
     template <typename T>
     static T* get(const void* handle, HandleKind kind)

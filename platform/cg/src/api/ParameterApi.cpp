@@ -404,6 +404,8 @@ CG_API void cgConnectParameter(CGparameter from, CGparameter to)
         }
         destination->source = source;
         source->destinations.push_back(destination);
+        for (ParameterObject* end : {source, destination})
+            if (end->effect) end->effect->connected = true;
     });
 }
 

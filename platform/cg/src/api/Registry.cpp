@@ -10,37 +10,37 @@
 namespace cgfx {
 namespace {
 
-void registerAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& list)
+// Handles of an effect's objects go to the effect's list as they are given
+// (`record` null: objects of no effect).
+std::uintptr_t add(HandleKind kind, void* object, std::vector<std::uintptr_t>* record)
+{
+    const std::uintptr_t handle = Handles::add(kind, object);
+    if (record) record->push_back(handle);
+    return handle;
+}
+
+void registerAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& list, std::vector<std::uintptr_t>* record)
 {
     AnnotationObject* previous = nullptr;
     for (auto& a : list) {
-        a->handle = Handles::add(HandleKind::Annotation, a.get());
+        a->handle = add(HandleKind::Annotation, a.get(), record);
         if (previous) previous->next = a.get();
         previous = a.get();
     }
 }
 
-void unregisterAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& list)
+void registerStates(std::vector<std::unique_ptr<StateAssignmentObject>>& list, std::vector<std::uintptr_t>* record)
 {
-    for (auto& a : list) Handles::remove(a->handle);
+    for (auto& s : list) s->handle = add(HandleKind::StateAssignment, s.get(), record);
 }
 
-void registerStates(std::vector<std::unique_ptr<StateAssignmentObject>>& list)
-{
-    for (auto& s : list) s->handle = Handles::add(HandleKind::StateAssignment, s.get());
-}
-
-void unregisterStates(std::vector<std::unique_ptr<StateAssignmentObject>>& list)
-{
-    for (auto& s : list) Handles::remove(s->handle);
-}
-
-void unregisterOne(ParameterObject& q)
+std::size_t unregisterOne(ParameterObject& q)
 {
     Handles::remove(q.handle);
     q.handle = 0;
-    unregisterAnnotations(q.annotations);
-    unregisterStates(q.samplerStates);
+    for (auto& a : q.annotations) Handles::remove(a->handle);
+    for (auto& s : q.samplerStates) Handles::remove(s->handle);
+    return 1 + q.annotations.size() + q.samplerStates.size();
 }
 
 void disconnectOne(ParameterObject& q)
@@ -56,9 +56,10 @@ void disconnectOne(ParameterObject& q)
 
 void registerOne(ParameterObject& p)
 {
-    p.handle = Handles::add(HandleKind::Parameter, &p);
-    registerAnnotations(p.annotations);
-    registerStates(p.samplerStates);
+    std::vector<std::uintptr_t>* record = p.effect ? &p.effect->objectHandles : nullptr;
+    p.handle = add(HandleKind::Parameter, &p, record);
+    registerAnnotations(p.annotations, record);
+    registerStates(p.samplerStates, record);
 }
 
 }  // namespace
@@ -70,9 +71,24 @@ void registerParameterTree(ParameterObject& p)
     ParameterTree::forEach(p, [](ParameterObject& q) { registerOne(q); });
 }
 
-void unregisterParameterTree(ParameterObject& p)
+std::size_t unregisterParameterTree(ParameterObject& p)
 {
-    ParameterTree::forEach(p, [](ParameterObject& q) { unregisterOne(q); });
+    std::size_t count = 0;
+    ParameterTree::forEach(p, [&count](ParameterObject& q) { count += unregisterOne(q); });
+    return count;
+}
+
+// Once most of the list is stale it is filtered, so that an effect whose
+// arrays are resized again and again keeps a list in proportion to its live
+// objects.
+void noteDroppedHandles(Effect& effect, std::size_t count)
+{
+    auto& handles = effect.objectHandles;
+    effect.droppedHandles += count;
+    if (effect.droppedHandles <= handles.size() / 2) return;
+    handles.erase(std::remove_if(handles.begin(), handles.end(), [](std::uintptr_t h) { return !Handles::isLive(h); }),
+                  handles.end());
+    effect.droppedHandles = 0;
 }
 
 void registerEffect(Effect& effect)
@@ -81,6 +97,8 @@ void registerEffect(Effect& effect)
     // Sized once: rehashing as it fills would walk every entry again each
     // time, and those of a large effect are long out of the cache.
     effect.parametersByName.reset(effect.parameters.size());
+    std::vector<std::uintptr_t>* record = &effect.objectHandles;
+    record->reserve(2 * effect.parameters.size());
     for (std::size_t i = 0; i < effect.parameters.size(); ++i) {
         effect.parameters[i]->index = static_cast<int>(i);
         effect.parametersByName.add(effect.parameters, i);
@@ -90,22 +108,22 @@ void registerEffect(Effect& effect)
     }
     TechniqueObject* previous = nullptr;
     for (auto& t : effect.techniques) {
-        t->handle = Handles::add(HandleKind::Technique, t.get());
+        t->handle = add(HandleKind::Technique, t.get(), record);
         t->effect = &effect;
         t->index = static_cast<int>(previous ? previous->index + 1 : 0);
         if (previous) previous->next = t.get();
         previous = t.get();
-        registerAnnotations(t->annotations);
+        registerAnnotations(t->annotations, record);
         PassObject* previousPass = nullptr;
         for (auto& p : t->passes) {
-            p->handle = Handles::add(HandleKind::Pass, p.get());
+            p->handle = add(HandleKind::Pass, p.get(), record);
             p->technique = t.get();
             p->index = previousPass ? previousPass->index + 1 : 0;
-            for (auto& program : p->programs) program->handle = Handles::add(HandleKind::Program, program.get());
+            for (auto& program : p->programs) program->handle = add(HandleKind::Program, program.get(), record);
             if (previousPass) previousPass->next = p.get();
             previousPass = p.get();
-            registerAnnotations(p->annotations);
-            registerStates(p->states);
+            registerAnnotations(p->annotations, record);
+            registerStates(p->states, record);
         }
     }
 }
@@ -115,28 +133,18 @@ void disconnectTree(ParameterObject& p)
     ParameterTree::forEach(p, [](ParameterObject& q) { disconnectOne(q); });
 }
 
+// The handles go by the effect's list, without a walk over its objects,
+// which in a large effect are long out of the cache (a handle of a dropped
+// sub-parameter is stale and frees nothing). Only an effect that was ever
+// connected has its parameters walked, for the connections to undo.
 void destroyEffectObjects(Effect& effect)
 {
-    // One walk per tree: each object of a large effect is read once here.
-    // (Freeing each tree right after its walk was measured slower: the
-    // effect frees them afterwards in one go.)
-    for (auto& p : effect.parameters) {
-        ParameterTree::forEach(*p, [](ParameterObject& q) {
-            disconnectOne(q);
-            unregisterOne(q);
-        });
-    }
-    for (auto& t : effect.techniques) {
-        Handles::remove(t->handle);
-        unregisterAnnotations(t->annotations);
-        for (auto& p : t->passes) {
-            Handles::remove(p->handle);
-            unregisterAnnotations(p->annotations);
-            unregisterStates(p->states);
-            for (auto& program : p->programs) Handles::remove(program->handle);
-            releasePassProgram(*p);
-        }
-    }
+    if (effect.connected)
+        for (auto& p : effect.parameters) disconnectTree(*p);
+    for (std::uintptr_t h : effect.objectHandles) Handles::remove(h);
+    effect.objectHandles.clear();
+    for (auto& t : effect.techniques)
+        for (auto& p : t->passes) releasePassProgram(*p);
     Handles::remove(effect.handle);
 }
 

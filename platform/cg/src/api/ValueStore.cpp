@@ -152,7 +152,8 @@ void ValueStore::resize(ParameterObject& p, int size)
         for (std::size_t i = static_cast<std::size_t>(size); i < p.children.size(); ++i)
             if (p.children[i]) {
                 disconnectTree(*p.children[i]);
-                unregisterParameterTree(*p.children[i]);
+                const std::size_t dropped = unregisterParameterTree(*p.children[i]);
+                if (p.effect) noteDroppedHandles(*p.effect, dropped);
             }
         p.children.resize(static_cast<std::size_t>(size));
     }

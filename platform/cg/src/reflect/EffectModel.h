@@ -260,6 +260,14 @@ public:
     std::vector<std::unique_ptr<TechniqueObject>> techniques;
     std::vector<std::shared_ptr<const UserType>> userTypes;  // structs, interfaces, blocks in order
     ParameterNameIndex parametersByName;  // filled when the effect is registered
+    // Every handle given to the effect's objects (api/Registry.cpp), so that
+    // destroying it frees them without walking its objects again; some may
+    // be of sub-parameters dropped since (`droppedHandles` of them).
+    std::vector<std::uintptr_t> objectHandles;
+    std::size_t droppedHandles = 0;
+    // Set when one of its parameters is first connected: until then a
+    // destroy has no connection to undo.
+    bool connected = false;
     // What the back end needs to read the effect again.
     std::string source;
     std::string path;
