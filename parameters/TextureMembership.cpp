@@ -60,13 +60,16 @@ bool TextureMembership::Added(const Records& records, const TEQShaderTexture* re
     return _current;
 }
 
-void TextureMembership::Removed(const Records& records, const TEQShaderTexture* record)
+int TextureMembership::Removed(const Records& records, const TEQShaderTexture* record)
 {
     Slot* slot = slotOf(record);
     // A removal of an entry that was never counted: the table was wrong.
     _current = slot != nullptr;
-    if (slot && --slot->entries == 0) erase(slot);
     _builtAt = records.Changes();
+    if (!slot) return -1;
+    const int left = --slot->entries;
+    if (left == 0) erase(slot);
+    return left;
 }
 
 void TextureMembership::Unchanged(const Records& records)
@@ -74,14 +77,18 @@ void TextureMembership::Unchanged(const Records& records)
     _builtAt = records.Changes();
 }
 
+// One probe finds either the record's slot or the empty one it takes.
 bool TextureMembership::add(const TEQShaderTexture* record)
 {
-    if (Slot* slot = slotOf(record)) {
-        ++slot->entries;
-        return true;
-    }
     if (!reserve(_size + 1)) return false;
-    place(Slot{record, 1});
+    std::size_t i = home(record);
+    for (; _slots[i].entries != 0; i = (i + 1) & (_capacity - 1)) {
+        if (_slots[i].record == record) {
+            ++_slots[i].entries;
+            return true;
+        }
+    }
+    _slots[i] = Slot{record, 1};
     ++_size;
     return true;
 }

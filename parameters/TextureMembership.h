@@ -45,7 +45,9 @@ public:
     // grow.
     bool Added(const Records& records, const TEQShaderTexture* record);
     // The same after exactly one change that removed one entry of record.
-    void Removed(const Records& records, const TEQShaderTexture* record);
+    // Returns how many entries of record are left, -1 when the table was
+    // wrong (it is then not current).
+    int Removed(const Records& records, const TEQShaderTexture* record);
     // After exactly one change that left every entry where it was (a record's
     // name changed, say): current again.
     void Unchanged(const Records& records);

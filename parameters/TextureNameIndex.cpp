@@ -62,13 +62,18 @@ bool TextureNameIndex::Appended(const Records& records)
     return _current;
 }
 
-// The first record bearing a name keeps it: a later one is left out.
+// The first record bearing a name keeps it: a later one is left out. One
+// probe finds either that record or the empty slot the new one takes.
 bool TextureNameIndex::insert(const Records& records, int position)
 {
     const char* name = nameAt(records, position);
-    if (!name || Find(records, name) >= 0) return true;
+    if (!name) return true;
     if (!reserve(_size + 1)) return false;
-    place(hashOf(name), position);
+    const std::uint64_t hash = hashOf(name);
+    std::size_t i = hash & (_capacity - 1);
+    for (; _slots[i].position >= 0; i = (i + 1) & (_capacity - 1))
+        if (_slots[i].hash == hash && std::strcmp(nameAt(records, _slots[i].position), name) == 0) return true;
+    _slots[i] = Slot{hash, position};
     ++_size;
     return true;
 }

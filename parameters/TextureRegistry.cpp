@@ -69,8 +69,9 @@ bool appendNew(TextureList& to, TextureMembership& members, TEQShaderTexture* re
 
 // Removes the entry at index; a cursor past it moves back by one so that it
 // stays on the same element. The first entry goes without moving the others,
-// so a list emptied from its front costs a constant time per entry.
-void removeAt(TextureList& from, TextureMembership& members, int index)
+// so a list emptied from its front costs a constant time per entry. Returns
+// how many entries of the record are left, -1 when the table cannot tell.
+int removeAt(TextureList& from, TextureMembership& members, int index)
 {
     TEQShaderTexture* record = from.data[index];
     const bool wasCurrent = members.IsCurrentFor(from);
@@ -78,8 +79,9 @@ void removeAt(TextureList& from, TextureMembership& members, int index)
         from.RemoveFirst();
     else
         from.RemoveAt(index);
-    if (wasCurrent) members.Removed(from, record);
+    const int left = wasCurrent ? members.Removed(from, record) : -1;
     if (index < from.cursor) --from.cursor;
+    return left;
 }
 
 // Scans the list: the answer when the index cannot be had.
@@ -228,9 +230,9 @@ void TEQShaderParameters::DestroyShaderTextureFromDestroyList()
 {
     while (_sListShaderTextureToDestroy.count > 0) {
         TEQShaderTexture* texture = _sListShaderTextureToDestroy.data[0];
-        removeAt(_sListShaderTextureToDestroy, gDestroyMembers, 0);
+        const int left = removeAt(_sListShaderTextureToDestroy, gDestroyMembers, 0);
         if (!texture) continue;
-        TextureRegistryState::TakeOffDestroyList(texture);
+        if (left != 0) TextureRegistryState::TakeOffDestroyList(texture);
         if (texture->_count == 1) {
             TextureRegistryState::Unregister(texture);
             if (texture->_id != 0) DeleteDLTexture(static_cast<int>(texture->_id));

@@ -3,6 +3,7 @@
 #include "lex/Lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -72,6 +73,20 @@ inline bool isSingleCharPunctuator(char c)
 
 // A byte that cannot begin white space or a comment.
 inline bool startsWithoutBlank(char c) { return classOf(c) != Blank && c != '\n' && c != '/'; }
+
+// How many of the eight bytes at `p` are spaces before the first other one
+// (8 when all are).
+inline std::size_t spacesAt(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t others = word ^ 0x2020202020202020ull;
+    if (others == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(others)) / 8;
+    else
+        return static_cast<std::size_t>(std::countl_zero(others)) / 8;
+}
 
 // The length of the punctuator at `p` (`left` bytes on, at least one), the
 // longest that fits; 0 when no punctuator starts there. Only the punctuators
@@ -294,6 +309,13 @@ std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords,
         if (plainLines) {
             while (pos < size) {
                 const char c = text[pos];
+                if (c == ' ' && pos + 8 <= size && text[pos + 1] == ' ') {
+                    // Indentation: eight bytes at a time, up to the first
+                    // that is no space.
+                    space = true;
+                    pos += spacesAt(text + pos);
+                    continue;
+                }
                 if (classOf(c) == Blank) {
                     space = true;
                 } else if (c == '\n') {

@@ -55,6 +55,8 @@ public:
 
     // The physical line at the current position.
     int line();
+    // The file index the tokens carry.
+    int file() const { return _file; }
 
     // Errors about stray characters and unterminated strings are not
     // reported while skipping a conditional group.

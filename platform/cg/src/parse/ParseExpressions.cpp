@@ -171,9 +171,9 @@ Expr* Parser::parseAssignment()
     // A lone word or number before ',', ';', ')', ']' or '}' (arguments,
     // initializers, returns): no operator can follow it, and the levels of
     // precedence below would only hand back what parsePrimary makes.
-    const TokenKind kind = lx().kind;
+    const TokenKind kind = kindAt();
     if (kind == TokenKind::Identifier || kind == TokenKind::IntLiteral || kind == TokenKind::FloatLiteral) {
-        switch (lx(1).punct) {
+        switch (punctAt(1)) {
         case Punct::Comma:
         case Punct::Semi:
         case Punct::RParen:
@@ -185,7 +185,7 @@ Expr* Parser::parseAssignment()
         }
     }
     Expr* left = parseConditional();
-    const Op op = assignmentOf(lx().punct);
+    const Op op = assignmentOf(punctAt());
     if (op == Op::None) return left;
     const int token = advance();
     Expr* right = atPunct(Punct::LBrace) ? parseInitList() : parseAssignment();
@@ -213,7 +213,7 @@ Expr* Parser::parseBinary(int minPrecedence)
 {
     Expr* left = parseUnary();
     for (;;) {
-        const BinaryOp b = binaryOf(lx().punct, _noAngles);
+        const BinaryOp b = binaryOf(punctAt(), _noAngles);
         if (b.precedence == 0 || b.precedence < minPrecedence) return left;
         const int token = advance();
         Expr* right = parseBinary(b.precedence + 1);
@@ -227,7 +227,7 @@ Expr* Parser::parseBinary(int minPrecedence)
 Expr* Parser::parseUnary()
 {
     Op op = Op::None;
-    switch (lx().punct) {
+    switch (punctAt()) {
     case Punct::Minus: op = Op::Neg; break;
     case Punct::Plus: op = Op::Plus; break;
     case Punct::Not: op = Op::Not; break;
@@ -266,7 +266,7 @@ Expr* Parser::parseUnary()
 Expr* Parser::parsePostfix(Expr* e)
 {
     for (;;) {
-        switch (lx().punct) {
+        switch (punctAt()) {
         case Punct::LBracket: {
             const int token = advance();
             const bool saved = _noAngles;
@@ -397,7 +397,7 @@ Expr* Parser::parsePrimary()
     }
     case TokenKind::StringLiteral: {
         Expr* e = makeExpr(ExprKind::StringLiteral, _pos);
-        while (lx().kind == TokenKind::StringLiteral) {
+        while (kindAt() == TokenKind::StringLiteral) {
             advance();
             ++e->count;
         }
@@ -453,9 +453,9 @@ Expr* Parser::parseCompile()
     advance();  // compile
     const int profile = expectWord("a profile");
     int options = -1;
-    if (lx().kind == TokenKind::StringLiteral) {
+    if (kindAt() == TokenKind::StringLiteral) {
         options = advance();
-        while (lx().kind == TokenKind::StringLiteral) advance();
+        while (kindAt() == TokenKind::StringLiteral) advance();
     }
     const int entry = expectWord("an entry function");
     const std::size_t mark = _exprStack.size();

@@ -49,7 +49,7 @@ Stmt* Parser::parseBlock()
 
 bool Parser::startsDeclaration() const
 {
-    switch (lx().keyword) {
+    switch (keywordAt()) {
     case Keyword::Const: case Keyword::Static: case Keyword::Uniform: case Keyword::In:
     case Keyword::Out: case Keyword::Inout: case Keyword::Extern: case Keyword::Shared:
     case Keyword::Volatile: case Keyword::Packed: case Keyword::RowMajor:
@@ -62,14 +62,14 @@ bool Parser::startsDeclaration() const
     if (atPrecise()) return true;
     if (isTypeStart()) {
         if (atWord(1)) return true;
-        const Keyword k = lx().keyword;
+        const Keyword k = keywordAt();
         if ((k == Keyword::Matrix || k == Keyword::Vector) && atPunct(Punct::Less, 1)) return true;
         if (k == Keyword::Signed || k == Keyword::Unsigned) return true;
         return atWord() && k == Keyword::None && _tokens.builtinType(lx().name) &&
                _tokens.builtinType(lx().name)->base == BaseType::AttribArray;
     }
     // `Foo x;` with Foo undeclared
-    return atWord() && lx().keyword == Keyword::None && atWord(1) && lx(1).keyword == Keyword::None;
+    return atWord() && keywordAt() == Keyword::None && atWord(1) && keywordAt(1) == Keyword::None;
 }
 
 // local-declaration := struct-declaration | typedef | declaration-or-function
@@ -113,7 +113,7 @@ Stmt* Parser::parseStatement()
     const int start = _pos;
     if (atPunct(Punct::LBrace)) return parseBlock();
     if (accept(Punct::Semi)) return makeStmt(StmtKind::Empty, start);
-    switch (lx().keyword) {
+    switch (keywordAt()) {
     case Keyword::If: return parseIf(start);
     case Keyword::For: return parseFor(start);
     case Keyword::While: return parseWhile(start);
@@ -221,7 +221,7 @@ Stmt* Parser::parseReturn(int start)
 // jump := ( 'break' | 'continue' | 'discard' ) ';'
 Stmt* Parser::parseJump(int start)
 {
-    const Keyword k = lx().keyword;
+    const Keyword k = keywordAt();
     advance();
     expect(Punct::Semi, "';'");
     return makeStmt(k == Keyword::Break ? StmtKind::Break
@@ -236,7 +236,7 @@ Stmt* Parser::parseSwitchOrLabel()
 {
     // `switch`, `case` and `default` are words here, not keywords, so that
     // effects keep using them as names (an annotation called `default`).
-    if (lx().kind != TokenKind::Identifier || lx().keyword != Keyword::None) return nullptr;
+    if (kindAt() != TokenKind::Identifier || keywordAt() != Keyword::None) return nullptr;
     const int word = lx().name;
     const int start = _pos;
     if (isWord(word, TokenView::Word::Switch) && atPunct(Punct::LParen, 1)) {

@@ -207,7 +207,7 @@ void Parser::popTypeScope()
 const TypeSpec* Parser::parseType()
 {
     const int start = _pos;
-    switch (lx().keyword) {
+    switch (keywordAt()) {
     case Keyword::Signed:
     case Keyword::Unsigned: return builtinSpec(parseSignedType(), start);
     case Keyword::Matrix:
@@ -225,7 +225,7 @@ const TypeSpec* Parser::parseType()
 TypeRef Parser::parseKeywordType()
 {
     TypeRef t;
-    switch (lx().keyword) {
+    switch (keywordAt()) {
     case Keyword::Bool: t.base = BaseType::Bool; break;
     case Keyword::Double: t.base = BaseType::Double; break;
     case Keyword::Fixed: t.base = BaseType::Fixed; break;
@@ -282,7 +282,7 @@ TypeRef Parser::parseMatrixOrVector()
     const int n = isMatrix ? 2 : 1;
     for (int i = 0; i < n; ++i) {
         expect(Punct::Comma, "','");
-        if (lx().kind != TokenKind::IntLiteral) syntaxError("a size");
+        if (kindAt() != TokenKind::IntLiteral) syntaxError("a size");
         sizes[i] = std::atoi(std::string(_tokens.text(_pos)).c_str());
         advance();
         if (sizes[i] < 1 || sizes[i] > 4) syntaxError("a size from 1 to 4");
@@ -356,7 +356,7 @@ void Parser::parseExternalDeclaration(std::vector<Decl*>& out)
         d = parseStruct(atKeyword(Keyword::Interface));
     } else if (atKeyword(Keyword::Typedef)) {
         d = parseTypedef();
-    } else if (atKeyword(Keyword::Uniform) && atWord(1) && lx(1).keyword == Keyword::None &&
+    } else if (atKeyword(Keyword::Uniform) && atWord(1) && keywordAt(1) == Keyword::None &&
                !isTypeName(lx(1).name) && atPunct(Punct::LBrace, 2)) {
         d = parseBufferBlock();
     } else {
@@ -376,7 +376,7 @@ std::uint32_t Parser::parseQualifiers(std::vector<int>* modifiers)
 {
     std::uint32_t q = 0;
     for (;;) {
-        switch (lx().keyword) {
+        switch (keywordAt()) {
         case Keyword::Const: q |= QualConst; break;
         case Keyword::Static: q |= QualStatic; break;
         case Keyword::Uniform: q |= QualUniform; break;
@@ -447,7 +447,7 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
         // `Foo x;`: the last "modifier" was meant as a type nobody declared.
         type = makeUnresolvedType(modifiers.back());
         modifiers.pop_back();
-    } else if (atWord() && lx().keyword == Keyword::None && atWord(1)) {
+    } else if (atWord() && keywordAt() == Keyword::None && atWord(1)) {
         type = makeUnresolvedType(advance());
     } else {
         syntaxError("a declaration");
@@ -618,7 +618,7 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
             p.qualifiers = parseQualifiers(nullptr);
             if (isTypeStart()) {
                 p.type = parseType();
-            } else if (atWord() && lx().keyword == Keyword::None && atWord(1)) {
+            } else if (atWord() && keywordAt() == Keyword::None && atWord(1)) {
                 p.type = makeUnresolvedType(advance());
             } else {
                 syntaxError("a parameter type");

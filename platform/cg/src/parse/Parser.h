@@ -63,10 +63,13 @@ private:
     // Token access
     // _pos never passes the end of input, and lookahead is at most two.
     Lexeme lx(int offset = 0) const { return _tokens.ahead(_pos + offset); }
-    bool atPunct(Punct p, int offset = 0) const { return lx(offset).punct == p; }
-    bool atKeyword(Keyword k, int offset = 0) const { return lx(offset).keyword == k; }
-    bool atWord(int offset = 0) const { return lx(offset).kind == TokenKind::Identifier; }
-    bool atEnd() const { return lx().kind == TokenKind::EndOfInput; }
+    Punct punctAt(int offset = 0) const { return _tokens.punctAhead(_pos + offset); }
+    Keyword keywordAt(int offset = 0) const { return _tokens.keywordAhead(_pos + offset); }
+    TokenKind kindAt(int offset = 0) const { return _tokens.kindAhead(_pos + offset); }
+    bool atPunct(Punct p, int offset = 0) const { return _tokens.punctAhead(_pos + offset) == p; }
+    bool atKeyword(Keyword k, int offset = 0) const { return _tokens.keywordAhead(_pos + offset) == k; }
+    bool atWord(int offset = 0) const { return _tokens.kindAhead(_pos + offset) == TokenKind::Identifier; }
+    bool atEnd() const { return _tokens.kindAhead(_pos) == TokenKind::EndOfInput; }
     int advance()
     {
         if (_pos + TokenView::kLookahead < _tokens.size() - 2) return _pos++;

@@ -17,9 +17,13 @@ namespace cgfx {
 
 namespace {
 
+// File and line as one word, to tell whether two tokens share both.
 std::uint64_t packedLocation(const SourceLocation& where)
 {
-    return (std::uint64_t{static_cast<std::uint32_t>(where.file)} << 32) | static_cast<std::uint32_t>(where.line);
+    static_assert(sizeof where == sizeof(std::uint64_t));
+    std::uint64_t packed;
+    std::memcpy(&packed, &where, sizeof packed);
+    return packed;
 }
 
 // Most punctuators are one character: their kinds by byte, made at compile
@@ -140,10 +144,11 @@ void TokenView::setPunct(int i, Punct punct)
 // of line.
 inline int TokenView::internInline(std::string_view text, std::uint32_t h)
 {
-    const std::size_t mask = _slots.size() - 1;
+    const Slot* const slots = _slots.data();
+    const std::size_t mask = _slotMask;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
-        const Slot& slot = _slots[i];
+        const Slot& slot = slots[i];
         if (slot.id < 0) break;
         if (slot.hash == h && sameText(_names[static_cast<std::size_t>(slot.id)], text)) return slot.id;
     }
@@ -224,7 +229,7 @@ void TokenView::pullFor(int i)
 {
     // A few tokens at a time: what is read ahead stays small (forget()
     // moves it) and a pull costs little per token.
-    constexpr int kBatch = 16;
+    constexpr int kBatch = 48;
     const int until = i + kLookahead + kBatch;
     if (!_stream->pull(*this, static_cast<std::size_t>(until - _last))) finish();
 }
@@ -327,6 +332,7 @@ void TokenView::grow()
     old.swap(_slots);
     _slots.assign(old.size() * 2, Slot{});
     const std::size_t mask = _slots.size() - 1;
+    _slotMask = mask;
     for (const Slot& slot : old) {
         if (slot.id < 0) continue;
         std::size_t i = slot.hash & mask;

@@ -104,6 +104,32 @@ public:
         assert(i >= 0 && i <= _last + kLookahead);
         return decode(_packed[i], i);
     }
+    // Parts of ahead(i), for the parser's most frequent questions.
+    TokenKind kindAhead(int i) const
+    {
+        assert(i >= 0 && i <= _last + kLookahead);
+        return static_cast<TokenKind>(_packed[i] & 7u);
+    }
+    Punct punctAhead(int i) const  // None for a token that is no punctuator
+    {
+        assert(i >= 0 && i <= _last + kLookahead);
+        const std::uint32_t packed = _packed[i];
+        if (static_cast<TokenKind>(packed & 7u) != TokenKind::Punctuator) return Punct::None;
+        const std::uint32_t id = packed >> kNameShift;
+        if (id >= kOverflowName) [[unlikely]]
+            return decode(packed, i).punct;
+        return _puncts[id];
+    }
+    Keyword keywordAhead(int i) const  // None for a token that is no word
+    {
+        assert(i >= 0 && i <= _last + kLookahead);
+        const std::uint32_t packed = _packed[i];
+        if (static_cast<TokenKind>(packed & 7u) != TokenKind::Identifier) return Keyword::None;
+        const std::uint32_t id = packed >> kNameShift;
+        if (id >= kOverflowName) [[unlikely]]
+            return decode(packed, i).keyword;
+        return _keywords[id];
+    }
     // Makes token i the punctuator `punct` (the parser splits `>>` and `>=`
     // where a `>` closes a list).
     void setPunct(int i, Punct punct);
@@ -206,6 +232,7 @@ private:
     };
     // Effects repeat few names: the table starts small and grows.
     std::vector<Slot> _slots = std::vector<Slot>(256);
+    std::size_t _slotMask = 255;  // _slots.size() - 1
     void grow();
     int internInline(std::string_view text);
     int internInline(std::string_view text, std::uint32_t hash);

@@ -124,7 +124,9 @@ private:
         SourceFrame& frame = _files.top();
         bool stopped = false;
         const std::size_t n = frame.lexer->nextRun(_lexed.data(), _lexed.size(), _macros.nameFilter(), stopped);
-        for (std::size_t i = 0; i < n; ++i) locate(frame, _lexed[i]);
+        if (frame.fileIndex != frame.lexer->file() || frame.lineOffset != 0) {
+            for (std::size_t i = 0; i < n; ++i) locate(frame, _lexed[i]);
+        }
         _lexedPos = 0;
         _lexedEnd = n;
         _plainEnd = stopped ? n - 1 : n;
