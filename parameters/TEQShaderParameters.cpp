@@ -208,15 +208,27 @@ void TEQShaderParameters::releaseContents()
     _names = nullptr;
     _nameCount = _nameCapacity = 0;
 
-    // Each text is looked up in the registry's name index, whose slots for a
-    // large set lie all over a large table: asked for a few values ahead.
-    constexpr int kAhead = 4;
-    for (_values.cursor = 0; _values.cursor < _values.Count(); ++_values.cursor) {
-        if (_values.cursor + kAhead < _values.Count())
-            TextureRegistryState::PrefetchName(textOf(_values[_values.cursor + kAhead]));
-        TEQShaderValue* value = _values[_values.cursor];
-        dropTextureReference(textOf(value));
-        delete value;
+    // The values go in batches. The records their texts name are looked up
+    // for a whole batch first, every lookup's table slot asked for before
+    // any is read (in a large registry each is a cache miss of its own),
+    // then the batch's references are dropped in order. Dropping a reference
+    // changes neither the registry list nor a name, so a record found early
+    // is the one a lookup at its turn would find.
+    constexpr int kBatch = 16;
+    const int count = _values.Count();
+    for (int first = 0; first < count; first += kBatch) {
+        const int end = count - first < kBatch ? count : first + kBatch;
+        TEQShaderTexture* records[kBatch];
+        for (int k = first; k < end; ++k) TextureRegistryState::PrefetchName(textOf(_values[k]));
+        for (int k = first; k < end; ++k) {
+            const char* text = textOf(_values[k]);
+            records[k - first] = text ? GetShaderTextureByNameFromList(text) : nullptr;
+            TextureRegistryState::PrefetchHolding(records[k - first]);
+        }
+        for (_values.cursor = first; _values.cursor < end; ++_values.cursor) {
+            dropTextureReference(records[_values.cursor - first]);
+            delete _values[_values.cursor];
+        }
     }
     _values.Release();
 }

@@ -135,6 +135,13 @@ void TextureRegistryState::PrefetchName(const char* name)
     if (gNameIndex.IsCurrentFor(registry())) gNameIndex.Prefetch(name);
 }
 
+void TextureRegistryState::PrefetchHolding(const TEQShaderTexture* record)
+{
+    if (!record) return;
+    __builtin_prefetch(record);
+    if (gDestroyMembers.IsCurrentFor(destroyList())) gDestroyMembers.Prefetch(record);
+}
+
 // An append to a current index is indexed on the spot: registering many
 // textures in a row costs no rebuilds.
 bool TextureRegistryState::Register(TEQShaderTexture* record)

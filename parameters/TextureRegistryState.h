@@ -17,6 +17,9 @@ public:
     // Asks the cache for what FindByName(name) will read first; changes
     // nothing.
     static void PrefetchName(const char* name);
+    // Asks the cache for what dropping a holder of record reads first (the
+    // record, its slot of the destroy list's table); null is ignored.
+    static void PrefetchHolding(const TEQShaderTexture* record);
     // Appends a record that is not yet registered; false when the registry
     // could not grow.
     static bool Register(TEQShaderTexture* record);
