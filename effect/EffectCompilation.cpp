@@ -13,6 +13,7 @@
 #include "SourceLineMap.h"
 #include "TEQAllocate.h"
 #include "TEQShaderEffect.h"
+#include "TextureRegistryState.h"
 
 namespace {
 
@@ -83,10 +84,35 @@ void bindBySemantic(TEQShaderEffect& effect, CGparameter parameter)
     if (int kind = lightKindOf(cgGetStringAnnotationValue(type))) slot.kind = kind;
 }
 
-// Appends the value of a shown parameter of the given type, read as the
-// freshly created effect holds it.
-void addValue(TEQShaderParameters& parameters, CGparameter parameter, int cgType)
+bool isTextType(int cgType)
 {
+    switch (cgType) {
+    case CG_SAMPLER1D:
+    case CG_SAMPLER2D:
+    case CG_SAMPLER3D:
+    case CG_SAMPLERRECT:
+    case CG_SAMPLERCUBE:
+    case CG_STRING:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A shown parameter on its way into the set: its type, and for a sampler or
+// string the file its annotations name.
+struct ShownParameter {
+    CGparameter parameter;
+    int cgType;
+    char* text;
+};
+
+// Appends the value of a shown parameter, read as the freshly created effect
+// holds it.
+void addValue(TEQShaderParameters& parameters, const ShownParameter& shown)
+{
+    const CGparameter parameter = shown.parameter;
+    const int cgType = shown.cgType;
     switch (cgType) {
     case CG_FLOAT:
     case CG_INT:
@@ -116,7 +142,7 @@ void addValue(TEQShaderParameters& parameters, CGparameter parameter, int cgType
     case CG_SAMPLERRECT:
     case CG_SAMPLERCUBE:
     case CG_STRING:
-        parameters.AddValueString(parameter, textureFileOf(parameter));
+        parameters.AddValueString(parameter, shown.text);
         break;
     default:
         break;
@@ -233,12 +259,26 @@ TEQShaderParameters* TEQShaderEffect::createEffectAndBindSemantics(const TEQStri
     // One walk binds every parameter by its semantic and takes the value of
     // every shown one (binding reads no value, and a value depends on no
     // binding): the parameters of a large effect are read once, not twice.
+    // The values are added in batches, in order, the registry's slots for
+    // a batch's texture files asked for first: in a large registry each is
+    // a cache miss of its own.
+    constexpr int kBatch = 16;
+    ShownParameter batch[kBatch];
+    int batched = 0;
+    auto addBatch = [&] {
+        for (int k = 0; k < batched; ++k) TextureRegistryState::PrefetchName(batch[k].text);
+        for (int k = 0; k < batched; ++k) addValue(*parameters, batch[k]);
+        batched = 0;
+    };
     for (CGparameter parameter = cgGetFirstEffectParameter(_cgEffect); parameter;
          parameter = cgGetNextParameter(parameter)) {
         bindBySemantic(*this, parameter);
         int cgType = CG_UNKNOWN_TYPE;
-        if (parameters && checkParameterVisibility(parameter, &cgType)) addValue(*parameters, parameter, cgType);
+        if (!parameters || !checkParameterVisibility(parameter, &cgType)) continue;
+        batch[batched++] = ShownParameter{parameter, cgType, isTextType(cgType) ? textureFileOf(parameter) : nullptr};
+        if (batched == kBatch) addBatch();
     }
+    if (parameters) addBatch();
 
     _needTandB = 0;
     if (CGparameter flag = cgGetNamedEffectParameter(_cgEffect, "NeedTandB")) {
