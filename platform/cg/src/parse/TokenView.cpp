@@ -229,7 +229,7 @@ void TokenView::pullFor(int i)
 {
     // A few tokens at a time: what is read ahead stays small (forget()
     // moves it) and a pull costs little per token.
-    constexpr int kBatch = 48;
+    constexpr int kBatch = 32;
     const int until = i + kLookahead + kBatch;
     if (!_stream->pull(*this, static_cast<std::size_t>(until - _last))) finish();
 }
