@@ -282,7 +282,17 @@ TokenRenumbering TokenView::forget(int first, int end, const std::vector<int>& k
     };
     int to = first;
     for (int k : kept) stay(k, to++);
-    for (int i = end; i <= _last; ++i) stay(i, to++);
+    // The tokens read ahead move a line at a time.
+    for (int i = end; i <= _last;) {
+        while (line + 1 != _lines.end() && (line + 1)->token <= i) ++line;
+        const int lineEnd = line + 1 != _lines.end() && (line + 1)->token <= _last ? (line + 1)->token : _last + 1;
+        const std::uint64_t where = packedLocation(line->location);
+        if (where != last) redone.push_back(LineStart{to, line->location});
+        last = where;
+        std::memmove(_packed + to, _packed + i, static_cast<std::size_t>(lineEnd - i) * sizeof *_packed);
+        to += lineEnd - i;
+        i = lineEnd;
+    }
     _lines.erase(firstLine, _lines.end());
     _lines.insert(_lines.end(), redone.begin(), redone.end());
     _lastLocation = last;
