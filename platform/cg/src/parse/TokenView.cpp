@@ -105,7 +105,7 @@ void TokenView::growTo(std::size_t count)
     _capacity = bytes / sizeof *_packed;
 }
 
-void TokenView::store(std::size_t index, TokenKind kind, unsigned depth, int id)
+inline void TokenView::store(std::size_t index, TokenKind kind, unsigned depth, int id)
 {
     std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
     if (id >= 0 && field >= kOverflowName) [[unlikely]] {
@@ -130,6 +130,22 @@ int TokenView::punctName(Punct punct)
         id = internInline(punctSpelling(punct));
         _puncts[static_cast<std::size_t>(id)] = punct;
     }
+    return id;
+}
+
+int TokenView::longPunctName(std::string_view text)
+{
+    const Punct punct = punctOfToken(text);
+    if (punct != Punct::Other) return punctName(punct);
+    const int id = internInline(text);
+    _puncts[static_cast<std::size_t>(id)] = Punct::Other;
+    return id;
+}
+
+int TokenView::charPunctName(std::string_view text)
+{
+    const int id = longPunctName(text);
+    _charPunctNames[static_cast<unsigned char>(text[0])] = id;
     return id;
 }
 
@@ -178,22 +194,24 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
             lastLocation = where;
         }
         int id = -1;
-        Punct punct = Punct::None;
+        bool opens = false;
         if (t.kind == TokenKind::Punctuator) {
-            punct = punctOfToken(t.text);
-            if (punct == Punct::Other) {
-                id = internInline(t.text);
-                _puncts[static_cast<std::size_t>(id)] = Punct::Other;
+            if (t.text.size() == 1) {
+                const auto c = static_cast<unsigned char>(t.text[0]);
+                id = _charPunctNames[c];
+                if (id < 0) [[unlikely]]
+                    id = charPunctName(t.text);
+                if (c == '}' && open > 0) --open;
+                opens = c == '{';
             } else {
-                id = punctName(punct);
+                id = longPunctName(t.text);
             }
-            if (punct == Punct::RBrace && open > 0) --open;
         } else if (t.kind != TokenKind::EndOfInput) {
             // Words and literals: the lexer hashed most of them already.
             id = internInline(t.text, t.hash != 0 ? t.hash : textHash(t.text));
         }
         store(index, t.kind, static_cast<unsigned>(open < Lexeme::kMaxDepth ? open : Lexeme::kMaxDepth), id);
-        if (punct == Punct::LBrace) ++open;
+        if (opens) ++open;
     }
     _lastLocation = lastLocation;
     _openBraces = open;
