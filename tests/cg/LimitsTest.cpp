@@ -198,6 +198,42 @@ TEST_F(LimitsTest, LatestDefinitionOfANameIsTheContextsOwn)
     cgDestroyContext(own);
 }
 
+// A parameter the context makes of an effect's struct keeps the types of its
+// members, nested structs and arrays of them included, after the effect is
+// destroyed and after another effect has given the names new definitions.
+TEST_F(LimitsTest, CreatedStructKeepsItsMemberTypesAfterItsEffect)
+{
+    CGcontext own = cgCreateContext();
+    const char* source = "struct Inner { float3 v : Normal; };\nstruct Outer { Inner inner[2]; float w; };\n";
+    CGeffect e = cgCreateEffect(own, source, nullptr);
+    ASSERT_NE(e, nullptr);
+    const CGtype outer = cgGetNamedUserType(e, "Outer");
+    const CGtype inner = cgGetNamedUserType(e, "Inner");
+    CGparameter made = cgCreateParameter(own, outer);
+    ASSERT_NE(made, nullptr);
+    cgDestroyEffect(e);
+    CGeffect redefining = cgCreateEffect(own, "struct Inner { int i; };\nstruct Outer { float4 z; };\n", nullptr);
+    ASSERT_NE(redefining, nullptr);
+    cgDestroyEffect(redefining);
+
+    CGparameter array = cgGetFirstStructParameter(made);
+    ASSERT_NE(array, nullptr);
+    EXPECT_STREQ(cgGetParameterName(array), "inner");
+    EXPECT_EQ(cgGetArraySize(array, 0), 2);
+    CGparameter element = cgGetArrayParameter(array, 1);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(cgGetParameterNamedType(element), inner);
+    CGparameter v = cgGetFirstStructParameter(element);
+    ASSERT_NE(v, nullptr);
+    EXPECT_STREQ(cgGetParameterName(v), "v");
+    EXPECT_STREQ(cgGetParameterSemantic(v), "NORMAL");
+    EXPECT_EQ(cgGetParameterType(v), CG_FLOAT3);
+    CGparameter w = cgGetNextParameter(array);
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(cgGetParameterName(w), "w");
+    cgDestroyContext(own);
+}
+
 // Many names held by contexts that overlap and go in any order: each name
 // still held keeps its number and its string, and every name let go reads as
 // unknown.

@@ -27,12 +27,21 @@ std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source,
     preprocessor.start(source, path);
     view.pullFrom(preprocessor, source.size() / 2 + 16);
     Arena arena;
-    Checker checker(view, &context.states, parsing);
-    Parser parser(view, arena, parsing);
-    parser.setBodyListener(&checker);
-    const ParseResult parsed = parser.parse();
-    view.drain();
-    checker.run(parsed);
+    ParseResult parsed;
+    {
+        // The parser's and the checker's tables (a few per name) and the
+        // function declarations go before the reflection is built, so that
+        // a compile never holds both: nothing after the checks reads them.
+        Arena functions;
+        Checker checker(view, &context.states, parsing);
+        Parser parser(view, arena, parsing);
+        parser.setBodyListener(&checker);
+        parser.setFunctionArena(&functions);
+        parsed = parser.parse();
+        view.drain();
+        checker.run(parsed);
+    }
+    forgetFunctions(parsed);
     diagnostics.append(parsing);
     std::unique_ptr<Effect> effect;
     if (!diagnostics.hasErrors()) {

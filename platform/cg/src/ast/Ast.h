@@ -193,14 +193,22 @@ struct StructDecl {
 
 enum class DeclKind : std::uint8_t { Var, Function, Struct, Typedef, Technique };
 
+// One per global, function, struct member and local declaration statement.
+// Only one of the function, the struct and the technique is ever set, so
+// they share their room; read the one the kind names.
 struct Decl {
+    explicit Decl(DeclKind k) : kind(k) {}
+
     DeclKind kind;
     int token = -1;  // first token, for messages
-    VarDecl* var = nullptr;            // Var, Typedef, and the declarators after a struct body
-    FunctionDecl* function = nullptr;
-    StructDecl* structure = nullptr;   // Struct (var may follow: struct S {..} s;)
-    TechniqueDecl* technique = nullptr;
+    VarDecl* var = nullptr;              // Var, Typedef, and the declarators after a struct body
+    union {
+        FunctionDecl* function = nullptr;  // Function
+        StructDecl* structure;             // Struct (var may follow: struct S {..} s;), Typedef of a struct body
+        TechniqueDecl* technique;          // Technique
+    };
 };
+static_assert(sizeof(Decl) == 24);
 
 // A switch is written as in C, and kept that way: `switch (expr) body`, where
 // body is the Block as written. The labels are statements of that block in
@@ -232,12 +240,13 @@ static_assert(sizeof(Stmt) <= 48);
 
 // A struct, interface or uniform buffer block declared in the effect.
 struct UserTypeDecl {
-    UserKind kind;
-    int name;             // token, -1 for an anonymous struct named by typedef
     StructDecl* decl;
+    int name;             // token, -1 for an anonymous struct named by typedef
+    UserKind kind;
     bool local = false;   // declared inside a function body
     bool forward = false; // declared (`struct S;`) but not defined yet
 };
+static_assert(sizeof(UserTypeDecl) == 16);
 
 struct Program {
     Decl** decls = nullptr;

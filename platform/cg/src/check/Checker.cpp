@@ -15,7 +15,7 @@ Checker::Checker(const TokenView& tokens, const StateRegistry* states, Diagnosti
     : _tokens(tokens), _states(states), _diagnostics(diagnostics)
 {
     _bindings.resize(static_cast<std::size_t>(_tokens.nameCount()));
-    _overloads.resize(static_cast<std::size_t>(_tokens.nameCount()));
+    _overloadOf.resize(static_cast<std::size_t>(_tokens.nameCount()), -1);
     _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
@@ -94,7 +94,7 @@ void Checker::catchUpWithNames()
     const auto names = static_cast<std::size_t>(_tokens.nameCount());
     if (_bindings.size() == names) return;
     _bindings.resize(names);
-    _overloads.resize(names);
+    _overloadOf.resize(names, -1);
     _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
@@ -341,7 +341,7 @@ void Checker::declareFunction(const FunctionDecl* f)
         error(f->name, Diagnostics::Redefinition, "redefinition of '" + text(f->name) + "'");
         return;
     }
-    Overloads& o = _overloads[static_cast<std::size_t>(name)];
+    Overloads& o = overloadsOf(name);
     if (f->body) checkRedefinition(f, o);
     int required = 0, uniforms = 0;
     for (int i = 0; i < f->paramCount; ++i) {
@@ -359,6 +359,16 @@ void Checker::declareFunction(const FunctionDecl* f)
         b.level = 0;
         b.function = f;
     }
+}
+
+Checker::Overloads& Checker::overloadsOf(int name)
+{
+    int& at = _overloadOf[static_cast<std::size_t>(name)];
+    if (at < 0) {
+        at = static_cast<int>(_overloads.size());
+        _overloads.emplace_back();
+    }
+    return _overloads[static_cast<std::size_t>(at)];
 }
 
 void Checker::collectGlobals()
@@ -782,7 +792,7 @@ void Checker::resolveCall(int token, int argCount)
                    (intrinsic->maxArgs == 255 || argCount <= intrinsic->maxArgs);
     if (b.kind == SymbolKind::Function) {
         noteUse(name);
-        const Overloads& o = _overloads[static_cast<std::size_t>(name)];
+        const Overloads& o = overloadsOf(name);
         if (argCount < 63 ? (o.arities >> argCount) & 1 : (o.manyFrom >= 0 && argCount >= o.manyFrom))
             arityOk = true;
     } else if (!intrinsic) {
@@ -823,7 +833,7 @@ void Checker::checkCompile(const Expr* e)
     }
     noteUse(name);
     // The arguments feed the entry's uniform parameters in order.
-    const int mostUniforms = _overloads[static_cast<std::size_t>(name)].mostUniforms;
+    const int mostUniforms = overloadsOf(name).mostUniforms;
     if (e->count > mostUniforms)
         error(e->aux, Diagnostics::ArgumentCount,
               "too many arguments to entry function '" + text(e->aux) + "' (" + std::to_string(e->count) +

@@ -155,7 +155,11 @@ private:
         const FunctionDecl* firstBody = nullptr;
         bool firstSignatureKept = false;
     };
-    std::vector<Overloads> _overloads;            // per name id
+    // Most names are no function's: per name id only the position of its
+    // record in _overloads, -1 until a function of that name is declared.
+    std::vector<int> _overloadOf;
+    std::vector<Overloads> _overloads;
+    Overloads& overloadsOf(int name);
     std::unordered_set<std::string> _signatures;  // of defined functions whose name has overloads
     void checkRedefinition(const FunctionDecl* f, Overloads& o);
     // Member names (fields, methods, inherited methods) per user type, as

@@ -593,12 +593,12 @@ Expr* Parser::parseInitializer()
 Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
                                 const std::vector<int>& modifiers)
 {
-    FunctionDecl* f = _arena.make<FunctionDecl>();
+    FunctionDecl* f = _functionArena->make<FunctionDecl>();
     f->qualifiers = qualifiers;
     f->returnType = type;
     f->name = name;
     f->owner = _currentUser;
-    f->modifiers = _arena.copy(modifiers);
+    f->modifiers = _functionArena->copy(modifiers);
     f->modifierCount = static_cast<int>(modifiers.size());
     expect(Punct::LParen, "'('");
     const std::size_t mark = _paramStack.size();
@@ -622,7 +622,7 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
         } while (accept(Punct::Comma));
     }
     expect(Punct::RParen, "')'");
-    f->params = popInto(_paramStack, mark, f->paramCount);
+    f->params = popInto(*_functionArena, _paramStack, mark, f->paramCount);
     if (accept(Punct::Colon)) f->semantic = parseSemantic();
     Decl* d = _arena.make<Decl>(DeclKind::Function);
     d->token = name;
@@ -699,7 +699,7 @@ const TypeSpec* Parser::declareUserType(StructDecl* s, int start, bool forward)
     }
     s->user = static_cast<int>(_userTypes.size());
     const bool local = _tokens.lex(start).depth > 0 && _currentUser < 0;
-    UserTypeDecl u{s->kind, s->name, s, local};
+    UserTypeDecl u{s, s->name, s->kind, local};
     u.forward = forward;
     _userTypes.push_back(u);
     TypeSpec* spec = _arena.make<TypeSpec>();
@@ -855,6 +855,19 @@ Decl* Parser::parseTypedef()
     v->declarators = popInto(_declaratorStack, mark, v->declaratorCount);
     d->var = v;
     return d;
+}
+
+void forgetFunctions(ParseResult& parsed)
+{
+    const auto forget = [](Decl* const* decls, int count) {
+        for (int i = 0; i < count; ++i)
+            if (decls[i]->kind == DeclKind::Function) decls[i]->function = nullptr;
+    };
+    forget(parsed.program.decls, parsed.program.declCount);
+    // Member functions, of global and local types alike (functions are
+    // declared nowhere else).
+    for (const UserTypeDecl& u : parsed.userTypes)
+        if (u.decl) forget(u.decl->members, u.decl->memberCount);
 }
 
 }  // namespace cgfx

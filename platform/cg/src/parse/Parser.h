@@ -16,6 +16,11 @@ struct ParseResult {
     std::vector<UserTypeDecl> userTypes;  // structs, interfaces, buffer blocks in order
 };
 
+// Once the checks are done, a compile that gave the parser a function arena
+// drops it: every function declaration's pointer to its FunctionDecl is then
+// null (the declarations stay, with their kind and token).
+void forgetFunctions(ParseResult& parsed);
+
 // Told of each global function's body as soon as it is parsed. When it
 // returns true, the body's nodes are not needed any more: the parser gives
 // their memory back for the rest of the parse, and the function keeps an
@@ -45,6 +50,11 @@ public:
     Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, LanguageLimits limits = kLanguageLimits);
     ParseResult parse();
     void setBodyListener(FunctionBodyListener* listener) { _bodyListener = listener; }
+    // Puts the function declarations (each FunctionDecl with its parameters
+    // and modifiers) in `arena` instead of the tree's: a compile that needs
+    // them only for the checks drops them before it builds the reflection
+    // (forgetFunctions).
+    void setFunctionArena(Arena* arena) { _functionArena = arena ? arena : &_arena; }
 
 private:
     struct Abort {};        // unwinds out of a construct after a syntax error
@@ -190,12 +200,14 @@ private:
     // Moves what a scratch stack holds above `mark` into the arena (null
     // when nothing) and pops it.
     template <typename T>
-    T* popInto(std::vector<T>& stack, std::size_t mark, int& count)
+    T* popInto(std::vector<T>& stack, std::size_t mark, int& count) { return popInto(_arena, stack, mark, count); }
+    template <typename T>
+    static T* popInto(Arena& arena, std::vector<T>& stack, std::size_t mark, int& count)
     {
         const std::size_t n = stack.size() - mark;
         count = static_cast<int>(n);
         if (n == 0) return nullptr;
-        T* out = static_cast<T*>(_arena.allocate(sizeof(T) * n, alignof(T)));
+        T* out = static_cast<T*>(arena.allocate(sizeof(T) * n, alignof(T)));
         for (std::size_t i = 0; i < n; ++i) out[i] = stack[mark + i];
         stack.resize(mark);
         return out;
@@ -210,6 +222,7 @@ private:
 
     TokenView& _tokens;
     Arena& _arena;
+    Arena* _functionArena = &_arena;
     Diagnostics& _diagnostics;
     LanguageLimits _limits;
     int _pos = 0;

@@ -265,14 +265,21 @@ bool ConstantEvaluator::evaluateBinary(const Expr* e, ConstValue& out)
     return true;
 }
 
+const ConstantEvaluator::Global* ConstantEvaluator::global(int name) const
+{
+    if (name < 0 || static_cast<std::size_t>(name) >= _globalOf.size()) return nullptr;
+    const int at = _globalOf[static_cast<std::size_t>(name)];
+    return at < 0 ? nullptr : &_globals[static_cast<std::size_t>(at)];
+}
+
 bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
 {
-    const int name = _tokens.lex(e->token).name;
-    if (!_globals || name < 0 || static_cast<std::size_t>(name) >= _globals->size()) return false;
-    const Global& g = (*_globals)[static_cast<std::size_t>(name)];
+    const Global* found = global(_tokens.lex(e->token).name);
+    if (!found) return false;
+    const Global& g = *found;
     if (!g.declarator || !g.declarator->init || g.declarator->dimCount > 0) return false;
-    if (g.memo < 0 || static_cast<std::size_t>(g.memo) >= _memo.size()) return false;
-    Memo& memo = _memo[static_cast<std::size_t>(g.memo)];
+    const auto slot = static_cast<std::size_t>(found - _globals.data());
+    Memo& memo = _memo[slot];
     switch (memo.state) {
     case Memo::State::Done: out = memo.value; return true;
     case Memo::State::Busy:  // a = b, b = a
@@ -289,7 +296,7 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
         v.kind = ConstValue::Kind::Float;
         if (g.type && isNumeric(g.type->type.base)) ok = convert(v, g.type->type, true);
     }
-    Memo& after = _memo[static_cast<std::size_t>(g.memo)];
+    Memo& after = _memo[slot];  // flatten may have evaluated other globals
     after.state = ok ? Memo::State::Done : Memo::State::Failed;
     after.value = v;
     if (ok) out = v;
@@ -375,10 +382,10 @@ bool ConstantEvaluator::text(const Expr* e, std::string& out)
         for (int i = 0; i < e->count; ++i) out += _tokens.text(e->token + i);
         return true;
     }
-    if (e->kind == ExprKind::Name && _globals) {
-        const int name = _tokens.lex(e->token).name;
-        if (name < 0 || static_cast<std::size_t>(name) >= _globals->size()) return false;
-        const Global& g = (*_globals)[static_cast<std::size_t>(name)];
+    if (e->kind == ExprKind::Name) {
+        const Global* found = global(_tokens.lex(e->token).name);
+        if (!found) return false;
+        const Global& g = *found;
         if (!g.declarator || !g.declarator->init || _depth >= kMaxDepth) return false;
         ++_depth;
         const bool ok = text(g.declarator->init, out);

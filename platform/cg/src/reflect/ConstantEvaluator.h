@@ -25,20 +25,17 @@ public:
     struct Global {
         const TypeSpec* type = nullptr;
         const Declarator* declarator = nullptr;
-        int memo = -1;  // slot of its memo, set by setGlobals
     };
 
     explicit ConstantEvaluator(const TokenView& tokens) : _tokens(tokens) {}
-    // Globals by name id, for references to other globals.
-    // Globals by name id; their memo slots are numbered here.
-    void setGlobals(std::vector<Global>* globals)
+    // The globals, for references to other globals: `byName` gives for each
+    // name id the position of its global in `globals`, or -1. An effect of
+    // many names has few globals: four bytes a name, the rest per global.
+    void setGlobals(std::vector<int> byName, std::vector<Global> globals)
     {
-        _globals = globals;
-        std::size_t count = 0;
-        if (globals)
-            for (Global& g : *globals)
-                if (g.declarator) g.memo = static_cast<int>(count++);
-        _memo.assign(count, Memo{});
+        _globalOf = std::move(byName);
+        _globals = std::move(globals);
+        _memo.assign(_globals.size(), Memo{});
     }
 
     bool evaluate(const Expr* e, ConstValue& out);
@@ -64,8 +61,11 @@ private:
     };
 
     const TokenView& _tokens;
-    const std::vector<Global>* _globals = nullptr;
-    std::vector<Memo> _memo;
+    const Global* global(int name) const;
+
+    std::vector<int> _globalOf;     // per name id
+    std::vector<Global> _globals;
+    std::vector<Memo> _memo;        // per global
     int _depth = 0;  // recursion depth of evaluate, bounded
 };
 

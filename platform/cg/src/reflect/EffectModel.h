@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,21 +42,78 @@ struct TypeDesc {
     }
 };
 
+// The names of user types and members, and the semantics, view the text of
+// their UserTypeSet. A member of a user type has the type of another type of the
+// same set, whose pointer does not own it (a set must not own itself):
+// whoever copies a member's type out of the set takes ownership from the
+// owner of the enclosing type (ownedMemberType).
 struct UserMember {
-    std::string name;
+    std::string_view name;
+    std::string_view semantic;  // as reported
     TypeDesc type;
-    std::string semantic;  // as reported
 };
 
 struct UserType {
-    std::string name;
-    UserKind kind = UserKind::Struct;
+    std::string_view name;
+    std::span<const UserMember> members;   // data members in order
+    std::uint64_t components = 0;          // scalar components of all members (saturating)
     CGtype number = CG_UNKNOWN_TYPE;
-    std::string parent;                  // implemented interface, "" when none
-    CGtype parentNumber = CG_UNKNOWN_TYPE;
-    std::vector<UserMember> members;     // data members in order
-    std::uint64_t components = 0;        // scalar components of all members (saturating)
+    CGtype parentNumber = CG_UNKNOWN_TYPE; // of the implemented interface
+    UserKind kind = UserKind::Struct;
 };
+
+// Every user type of one effect, all their members in one array and all
+// their texts in one string: an effect of many small structs makes three
+// allocations for them, not a few per type. The three come from the
+// BlockCache, so that they take the blocks that the compile has given back
+// (its function declarations, dropped after the checks) and, once the effect
+// is destroyed, serve the next compile on the thread instead of going back
+// to the system. The types are handed out as pointers that share the
+// ownership of the whole set.
+class UserTypeSet {
+public:
+    // Room for `types` types, `members` members and `textBytes` of text.
+    UserTypeSet(std::size_t types, std::size_t members, std::size_t textBytes);
+    ~UserTypeSet();
+    UserTypeSet(const UserTypeSet&) = delete;
+    UserTypeSet& operator=(const UserTypeSet&) = delete;
+
+    UserType& type(std::size_t i) { return _types[i]; }
+    // Appends a member after those appended before; the span of a type's
+    // members is taken once they are all in.
+    void addMember(UserMember member);
+    std::span<const UserMember> membersFrom(std::size_t first) const
+    {
+        return {_members + first, _memberCount - first};
+    }
+    std::size_t memberCount() const { return _memberCount; }
+    // A copy of `text` in the set's text.
+    std::string_view keep(std::string_view text);
+
+private:
+    struct Block {
+        explicit Block(std::size_t bytes);
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        void* data = nullptr;
+        std::size_t size;  // as the BlockCache gave it
+    };
+    Block _typeBlock;
+    Block _memberBlock;
+    Block _textBlock;
+    UserType* _types = nullptr;
+    UserMember* _members = nullptr;
+    std::size_t _memberCount = 0;
+    std::size_t _memberRoom = 0;
+    char* _text = nullptr;
+    std::size_t _textUsed = 0;
+    std::size_t _textRoom = 0;
+};
+
+// The type of `member`, a member of the type that `owner` points to, owned
+// along with it.
+TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member);
 
 struct AnnotationObject {
     std::uintptr_t handle = 0;
@@ -235,7 +293,7 @@ inline float narrowToFloat(double v)
 std::uint64_t componentCount(const TypeDesc& type);
 // The sum over a struct's members; stored in UserType::components when the
 // type is made, so that counting never walks nested structs again.
-std::uint64_t memberComponents(const std::vector<UserMember>& members);
+std::uint64_t memberComponents(std::span<const UserMember> members);
 
 // The semantic as reported: upper-cased when it holds an upper-case letter,
 // as written otherwise.

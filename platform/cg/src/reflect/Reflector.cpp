@@ -17,7 +17,6 @@ Reflector::Reflector(const TokenView& tokens, const ParseResult& parsed, Diagnos
 void Reflector::build(Effect& effect)
 {
     collectGlobals();
-    _evaluator.setGlobals(&_globals);
     buildUserTypes(effect);
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
@@ -38,7 +37,8 @@ void Reflector::build(Effect& effect)
 
 void Reflector::collectGlobals()
 {
-    _globals.assign(static_cast<std::size_t>(_tokens.nameCount()), {});
+    std::vector<int> byName(static_cast<std::size_t>(_tokens.nameCount()), -1);
+    std::vector<ConstantEvaluator::Global> globals;
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
@@ -46,44 +46,75 @@ void Reflector::collectGlobals()
         for (int k = 0; k < d->var->declaratorCount; ++k) {
             const Declarator& decl = d->var->declarators[k];
             const int name = _tokens.lex(decl.name).name;
-            if (name >= 0) _globals[static_cast<std::size_t>(name)] = {d->var->type, &decl};
+            if (name < 0) continue;
+            // A name declared again stands for its last declaration.
+            int& at = byName[static_cast<std::size_t>(name)];
+            if (at < 0) {
+                at = static_cast<int>(globals.size());
+                globals.emplace_back();
+            }
+            globals[static_cast<std::size_t>(at)] = {d->var->type, &decl};
         }
     }
+    _evaluator.setGlobals(std::move(byName), std::move(globals));
 }
 
 void Reflector::buildUserTypes(Effect& effect)
 {
-    _users.resize(_parsed.userTypes.size());
-    for (std::size_t i = 0; i < _parsed.userTypes.size(); ++i) {
-        const UserTypeDecl& u = _parsed.userTypes[i];
-        auto type = std::make_shared<UserType>();
-        type->kind = u.kind;
-        if (u.name >= 0) {
-            type->name = std::string(_tokens.text(u.name));
-            type->number = effect.typeNames.acquire(type->name);
-        }
-        if (u.decl->parent >= 0) {
-            type->parent = std::string(_tokens.text(u.decl->parent));
-            type->parentNumber = effect.typeNames.acquire(type->parent);
-        }
+    const std::size_t count = _parsed.userTypes.size();
+    _users.assign(count, nullptr);
+    if (count == 0) return;
+    // First the room: every member and every text of the set, so that
+    // neither array nor the text moves once views point into them.
+    std::size_t members = 0, textBytes = 0, kept = 0;
+    for (const UserTypeDecl& u : _parsed.userTypes) {
+        if (!u.local && u.name >= 0) ++kept;
+        if (u.name >= 0) textBytes += _tokens.text(u.name).size();
         const StructDecl* s = u.decl;
-        std::size_t dataMembers = 0;
-        for (int m = 0; m < s->memberCount; ++m)
-            if (s->members[m]->kind == DeclKind::Var) dataMembers += static_cast<std::size_t>(s->members[m]->var->declaratorCount);
-        type->members.reserve(dataMembers);
+        for (int m = 0; m < s->memberCount; ++m) {
+            if (s->members[m]->kind != DeclKind::Var) continue;
+            const VarDecl* v = s->members[m]->var;
+            members += static_cast<std::size_t>(v->declaratorCount);
+            for (int k = 0; k < v->declaratorCount; ++k) {
+                const Declarator& decl = v->declarators[k];
+                textBytes += _tokens.text(decl.name).size();
+                if (decl.semantic.present())
+                    for (int t = decl.semantic.first; t < decl.semantic.end; ++t) textBytes += _tokens.text(t).size();
+            }
+        }
+    }
+    auto set = std::make_shared<UserTypeSet>(count, members, textBytes);
+    effect.userTypes.reserve(kept);
+
+    for (std::size_t i = 0; i < count; ++i) {
+        const UserTypeDecl& u = _parsed.userTypes[i];
+        UserType& type = set->type(i);
+        type.kind = u.kind;
+        if (u.name >= 0) {
+            type.name = set->keep(_tokens.text(u.name));
+            type.number = effect.typeNames.acquire(type.name);
+        }
+        if (u.decl->parent >= 0) type.parentNumber = effect.typeNames.acquire(_tokens.text(u.decl->parent));
+        const StructDecl* s = u.decl;
+        const std::size_t first = set->memberCount();
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
             if (d->kind != DeclKind::Var) continue;
             for (int k = 0; k < d->var->declaratorCount; ++k) {
                 const Declarator& decl = d->var->declarators[k];
-                type->members.push_back(UserMember{std::string(_tokens.text(decl.name)),
-                                                   typeOf(d->var->type, decl),
-                                                   reportedSemantic(semanticText(decl.semantic))});
+                UserMember member;
+                member.name = set->keep(_tokens.text(decl.name));
+                member.semantic = set->keep(reportedSemantic(semanticText(decl.semantic)));
+                member.type = typeOf(d->var->type, decl);
+                // The member's type is of this set: point at it without owning it.
+                if (member.type.user) member.type.user = std::shared_ptr<const UserType>(std::shared_ptr<const UserType>(), member.type.user.get());
+                set->addMember(std::move(member));
             }
         }
-        type->components = memberComponents(type->members);
-        _users[i] = type;
-        if (!u.local && u.name >= 0) effect.userTypes.push_back(type);
+        type.members = set->membersFrom(first);
+        type.components = memberComponents(type.members);
+        _users[i] = std::shared_ptr<const UserType>(set, &type);
+        if (!u.local && u.name >= 0) effect.userTypes.push_back(_users[i]);
     }
     effect.userTypesByNumber.reserve(effect.userTypes.size());
     effect.listedUserTypes.reserve(effect.userTypes.size());

@@ -37,8 +37,7 @@ private:
     const ParseResult& _parsed;
     Diagnostics& _diagnostics;
     ConstantEvaluator _evaluator;
-    std::vector<ConstantEvaluator::Global> _globals;
-    std::vector<std::shared_ptr<UserType>> _users;  // by parser index
+    std::vector<std::shared_ptr<const UserType>> _users;  // by parser index, sharing their set
 };
 
 }  // namespace cgfx

@@ -256,7 +256,7 @@ UserNames& userNames()
 
 }  // namespace
 
-CGtype UserTypeNumbers::acquire(const std::string& name)
+CGtype UserTypeNumbers::acquire(std::string_view name)
 {
     UserNames& u = userNames();
     const std::size_t hash = std::hash<std::string_view>{}(name);
@@ -283,7 +283,7 @@ TypeNames::~TypeNames()
     for (CGtype n : _numbers) UserTypeNumbers::release(n);
 }
 
-CGtype TypeNames::acquire(const std::string& name)
+CGtype TypeNames::acquire(std::string_view name)
 {
     // Appended as they come: names reused after a release come back in
     // falling order, and a sorted insert of each would move the whole list.

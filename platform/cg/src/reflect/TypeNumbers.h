@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <Cg/cg.h>
@@ -25,7 +26,7 @@ CGtype builtinTypeFromString(const std::string& name);
 // the process runs.
 class UserTypeNumbers {
 public:
-    static CGtype acquire(const std::string& name);  // one more holder
+    static CGtype acquire(std::string_view name);  // one more holder
     static void release(CGtype number);
     static const char* nameOf(CGtype number);  // null when no live name has that number
     static std::size_t liveNames();            // for tests
@@ -38,7 +39,7 @@ public:
     TypeNames(const TypeNames&) = delete;
     TypeNames& operator=(const TypeNames&) = delete;
     ~TypeNames();
-    CGtype acquire(const std::string& name);
+    CGtype acquire(std::string_view name);
     // Takes over what `other` holds; names held already are released once.
     void takeOver(TypeNames& other);
 
