@@ -42,6 +42,11 @@ int TextureNameIndex::Find(const Records& records, const char* name) const
     }
 }
 
+void TextureNameIndex::Prefetch(const char* name) const
+{
+    if (name && _size != 0) __builtin_prefetch(&_slots[hashOf(name) & (_capacity - 1)]);
+}
+
 bool TextureNameIndex::Rebuild(const Records& records)
 {
     _current = false;

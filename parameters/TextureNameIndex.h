@@ -38,6 +38,9 @@ public:
     // The position in records of the first record bearing name, or -1. Only
     // meaningful while IsCurrentFor(records).
     int Find(const Records& records, const char* name) const;
+    // Asks the cache for the slot a Find of name probes first; changes
+    // nothing.
+    void Prefetch(const char* name) const;
     // Indexes every record of records afresh; false when the table could not
     // be had (the index is then not current).
     bool Rebuild(const Records& records);
