@@ -208,7 +208,12 @@ void TEQShaderParameters::releaseContents()
     _names = nullptr;
     _nameCount = _nameCapacity = 0;
 
+    // Each text is looked up in the registry's name index, whose slots for a
+    // large set lie all over a large table: asked for a few values ahead.
+    constexpr int kAhead = 4;
     for (_values.cursor = 0; _values.cursor < _values.Count(); ++_values.cursor) {
+        if (_values.cursor + kAhead < _values.Count())
+            TextureRegistryState::PrefetchName(textOf(_values[_values.cursor + kAhead]));
         TEQShaderValue* value = _values[_values.cursor];
         dropTextureReference(textOf(value));
         delete value;

@@ -10,14 +10,18 @@ constexpr std::size_t kInitialCapacity = 16;
 
 }  // namespace
 
-// Fibonacci hashing of the address, folded so that the low bits (the ones
-// kept) depend on all of it: records come from the heap, aligned alike.
+// Records made one after another lie close together in the heap, and the
+// registry meets them in that order (registered, put on the destroy list,
+// processed). Within each 64 KB window of addresses the home slot follows
+// the address, so such a run walks along one part of the table instead of
+// missing the cache at every step; the window itself is scattered over the
+// table by Fibonacci hashing, so that windows do not pile up on one part.
 std::size_t TextureMembership::home(const TEQShaderTexture* record) const
 {
-    std::uint64_t hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record));
-    hash *= 0x9E3779B97F4A7C15ull;
-    hash ^= hash >> 32;
-    return static_cast<std::size_t>(hash) & (_capacity - 1);
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record));
+    std::uint64_t window = (address >> 16) * 0x9E3779B97F4A7C15ull;
+    window ^= window >> 32;
+    return static_cast<std::size_t>((address >> 4) ^ window) & (_capacity - 1);
 }
 
 TextureMembership::Slot* TextureMembership::slotOf(const TEQShaderTexture* record) const

@@ -11,15 +11,15 @@ constexpr std::size_t kInitialCapacity = 16;
 
 }  // namespace
 
-// FNV-1a over the bytes of the name.
-std::uint64_t TextureNameIndex::hashOf(const char* name)
+// FNV-1a over the bytes of the name, its low 32 bits kept.
+std::uint32_t TextureNameIndex::hashOf(const char* name)
 {
     std::uint64_t hash = 14695981039346656037ull;
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c) {
         hash ^= *c;
         hash *= 1099511628211ull;
     }
-    return hash;
+    return static_cast<std::uint32_t>(hash);
 }
 
 // Null for an empty entry or a record detached from its name: such entries
@@ -33,13 +33,18 @@ const char* TextureNameIndex::nameAt(const Records& records, int position)
 int TextureNameIndex::Find(const Records& records, const char* name) const
 {
     if (!name || _size == 0) return -1;
-    const std::uint64_t hash = hashOf(name);
+    const std::uint32_t hash = hashOf(name);
     for (std::size_t i = hash & (_capacity - 1);; i = (i + 1) & (_capacity - 1)) {
         const Slot& slot = _slots[i];
         if (slot.position < 0) return -1;
         if (slot.hash == hash && std::strcmp(nameAt(records, slot.position), name) == 0)
             return slot.position;
     }
+}
+
+void TextureNameIndex::Prefetch(const char* name) const
+{
+    if (name && _size != 0) __builtin_prefetch(&_slots[hashOf(name) & (_capacity - 1)]);
 }
 
 bool TextureNameIndex::Rebuild(const Records& records)
@@ -69,7 +74,7 @@ bool TextureNameIndex::insert(const Records& records, int position)
     const char* name = nameAt(records, position);
     if (!name) return true;
     if (!reserve(_size + 1)) return false;
-    const std::uint64_t hash = hashOf(name);
+    const std::uint32_t hash = hashOf(name);
     std::size_t i = hash & (_capacity - 1);
     for (; _slots[i].position >= 0; i = (i + 1) & (_capacity - 1))
         if (_slots[i].hash == hash && std::strcmp(nameAt(records, _slots[i].position), name) == 0) return true;
@@ -101,7 +106,7 @@ bool TextureNameIndex::reserve(std::size_t entries)
 }
 
 
-void TextureNameIndex::place(std::uint64_t hash, int position)
+void TextureNameIndex::place(std::uint32_t hash, int position)
 {
     std::size_t i = hash & (_capacity - 1);
     while (_slots[i].position >= 0) i = (i + 1) & (_capacity - 1);

@@ -38,6 +38,9 @@ public:
     // The position in records of the first record bearing name, or -1. Only
     // meaningful while IsCurrentFor(records).
     int Find(const Records& records, const char* name) const;
+    // Asks the cache for the slot a Find of name probes first; changes
+    // nothing.
+    void Prefetch(const char* name) const;
     // Indexes every record of records afresh; false when the table could not
     // be had (the index is then not current).
     bool Rebuild(const Records& records);
@@ -48,16 +51,19 @@ public:
     bool Appended(const Records& records);
 
 private:
+    // Eight bytes, so that the table of a large registry stays small: the
+    // low half of the hash chooses the slot and tells names apart well
+    // enough that a text is compared almost only when it matches.
     struct Slot {
-        std::uint64_t hash;
-        int position;  // -1: empty
+        std::uint32_t hash;  // the low 32 bits of the name's hash
+        int position;        // -1: empty
     };
 
-    static std::uint64_t hashOf(const char* name);
+    static std::uint32_t hashOf(const char* name);
     static const char* nameAt(const Records& records, int position);
     bool insert(const Records& records, int position);
     bool reserve(std::size_t entries);
-    void place(std::uint64_t hash, int position);
+    void place(std::uint32_t hash, int position);
     void release();
 
     Slot* _slots = nullptr;

@@ -130,6 +130,11 @@ TEQShaderTexture* TextureRegistryState::FindByName(const char* name)
     return position < 0 ? nullptr : records.data[position];
 }
 
+void TextureRegistryState::PrefetchName(const char* name)
+{
+    if (gNameIndex.IsCurrentFor(registry())) gNameIndex.Prefetch(name);
+}
+
 // An append to a current index is indexed on the spot: registering many
 // textures in a row costs no rebuilds.
 bool TextureRegistryState::Register(TEQShaderTexture* record)

@@ -14,6 +14,9 @@ public:
     // First record of the registry list bearing name, or null (also for
     // null names and detached records).
     static TEQShaderTexture* FindByName(const char* name);
+    // Asks the cache for what FindByName(name) will read first; changes
+    // nothing.
+    static void PrefetchName(const char* name);
     // Appends a record that is not yet registered; false when the registry
     // could not grow.
     static bool Register(TEQShaderTexture* record);

@@ -13,6 +13,16 @@ using namespace cgfx;
 
 namespace {
 
+// How far ahead of a walk the effect's parameters are asked for.
+constexpr std::size_t kWalkAhead = 2;
+
+// Asks for every cache line of a parameter object; changes nothing.
+void prefetchObject(const ParameterObject* p)
+{
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (std::size_t offset = 0; offset < sizeof(ParameterObject); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 ParameterObject* elementOf(ParameterObject* array, int index)
 {
     return ParameterTree::element(*array, index, onParameterMade, nullptr);
@@ -172,8 +182,13 @@ CG_API CGparameter cgGetNextParameter(CGparameter parameter)
             if (parent->type.isArray()) return handleOf<CGparameter>(elementOf(parent, static_cast<int>(next)));
             return next < parent->children.size() ? handleOf<CGparameter>(parent->children[next].get()) : nullptr;
         }
-        if (p->effect && next < p->effect->parameters.size())
-            return handleOf<CGparameter>(p->effect->parameters[next].get());
+        if (p->effect && next < p->effect->parameters.size()) {
+            // A walk over the parameters goes on to the ones after: those
+            // of a large effect are asked for from memory ahead of it.
+            const auto& parameters = p->effect->parameters;
+            if (next + kWalkAhead < parameters.size()) prefetchObject(parameters[next + kWalkAhead].get());
+            return handleOf<CGparameter>(parameters[next].get());
+        }
         return nullptr;
     });
 }

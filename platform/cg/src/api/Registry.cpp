@@ -99,7 +99,15 @@ void registerEffect(Effect& effect)
     effect.parametersByName.reset(effect.parameters.size());
     std::vector<std::uintptr_t>* record = &effect.objectHandles;
     record->reserve(2 * effect.parameters.size());
-    for (std::size_t i = 0; i < effect.parameters.size(); ++i) {
+    // The parameters of a large effect were made long before, and the
+    // index's slots are spread over a large table: both are asked for some
+    // steps ahead of their use (a parameter before its slot, whose place
+    // depends on the parameter's name).
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = effect.parameters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) __builtin_prefetch(effect.parameters[i + 2 * kAhead].get());
+        if (i + kAhead < count) effect.parametersByName.prefetch(effect.parameters, i + kAhead);
         effect.parameters[i]->index = static_cast<int>(i);
         effect.parametersByName.add(effect.parameters, i);
         // An array declared without a size (and given none by an initializer).

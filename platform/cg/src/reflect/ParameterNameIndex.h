@@ -39,6 +39,17 @@ public:
         ++_size;
     }
 
+    // Asks the cache for the slot that add(parameters, position) will probe
+    // first, so that indexing a large effect does not wait on one table miss
+    // after another. Changes nothing.
+    template <typename Parameters>
+    void prefetch(const Parameters& parameters, std::size_t position) const
+    {
+        if (_slots.empty()) return;
+        const std::uint64_t hash = hashOf(parameters[position]->name);
+        __builtin_prefetch(&_slots[static_cast<std::size_t>(hash) & (_slots.size() - 1)], 1);
+    }
+
     // Position + 1 of the first parameter called `name`, 0 when none is.
     template <typename Parameters>
     std::size_t find(const Parameters& parameters, std::string_view name) const
