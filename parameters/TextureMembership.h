@@ -36,6 +36,12 @@ public:
     // The number of entries of record (null included, like any pointer).
     // Only meaningful while IsCurrentFor() holds for the list.
     int CountOf(const TEQShaderTexture* record) const;
+    // Asks the cache for the slot that a question about record probes
+    // first; changes nothing.
+    void Prefetch(const TEQShaderTexture* record) const
+    {
+        if (_size != 0) __builtin_prefetch(&_slots[home(record)]);
+    }
     // Counts every entry of records afresh; false when the table could not be
     // had (it is then not current).
     bool Rebuild(const Records& records);

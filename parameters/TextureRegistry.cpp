@@ -233,7 +233,16 @@ void TEQShaderParameters::AddShaderTextureToDestroyList(TEQShaderTexture* textur
 // destroy it.
 void TEQShaderParameters::DestroyShaderTextureFromDestroyList()
 {
+    // A long list's records, and their slots in both membership tables, are
+    // asked for a few entries ahead.
+    constexpr int kAhead = 4;
     while (_sListShaderTextureToDestroy.count > 0) {
+        if (_sListShaderTextureToDestroy.count > kAhead) {
+            const TEQShaderTexture* later = _sListShaderTextureToDestroy.data[kAhead];
+            __builtin_prefetch(later);
+            gDestroyMembers.Prefetch(later);
+            gRegistryMembers.Prefetch(later);
+        }
         TEQShaderTexture* texture = _sListShaderTextureToDestroy.data[0];
         const int left = removeAt(_sListShaderTextureToDestroy, gDestroyMembers, 0);
         if (!texture) continue;

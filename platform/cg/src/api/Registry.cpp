@@ -10,6 +10,13 @@
 namespace cgfx {
 namespace {
 
+// Asks for every cache line of a parameter object; changes nothing.
+void prefetchObject(const ParameterObject* p)
+{
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (std::size_t offset = 0; offset < sizeof(ParameterObject); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 // Handles of an effect's objects go to the effect's list as they are given
 // (`record` null: objects of no effect).
 std::uintptr_t add(HandleKind kind, void* object, std::vector<std::uintptr_t>* record)
@@ -106,8 +113,11 @@ void registerEffect(Effect& effect)
     constexpr std::size_t kAhead = 8;
     const std::size_t count = effect.parameters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 2 * kAhead < count) __builtin_prefetch(effect.parameters[i + 2 * kAhead].get());
-        if (i + kAhead < count) effect.parametersByName.prefetch(effect.parameters, i + kAhead);
+        if (i + 2 * kAhead < count) prefetchObject(effect.parameters[i + 2 * kAhead].get());
+        if (i + kAhead < count) {
+            effect.parametersByName.prefetch(effect.parameters, i + kAhead);
+            for (const auto& a : effect.parameters[i + kAhead]->annotations) __builtin_prefetch(a.get());
+        }
         effect.parameters[i]->index = static_cast<int>(i);
         effect.parametersByName.add(effect.parameters, i);
         // An array declared without a size (and given none by an initializer).
