@@ -64,6 +64,23 @@ TEST_F(StreamedCompileTest, ErrorsOfDroppedBodiesKeepTheirFileAndLine)
               "other.cgfx(44) : error C1200: 'glstate' has no member 'nope'\n");
 }
 
+// The tokens read past a body when it is dropped move down with their lines:
+// errors on the short lines after it keep their own line.
+TEST_F(StreamedCompileTest, TokensReadPastADroppedBodyKeepTheirLines)
+{
+    const char* source =
+        "float f(float a) { return a; }\n"
+        "float x = 1;\n"
+        "float y = 2;\n"
+        "float z = nope;\n"
+        "float w = f(x) +;\n"
+        "float v = f(y) + x;\n";
+    EXPECT_EQ(compile(source), nullptr);
+    EXPECT_EQ(listing(),
+              "(5) : error C1100: syntax error at token ';', expected an expression\n"
+              "(4) : error C1200: undeclared identifier 'nope'\n");
+}
+
 TEST_F(StreamedCompileTest, WordsFirstMetLateStillMeanWhatTheyMean)
 {
     const std::string body =

@@ -18,6 +18,7 @@ enum CharClass : unsigned char {
     Blank = 1,
     IdentStart = 2,
     Digit = 4,
+    LineEnd = 8,
 };
 
 struct CharTable {
@@ -32,6 +33,7 @@ struct CharTable {
         cls[static_cast<unsigned char>('\t')] = Blank;
         cls[static_cast<unsigned char>('\v')] = Blank;
         cls[static_cast<unsigned char>('\f')] = Blank;
+        cls[static_cast<unsigned char>('\n')] = LineEnd;
     }
 };
 constexpr CharTable charTable;
@@ -287,6 +289,22 @@ static inline bool stopsRun(const Token& token, std::uint64_t stopWords)
            (token.startOfLine && token.kind == TokenKind::Punctuator && token.text[0] == '#');
 }
 
+// nextRun() where lines were spliced: every token as next() reads it.
+std::size_t Lexer::nextRunSpliced(Token* out, std::size_t max, std::uint64_t stopWords, bool& stopped)
+{
+    std::size_t n = 0;
+    stopped = false;
+    while (n < max) {
+        Token& token = out[n++];
+        lexToken(token);
+        if (stopsRun(token, stopWords)) {
+            stopped = true;
+            break;
+        }
+    }
+    return n;
+}
+
 // Words and punctuators after plain blanks and line ends, the bulk of a
 // source, are read here with the position and the line count in locals;
 // anything else (comments, numbers, strings, spliced lines, stray bytes, the
@@ -297,7 +315,8 @@ std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords,
     const std::size_t size = _text.size();
     const std::size_t wordsEnd = _wordsEndBefore;
     const int file = _file;
-    const bool plainLines = _splices.empty();  // then a line is 1 + the line ends before it
+    if (!_splices.empty()) return nextRunSpliced(out, max, stopWords, stopped);
+    // Without spliced lines a line is 1 + the line ends before it.
     std::size_t pos = _pos;
     int newlines = _newlines;
     bool lineStart = _lineStart;
@@ -306,24 +325,20 @@ std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords,
     stopped = false;
     while (n < max) {
         Token& token = out[n++];
-        if (plainLines) {
+        {
             while (pos < size) {
                 const char c = text[pos];
-                if (c == ' ' && pos + 8 <= size && text[pos + 1] == ' ') {
-                    // Indentation: eight bytes at a time, up to the first
-                    // that is no space.
-                    space = true;
-                    pos += spacesAt(text + pos);
-                    continue;
-                }
-                if (classOf(c) == Blank) {
-                    space = true;
-                } else if (c == '\n') {
+                const unsigned char cls = classOf(c);
+                if ((cls & (Blank | LineEnd)) == 0) break;
+                space = true;
+                if (cls == LineEnd) {
                     ++newlines;
                     lineStart = true;
-                    space = true;
-                } else {
-                    break;
+                } else if (c == ' ' && pos + 8 <= size && text[pos + 1] == ' ') {
+                    // Indentation: eight bytes at a time, up to the first
+                    // that is no space.
+                    pos += spacesAt(text + pos);
+                    continue;
                 }
                 ++pos;
             }

@@ -71,6 +71,7 @@ public:
 private:
     CGFX_FRONT_HIDDEN void cleanLineEnds(std::string_view text);
     [[gnu::always_inline]] inline void lexToken(Token& token);
+    CGFX_FRONT_HIDDEN std::size_t nextRunSpliced(Token* out, std::size_t max, std::uint64_t stopWords, bool& stopped);
     CGFX_FRONT_HIDDEN int currentLine();
     CGFX_FRONT_HIDDEN bool skipBlanks();      // true when a line end was crossed
     CGFX_FRONT_HIDDEN bool skipLineBlanks();  // stops before a line end; true there or at the end

@@ -56,20 +56,10 @@ int Parser::advanceNearLast()
     return _pos++;
 }
 
-bool Parser::accept(Punct p)
+void Parser::expectFailed(Punct p, const char* what)
 {
-    if (!atPunct(p)) return false;
-    advance();
-    return true;
-}
-
-int Parser::expect(Punct p, const char* what)
-{
-    if (!atPunct(p)) {
-        if (p == Punct::Semi) syntaxErrorAfterPrevious(what);
-        syntaxError(what);
-    }
-    return advance();
+    if (p == Punct::Semi) syntaxErrorAfterPrevious(what);
+    syntaxError(what);
 }
 
 int Parser::expectWord(const char* what)
@@ -157,6 +147,7 @@ bool Parser::isTypeName(int name) const
 
 bool Parser::isTypeStart(int offset) const
 {
+    if (kindAt(offset) != TokenKind::Identifier) return false;
     const Lexeme& l = lx(offset);
     switch (l.keyword) {
     case Keyword::Bool: case Keyword::Char: case Keyword::Double: case Keyword::Fixed:

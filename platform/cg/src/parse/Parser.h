@@ -76,8 +76,19 @@ private:
         return advanceNearLast();
     }
     int advanceNearLast();  // pulls more tokens, or stays at the end of input
-    bool accept(Punct p);
-    int expect(Punct p, const char* what);
+    bool accept(Punct p)
+    {
+        if (!atPunct(p)) return false;
+        advance();
+        return true;
+    }
+    int expect(Punct p, const char* what)
+    {
+        if (!atPunct(p)) [[unlikely]]
+            expectFailed(p, what);
+        return advance();
+    }
+    [[noreturn]] void expectFailed(Punct p, const char* what);
     int expectWord(const char* what);
     bool splitGreater();  // treats `>=`/`>>` as `>` followed by the rest
     [[noreturn]] void syntaxError(const char* expected);

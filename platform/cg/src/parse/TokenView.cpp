@@ -105,7 +105,7 @@ void TokenView::growTo(std::size_t count)
     _capacity = bytes / sizeof *_packed;
 }
 
-void TokenView::store(std::size_t index, TokenKind kind, unsigned depth, int id)
+inline void TokenView::store(std::size_t index, TokenKind kind, unsigned depth, int id)
 {
     std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
     if (id >= 0 && field >= kOverflowName) [[unlikely]] {
@@ -130,6 +130,22 @@ int TokenView::punctName(Punct punct)
         id = internInline(punctSpelling(punct));
         _puncts[static_cast<std::size_t>(id)] = punct;
     }
+    return id;
+}
+
+int TokenView::longPunctName(std::string_view text)
+{
+    const Punct punct = punctOfToken(text);
+    if (punct != Punct::Other) return punctName(punct);
+    const int id = internInline(text);
+    _puncts[static_cast<std::size_t>(id)] = Punct::Other;
+    return id;
+}
+
+int TokenView::charPunctName(std::string_view text)
+{
+    const int id = longPunctName(text);
+    _charPunctNames[static_cast<unsigned char>(text[0])] = id;
     return id;
 }
 
@@ -178,22 +194,24 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
             lastLocation = where;
         }
         int id = -1;
-        Punct punct = Punct::None;
+        bool opens = false;
         if (t.kind == TokenKind::Punctuator) {
-            punct = punctOfToken(t.text);
-            if (punct == Punct::Other) {
-                id = internInline(t.text);
-                _puncts[static_cast<std::size_t>(id)] = Punct::Other;
+            if (t.text.size() == 1) {
+                const auto c = static_cast<unsigned char>(t.text[0]);
+                id = _charPunctNames[c];
+                if (id < 0) [[unlikely]]
+                    id = charPunctName(t.text);
+                if (c == '}' && open > 0) --open;
+                opens = c == '{';
             } else {
-                id = punctName(punct);
+                id = longPunctName(t.text);
             }
-            if (punct == Punct::RBrace && open > 0) --open;
         } else if (t.kind != TokenKind::EndOfInput) {
             // Words and literals: the lexer hashed most of them already.
             id = internInline(t.text, t.hash != 0 ? t.hash : textHash(t.text));
         }
         store(index, t.kind, static_cast<unsigned>(open < Lexeme::kMaxDepth ? open : Lexeme::kMaxDepth), id);
-        if (punct == Punct::LBrace) ++open;
+        if (opens) ++open;
     }
     _lastLocation = lastLocation;
     _openBraces = open;
@@ -229,7 +247,7 @@ void TokenView::pullFor(int i)
 {
     // A few tokens at a time: what is read ahead stays small (forget()
     // moves it) and a pull costs little per token.
-    constexpr int kBatch = 48;
+    constexpr int kBatch = 32;
     const int until = i + kLookahead + kBatch;
     if (!_stream->pull(*this, static_cast<std::size_t>(until - _last))) finish();
 }
@@ -282,7 +300,17 @@ TokenRenumbering TokenView::forget(int first, int end, const std::vector<int>& k
     };
     int to = first;
     for (int k : kept) stay(k, to++);
-    for (int i = end; i <= _last; ++i) stay(i, to++);
+    // The tokens read ahead move a line at a time.
+    for (int i = end; i <= _last;) {
+        while (line + 1 != _lines.end() && (line + 1)->token <= i) ++line;
+        const int lineEnd = line + 1 != _lines.end() && (line + 1)->token <= _last ? (line + 1)->token : _last + 1;
+        const std::uint64_t where = packedLocation(line->location);
+        if (where != last) redone.push_back(LineStart{to, line->location});
+        last = where;
+        std::memmove(_packed + to, _packed + i, static_cast<std::size_t>(lineEnd - i) * sizeof *_packed);
+        to += lineEnd - i;
+        i = lineEnd;
+    }
     _lines.erase(firstLine, _lines.end());
     _lines.insert(_lines.end(), redone.begin(), redone.end());
     _lastLocation = last;

@@ -191,7 +191,7 @@ private:
     void pullFor(int i);
     void padEnd();
     Preprocessor* _stream = nullptr;  // while tokens are pulled
-    void store(std::size_t index, TokenKind kind, unsigned depth, int id);
+    [[gnu::always_inline]] inline void store(std::size_t index, TokenKind kind, unsigned depth, int id);
 
     // The tokens, in a block of the compile-memory cache.
     std::uint32_t* _packed = nullptr;
@@ -222,6 +222,11 @@ private:
         return names;
     }
     int punctName(Punct punct);
+    // The name of a punctuator token's text, and that of a one-byte one,
+    // which is kept by its byte.
+    int longPunctName(std::string_view text);
+    [[gnu::noinline]] int charPunctName(std::string_view text);
+    std::array<int, 256> _charPunctNames = makeNoPunctNames();
     // Tokens whose name id is kOverflowName or above, with the id, in token
     // order.
     std::vector<std::pair<int, int>> _overflowNames;

@@ -66,9 +66,10 @@ void Reflector::buildUserTypes(Effect& effect)
     if (count == 0) return;
     // First the room: every member and every text of the set, so that
     // neither array nor the text moves once views point into them.
-    std::size_t members = 0, textBytes = 0, kept = 0;
+    std::size_t members = 0, textBytes = 0, kept = 0, names = 0;
     for (const UserTypeDecl& u : _parsed.userTypes) {
         if (!u.local && u.name >= 0) ++kept;
+        names += (u.name >= 0 ? 1 : 0) + (u.decl->parent >= 0 ? 1 : 0);
         if (u.name >= 0) textBytes += _tokens.text(u.name).size();
         const StructDecl* s = u.decl;
         for (int m = 0; m < s->memberCount; ++m) {
@@ -83,6 +84,7 @@ void Reflector::buildUserTypes(Effect& effect)
             }
         }
     }
+    effect.typeNames.reserve(names);
     auto set = std::make_shared<UserTypeSet>(count, members, textBytes);
     effect.userTypes.reserve(kept);
 

@@ -179,6 +179,18 @@ public:
         return index;
     }
 
+    // Room for `more` names besides the live ones, so that adding them
+    // neither moves the entries nor rehashes the index on the way.
+    void reserve(std::size_t more)
+    {
+        if (_freed.size() < more) _entries.reserve(_entries.size() + (more - _freed.size()));
+        if ((_live + more) * 2 > _slots.size()) {
+            std::size_t size = _slots.empty() ? 64 : _slots.size();
+            while ((_live + more) * 2 > size) size *= 2;
+            regrow(size);
+        }
+    }
+
     // One more holder of the name at `index`.
     void hold(int index) { ++_entries[static_cast<std::size_t>(index)].holders; }
 
@@ -235,9 +247,10 @@ private:
         _slots[s] = -1;
     }
 
-    void grow()
+    void grow() { regrow(_slots.empty() ? 64 : _slots.size() * 2); }
+    void regrow(std::size_t size)
     {
-        _slots.assign(_slots.empty() ? 64 : _slots.size() * 2, -1);
+        _slots.assign(size, -1);
         for (std::size_t i = 0; i < _entries.size(); ++i)
             if (_entries[i].holders > 0) place(static_cast<int>(i));
     }
@@ -277,6 +290,14 @@ const char* UserTypeNumbers::nameOf(CGtype number)
 }
 
 std::size_t UserTypeNumbers::liveNames() { return userNames().live(); }
+
+void UserTypeNumbers::reserve(std::size_t more) { userNames().reserve(more); }
+
+void TypeNames::reserve(std::size_t more)
+{
+    _numbers.reserve(_numbers.size() + more);
+    UserTypeNumbers::reserve(more);
+}
 
 TypeNames::~TypeNames()
 {

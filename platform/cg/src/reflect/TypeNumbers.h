@@ -30,6 +30,7 @@ public:
     static void release(CGtype number);
     static const char* nameOf(CGtype number);  // null when no live name has that number
     static std::size_t liveNames();            // for tests
+    static void reserve(std::size_t more);     // room for `more` new names
 };
 
 // The names one effect or context holds, released with it.
@@ -40,6 +41,8 @@ public:
     TypeNames& operator=(const TypeNames&) = delete;
     ~TypeNames();
     CGtype acquire(std::string_view name);
+    // Room for `more` acquires, here and among the live names.
+    void reserve(std::size_t more);
     // Takes over what `other` holds; names held already are released once.
     void takeOver(TypeNames& other);
 
