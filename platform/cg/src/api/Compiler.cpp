@@ -25,7 +25,8 @@ std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source,
     // reserved for the whole input, costs only what is used.
     TokenView view;
     preprocessor.start(source, path);
-    view.pullFrom(preprocessor, source.size() / 2 + 16);
+    const std::size_t expectedTokens = source.size() / 2 + 16;
+    view.pullFrom(preprocessor, expectedTokens);
     Arena arena;
     ParseResult parsed;
     {
@@ -34,6 +35,7 @@ std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source,
         // a compile never holds both: nothing after the checks reads them.
         Arena functions;
         Checker checker(view, &context.states, parsing);
+        checker.reserveFor(expectedTokens);
         Parser parser(view, arena, parsing);
         parser.setBodyListener(&checker);
         parser.setFunctionArena(&functions);

@@ -19,6 +19,19 @@ Checker::Checker(const TokenView& tokens, const StateRegistry* states, Diagnosti
     _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
+void Checker::reserveFor(std::size_t tokens)
+{
+    // Each event is one identifier of a body, and two identifiers need a
+    // character between them: there are fewer than tokens. A function takes
+    // at least eight tokens ("void f(){}" and a name), a new name at least
+    // two. Room that is never filled costs address space only.
+    _events.reserve(tokens);
+    _recordedBodies.reserve(tokens / 8);
+    _overloads.reserve(tokens / 8);
+    _bindings.reserve(tokens / 2);
+    _overloadOf.reserve(tokens / 2);
+}
+
 void Checker::error(int token, int code, const std::string& message)
 {
     if (_recording) {

@@ -38,6 +38,9 @@ namespace cgfx {
 class Checker : public FunctionBodyListener {
 public:
     Checker(const TokenView& tokens, const StateRegistry* states, Diagnostics& diagnostics);
+    // Room in the tables that grow as the bodies are read, for an input of
+    // about `tokens` tokens, so that they are not copied as they double.
+    void reserveFor(std::size_t tokens);
     bool bodyParsed(const FunctionDecl& function) override;
     void tokensReferred(std::vector<int>& kept) const override;
     void tokensRenumbered(const TokenRenumbering& renumbering) override;
