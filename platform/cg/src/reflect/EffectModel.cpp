@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "front/BlockCache.h"
-
 #include "reflect/TypeNumbers.h"
 
 namespace cgfx {
@@ -38,46 +36,50 @@ std::uint64_t componentCount(const TypeDesc& type)
     return count;
 }
 
-UserTypeSet::Block::Block(std::size_t bytes) : size(bytes)
-{
-    // Small pages: each block is filled once, front to back.
-    if (size > 0) data = BlockCache::acquire(size, false);
-}
-
-UserTypeSet::Block::~Block() { BlockCache::release(data, size); }
-
-UserTypeSet::UserTypeSet(std::size_t types, std::size_t members, std::size_t textBytes)
-    : _typeBlock(sizeof(UserType) * types),
-      _memberBlock(sizeof(UserMember) * members),
-      _textBlock(textBytes),
-      _memberRoom(members),
-      _textRoom(textBytes)
+UserTypeSet::UserTypeSet(std::size_t types) : _typeCount(types)
 {
     static_assert(std::is_trivially_destructible_v<UserType>);
-    _types = static_cast<UserType*>(_typeBlock.data);
+    if (types == 0) return;
+    _types = static_cast<UserType*>(_store.allocate(sizeof(UserType) * types, alignof(UserType)));
     for (std::size_t i = 0; i < types; ++i) new (_types + i) UserType{};
-    _members = static_cast<UserMember*>(_memberBlock.data);
-    _text = static_cast<char*>(_textBlock.data);
 }
 
 UserTypeSet::~UserTypeSet()
 {
-    for (std::size_t i = 0; i < _memberCount; ++i) _members[i].~UserMember();
+    // The types own their members; those of a type left unfinished are the
+    // current run.
+    for (std::size_t i = 0; i < _typeCount; ++i)
+        for (const UserMember& m : _types[i].members) m.~UserMember();
+    for (std::size_t i = 0; i < _runCount; ++i) _run[i].~UserMember();
+}
+
+void UserTypeSet::startMembers(std::size_t count)
+{
+    if (_runCount != 0) throw std::logic_error("user type set: members started before the last were finished");
+    _run = count == 0 ? nullptr : static_cast<UserMember*>(_store.allocate(sizeof(UserMember) * count, alignof(UserMember)));
+    _runRoom = count;
 }
 
 void UserTypeSet::addMember(UserMember member)
 {
-    if (_memberCount == _memberRoom) throw std::logic_error("user type set: more members than its room");
-    new (_members + _memberCount) UserMember(std::move(member));
-    ++_memberCount;
+    if (_runCount == _runRoom) throw std::logic_error("user type set: more members than its room");
+    new (_run + _runCount) UserMember(std::move(member));
+    ++_runCount;
+}
+
+void UserTypeSet::finishMembers(std::size_t i)
+{
+    _types[i].members = {_run, _runCount};
+    _run = nullptr;
+    _runCount = 0;
+    _runRoom = 0;
 }
 
 std::string_view UserTypeSet::keep(std::string_view text)
 {
-    if (text.size() > _textRoom - _textUsed) throw std::logic_error("user type set: more text than its room");
-    char* at = _text + _textUsed;
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    _textUsed += text.size();
+    if (text.empty()) return {};
+    char* at = static_cast<char*>(_store.allocate(text.size(), 1));
+    std::memcpy(at, text.data(), text.size());
     return {at, text.size()};
 }
 

@@ -10,6 +10,7 @@
 
 #include <Cg/cg.h>
 
+#include "ast/Arena.h"
 #include "ast/Ast.h"
 #include "reflect/ParameterNameIndex.h"
 #include "reflect/TypeNumbers.h"
@@ -62,53 +63,39 @@ struct UserType {
     UserKind kind = UserKind::Struct;
 };
 
-// Every user type of one effect, all their members in one array and all
-// their texts in one string: an effect of many small structs makes three
-// allocations for them, not a few per type. The three come from the
-// BlockCache, so that they take the blocks that the compile has given back
-// (its function declarations, dropped after the checks) and, once the effect
-// is destroyed, serve the next compile on the thread instead of going back
-// to the system. The types are handed out as pointers that share the
-// ownership of the whole set.
+// Every user type of one effect, with their members and their texts, in one
+// arena: an effect of many small structs makes a few blocks for them, not a
+// few allocations per type. The blocks come from the BlockCache, so that
+// they take the blocks that the compile has given back (its function
+// declarations, dropped after the checks, are kept in blocks of the same
+// sizes) and, once the effect is destroyed, serve the next compile on the
+// thread instead of going back to the system. The types are handed out as
+// pointers that share the ownership of the whole set.
 class UserTypeSet {
 public:
-    // Room for `types` types, `members` members and `textBytes` of text.
-    UserTypeSet(std::size_t types, std::size_t members, std::size_t textBytes);
+    explicit UserTypeSet(std::size_t types);
     ~UserTypeSet();
     UserTypeSet(const UserTypeSet&) = delete;
     UserTypeSet& operator=(const UserTypeSet&) = delete;
 
     UserType& type(std::size_t i) { return _types[i]; }
-    // Appends a member after those appended before; the span of a type's
-    // members is taken once they are all in.
+    // The members of type `i` are given in one go: room for `count` of them,
+    // then addMember() for each, then finishMembers(i), which sets the
+    // type's members to those added.
+    void startMembers(std::size_t count);
     void addMember(UserMember member);
-    std::span<const UserMember> membersFrom(std::size_t first) const
-    {
-        return {_members + first, _memberCount - first};
-    }
-    std::size_t memberCount() const { return _memberCount; }
-    // A copy of `text` in the set's text.
+    void finishMembers(std::size_t i);
+    // A copy of `text` in the set's arena.
     std::string_view keep(std::string_view text);
 
 private:
-    struct Block {
-        explicit Block(std::size_t bytes);
-        ~Block();
-        Block(const Block&) = delete;
-        Block& operator=(const Block&) = delete;
-        void* data = nullptr;
-        std::size_t size;  // as the BlockCache gave it
-    };
-    Block _typeBlock;
-    Block _memberBlock;
-    Block _textBlock;
+    Arena _store;
     UserType* _types = nullptr;
-    UserMember* _members = nullptr;
-    std::size_t _memberCount = 0;
-    std::size_t _memberRoom = 0;
-    char* _text = nullptr;
-    std::size_t _textUsed = 0;
-    std::size_t _textRoom = 0;
+    std::size_t _typeCount = 0;
+    // The members of the type being filled.
+    UserMember* _run = nullptr;
+    std::size_t _runCount = 0;
+    std::size_t _runRoom = 0;
 };
 
 // The type of `member`, a member of the type that `owner` points to, owned

@@ -64,28 +64,13 @@ void Reflector::buildUserTypes(Effect& effect)
     const std::size_t count = _parsed.userTypes.size();
     _users.assign(count, nullptr);
     if (count == 0) return;
-    // First the room: every member and every text of the set, so that
-    // neither array nor the text moves once views point into them.
-    std::size_t members = 0, textBytes = 0, kept = 0, names = 0;
+    std::size_t kept = 0, names = 0;
     for (const UserTypeDecl& u : _parsed.userTypes) {
         if (!u.local && u.name >= 0) ++kept;
         names += (u.name >= 0 ? 1 : 0) + (u.decl->parent >= 0 ? 1 : 0);
-        if (u.name >= 0) textBytes += _tokens.text(u.name).size();
-        const StructDecl* s = u.decl;
-        for (int m = 0; m < s->memberCount; ++m) {
-            if (s->members[m]->kind != DeclKind::Var) continue;
-            const VarDecl* v = s->members[m]->var;
-            members += static_cast<std::size_t>(v->declaratorCount);
-            for (int k = 0; k < v->declaratorCount; ++k) {
-                const Declarator& decl = v->declarators[k];
-                textBytes += _tokens.text(decl.name).size();
-                if (decl.semantic.present())
-                    for (int t = decl.semantic.first; t < decl.semantic.end; ++t) textBytes += _tokens.text(t).size();
-            }
-        }
     }
     effect.typeNames.reserve(names);
-    auto set = std::make_shared<UserTypeSet>(count, members, textBytes);
+    auto set = std::make_shared<UserTypeSet>(count);
     effect.userTypes.reserve(kept);
 
     for (std::size_t i = 0; i < count; ++i) {
@@ -98,7 +83,10 @@ void Reflector::buildUserTypes(Effect& effect)
         }
         if (u.decl->parent >= 0) type.parentNumber = effect.typeNames.acquire(_tokens.text(u.decl->parent));
         const StructDecl* s = u.decl;
-        const std::size_t first = set->memberCount();
+        std::size_t memberCount = 0;
+        for (int m = 0; m < s->memberCount; ++m)
+            if (s->members[m]->kind == DeclKind::Var) memberCount += static_cast<std::size_t>(s->members[m]->var->declaratorCount);
+        set->startMembers(memberCount);
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->members[m];
             if (d->kind != DeclKind::Var) continue;
@@ -113,7 +101,7 @@ void Reflector::buildUserTypes(Effect& effect)
                 set->addMember(std::move(member));
             }
         }
-        type.members = set->membersFrom(first);
+        set->finishMembers(i);
         type.components = memberComponents(type.members);
         _users[i] = std::shared_ptr<const UserType>(set, &type);
         if (!u.local && u.name >= 0) effect.userTypes.push_back(_users[i]);
