@@ -229,19 +229,19 @@ void Checker::checkUserTypes()
             if (d->kind == DeclKind::Var) {
                 for (int k = 0; k < d->var->declaratorCount; ++k) {
                     const int name = d->var->declarators[k].name;
-                    const int id = _tokens.lex(name).name;
+                    const int id = _tokens.nameOf(name);
                     if (has(id))
                         error(name, Diagnostics::Redefinition, "redefinition of member '" + text(name) + "'");
                     else
                         add(id);
                 }
             } else if (d->kind == DeclKind::Function) {
-                const int id = _tokens.lex(d->function->name).name;
+                const int id = _tokens.nameOf(d->function->name);
                 if (!has(id)) add(id);
             }
         }
         if (s->parent >= 0) {
-            const int parentName = _tokens.lex(s->parent).name;
+            const int parentName = _tokens.nameOf(s->parent);
             const std::uint32_t parent = parentName < 0 ? 0 : interfaces[static_cast<std::size_t>(parentName)];
             if (parent == 0) {
                 error(s->parent, Diagnostics::UndeclaredType, "undeclared interface '" + text(s->parent) + "'");
@@ -255,8 +255,8 @@ void Checker::checkUserTypes()
         std::sort(first, _memberIds.end());
         _memberIds.erase(std::unique(first, _memberIds.end()), _memberIds.end());
         _memberStart[i + 1] = _memberIds.size();
-        if (u.name < 0 || _tokens.lex(u.name).name < 0) continue;
-        const std::size_t id = static_cast<std::size_t>(_tokens.lex(u.name).name);
+        if (u.name < 0 || _tokens.nameOf(u.name) < 0) continue;
+        const std::size_t id = static_cast<std::size_t>(_tokens.nameOf(u.name));
         if (declared[id] != 0)
             error(u.name, Diagnostics::Redefinition, "redefinition of type '" + text(u.name) + "'");
         else
@@ -268,7 +268,7 @@ void Checker::checkUserTypes()
 
 void Checker::declareGlobalVariable(int nameToken)
 {
-    const int name = _tokens.lex(nameToken).name;
+    const int name = _tokens.nameOf(nameToken);
     Binding& b = binding(name);
     if (b.kind != SymbolKind::None) {
         error(nameToken, Diagnostics::Redefinition, "redefinition of '" + text(nameToken) + "'");
@@ -295,7 +295,7 @@ std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
 {
     std::string key;
     key.reserve(64);
-    appendNumber(key, tokens.lex(f->name).name, '(');
+    appendNumber(key, tokens.nameOf(f->name), '(');
     for (int i = 0; i < f->modifierCount; ++i) {
         key += tokens.text(f->modifiers[i]);
         key += ' ';
@@ -335,7 +335,7 @@ void Checker::checkRedefinition(const FunctionDecl* f, Overloads& o)
 
 void Checker::declareFunction(const FunctionDecl* f)
 {
-    const int name = _tokens.lex(f->name).name;
+    const int name = _tokens.nameOf(f->name);
     Binding& b = binding(name);
     if (b.kind == SymbolKind::Variable) {
         error(f->name, Diagnostics::Redefinition, "redefinition of '" + text(f->name) + "'");
@@ -408,7 +408,7 @@ void Checker::popScope()
 
 void Checker::declareLocal(int nameToken, SymbolKind kind)
 {
-    const int name = _tokens.lex(nameToken).name;
+    const int name = _tokens.nameOf(nameToken);
     Binding& b = binding(name);
     if (b.level == _level && b.kind != SymbolKind::None) {
         error(nameToken, Diagnostics::Redefinition, "redefinition of '" + text(nameToken) + "'");
@@ -450,7 +450,7 @@ void Checker::checkDecl(const Decl* d, bool global)
         break;
     case DeclKind::Function: {
         const int savedOwner = _owner;
-        if (global) _owner = _tokens.lex(d->function->name).name;
+        if (global) _owner = _tokens.nameOf(d->function->name);
         if (const RecordedBody* recorded = global ? recordedBody(d->function) : nullptr)
             replay(*recorded);
         else
@@ -538,7 +538,7 @@ void Checker::checkAnnotations(const Annotation* list, int count)
     std::unordered_set<int> seen;
     for (int i = 0; i < count; ++i) {
         checkType(list[i].type);
-        if (!seen.insert(_tokens.lex(list[i].name).name).second)
+        if (!seen.insert(_tokens.nameOf(list[i].name)).second)
             error(list[i].name, Diagnostics::Redefinition, "redefinition of annotation '" + text(list[i].name) + "'");
         if (list[i].value) checkExpr(list[i].value);
     }
@@ -670,7 +670,7 @@ void Checker::checkExpr(const Expr* e, ValueContext context)
     case ExprKind::Member: {
         const Expr* root = e->kids()[0];
         while (root->kind == ExprKind::Member || root->kind == ExprKind::Index) root = root->kids()[0];
-        if (_glStateName >= 0 && root->kind == ExprKind::Name && _tokens.lex(root->token).name == _glStateName) {
+        if (_glStateName >= 0 && root->kind == ExprKind::Name && _tokens.nameOf(root->token) == _glStateName) {
             checkGlStatePath(e, context);
             return;
         }
@@ -693,7 +693,7 @@ void Checker::checkName(const Expr* e, ValueContext context)
 {
     if (_recording) {
         // Only locals are known yet: any other name waits for the globals.
-        const int name = _tokens.lex(e->token).name;
+        const int name = _tokens.nameOf(e->token);
         if (name >= 0 && _bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None)
             record(EventKind::Name, e->token, 0, context);
         return;
@@ -703,7 +703,7 @@ void Checker::checkName(const Expr* e, ValueContext context)
 
 bool Checker::isGlState(int token) const
 {
-    const int name = _tokens.lex(token).name;
+    const int name = _tokens.nameOf(token);
     return name >= 0 && name == _glStateName && _bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None;
 }
 
@@ -727,7 +727,7 @@ void Checker::checkGlStatePath(const Expr* outer, ValueContext context)
         const GlStateMember* found = findGlStateMember(member, _tokens.text(step->token));
         if (!found) {
             if (_recording) {
-                const int name = _tokens.lex(root->token).name;
+                const int name = _tokens.nameOf(root->token);
                 if (_bindings[static_cast<std::size_t>(name)].kind == SymbolKind::None)
                     record(EventKind::GlStateMember, step->token, root->token);
             } else if (isGlState(root->token)) {
@@ -744,7 +744,7 @@ void Checker::checkGlStatePath(const Expr* outer, ValueContext context)
 
 void Checker::resolveName(int token, ValueContext context)
 {
-    const int name = _tokens.lex(token).name;
+    const int name = _tokens.nameOf(token);
     if (name < 0) return;
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind == SymbolKind::Function && b.level == 0) noteUse(name);
@@ -770,7 +770,7 @@ void Checker::checkCall(const Expr* e, ValueContext context)
         return;
     }
     if (callee->kind != ExprKind::Name) return;
-    if (_recording && binding(_tokens.lex(callee->token).name).kind == SymbolKind::None) {
+    if (_recording && binding(_tokens.nameOf(callee->token)).kind == SymbolKind::None) {
         // Not a local: what it calls is known once the globals are.
         record(EventKind::Call, callee->token, argCount);
         return;
@@ -780,7 +780,7 @@ void Checker::checkCall(const Expr* e, ValueContext context)
 
 void Checker::resolveCall(int token, int argCount)
 {
-    const int name = _tokens.lex(token).name;
+    const int name = _tokens.nameOf(token);
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind == SymbolKind::Variable || b.kind == SymbolKind::Parameter) {
         error(token, Diagnostics::UndeclaredFunction, "'" + text(token) + "' is not a function");
@@ -825,7 +825,7 @@ void Checker::checkCompile(const Expr* e)
     if (!findProfile(_tokens.text(e->token)))
         error(e->token, Diagnostics::UnknownProfile, "unknown profile '" + text(e->token) + "'");
     for (int i = 0; i < e->count; ++i) checkExpr(e->kids()[i]);
-    const int name = _tokens.lex(e->aux).name;
+    const int name = _tokens.nameOf(e->aux);
     const Binding& b = _bindings[static_cast<std::size_t>(name)];
     if (b.kind != SymbolKind::Function || b.level != 0) {
         error(e->aux, Diagnostics::UndeclaredFunction, "undeclared entry function '" + text(e->aux) + "'");

@@ -95,6 +95,22 @@ public:
         const int at = clamp(i);
         return decode(_packed[at], at);
     }
+    // lex(i).name alone (the checks ask for little else): the interned id
+    // of token i's text, -1 for a fixed punctuator and the end of input.
+    // Forced inline: it is a few instructions, and the checks' large
+    // functions would otherwise call it.
+    [[gnu::always_inline]] int nameOf(int i) const
+    {
+        const int at = clamp(i);
+        const std::uint32_t packed = _packed[at];
+        std::uint32_t id = packed >> kNameShift;
+        if (id >= kOverflowName) [[unlikely]] {
+            if (id == kNoName) return -1;
+            id = static_cast<std::uint32_t>(overflowName(at));
+        }
+        if (static_cast<TokenKind>(packed & 7u) == TokenKind::Punctuator && _puncts[id] != Punct::Other) return -1;
+        return static_cast<int>(id);
+    }
     // The parser's lookahead, without the range check of lex(): after
     // finish(), positions up to kLookahead past the last token read copies
     // of the end of input.
