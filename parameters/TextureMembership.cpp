@@ -24,8 +24,9 @@ std::size_t TextureMembership::home(const TEQShaderTexture* record) const
     return static_cast<std::size_t>((address >> 4) ^ window) & (_capacity - 1);
 }
 
-TextureMembership::Slot* TextureMembership::slotOf(const TEQShaderTexture* record) const
+TextureMembership::Slot* TextureMembership::slotOf(const TEQShaderTexture* record)
 {
+    countPending();
     if (_size == 0) return nullptr;
     for (std::size_t i = home(record);; i = (i + 1) & (_capacity - 1)) {
         Slot& slot = _slots[i];
@@ -34,7 +35,7 @@ TextureMembership::Slot* TextureMembership::slotOf(const TEQShaderTexture* recor
     }
 }
 
-int TextureMembership::CountOf(const TEQShaderTexture* record) const
+int TextureMembership::CountOf(const TEQShaderTexture* record)
 {
     const Slot* slot = slotOf(record);
     return slot ? slot->entries : 0;
@@ -43,6 +44,7 @@ int TextureMembership::CountOf(const TEQShaderTexture* record) const
 bool TextureMembership::Rebuild(const Records& records)
 {
     _current = false;
+    _pendingCount = 0;
     const std::size_t needed = static_cast<std::size_t>(records.count);
     // A table left large by a list that has since shrunk is given back: every
     // rebuild clears the whole table.
@@ -59,9 +61,25 @@ bool TextureMembership::Rebuild(const Records& records)
 
 bool TextureMembership::Added(const Records& records, const TEQShaderTexture* record)
 {
-    _current = add(record);
+    if (_pendingCount == kPending) countPending();
+    // Room for every record kept, so that counting them cannot fail.
+    _current = reserve(_size + _pendingCount + 1);
     _builtAt = records.Changes();
-    return _current;
+    if (!_current) {
+        _pendingCount = 0;
+        return false;
+    }
+    _pending[_pendingCount++] = record;
+    return true;
+}
+
+// The slots of the whole batch are asked for before the first is read.
+void TextureMembership::countPending()
+{
+    if (_pendingCount == 0) return;
+    for (std::size_t k = 0; k < _pendingCount; ++k) __builtin_prefetch(&_slots[home(_pending[k])]);
+    for (std::size_t k = 0; k < _pendingCount; ++k) count(_pending[k]);
+    _pendingCount = 0;
 }
 
 int TextureMembership::Removed(const Records& records, const TEQShaderTexture* record)
@@ -81,20 +99,26 @@ void TextureMembership::Unchanged(const Records& records)
     _builtAt = records.Changes();
 }
 
-// One probe finds either the record's slot or the empty one it takes.
 bool TextureMembership::add(const TEQShaderTexture* record)
 {
     if (!reserve(_size + 1)) return false;
+    count(record);
+    return true;
+}
+
+// One probe finds either the record's slot or the empty one it takes; the
+// table has room for one more.
+void TextureMembership::count(const TEQShaderTexture* record)
+{
     std::size_t i = home(record);
     for (; _slots[i].entries != 0; i = (i + 1) & (_capacity - 1)) {
         if (_slots[i].record == record) {
             ++_slots[i].entries;
-            return true;
+            return;
         }
     }
     _slots[i] = Slot{record, 1};
     ++_size;
-    return true;
 }
 
 // Backward-shift deletion: the entries after the freed slot that would no
@@ -151,4 +175,5 @@ void TextureMembership::release()
     _slots = nullptr;
     _capacity = _size = 0;
     _current = false;
+    _pendingCount = 0;
 }

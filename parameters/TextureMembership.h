@@ -16,6 +16,12 @@ class TEQShaderTexture;
 // registry keeps it current across its own edits (Added(), Removed()), so
 // only a client's edit of the list costs a rebuild.
 //
+// The records of a run of appends are counted a few at a time: Added() keeps
+// up to kPending of them, with room already made, and the first question
+// after them (or a full batch) counts them, asking for all their slots from
+// memory before writing any. In a large table every slot is a cache miss of
+// its own, so a batch waits for memory about once instead of once a record.
+//
 // Plain data with a constant-expression constructor: a static table is
 // constant-initialised. Allocation failure is reported, never thrown.
 class TextureMembership {
@@ -35,7 +41,7 @@ public:
     }
     // The number of entries of record (null included, like any pointer).
     // Only meaningful while IsCurrentFor() holds for the list.
-    int CountOf(const TEQShaderTexture* record) const;
+    int CountOf(const TEQShaderTexture* record);
     // Asks the cache for the slot that a question about record probes
     // first; changes nothing.
     void Prefetch(const TEQShaderTexture* record) const
@@ -64,9 +70,13 @@ private:
         int entries;  // 0: empty slot
     };
 
+    static constexpr std::size_t kPending = 16;
+
     std::size_t home(const TEQShaderTexture* record) const;
-    Slot* slotOf(const TEQShaderTexture* record) const;
+    Slot* slotOf(const TEQShaderTexture* record);
     bool add(const TEQShaderTexture* record);
+    void count(const TEQShaderTexture* record);
+    void countPending();
     void erase(Slot* slot);
     bool reserve(std::size_t records);
     void place(const Slot& slot);
@@ -77,4 +87,7 @@ private:
     std::size_t _size = 0;      // slots in use
     std::uint64_t _builtAt = 0;  // records.Changes() when last made current
     bool _current = false;
+    // Appended records not counted yet; the table has room for them.
+    const TEQShaderTexture* _pending[kPending] = {};
+    std::size_t _pendingCount = 0;
 };

@@ -42,14 +42,14 @@ constinit TextureMembership gDestroyMembers;
 
 // The current table of the list, or null when it cannot be had (the caller
 // then reads the list itself).
-const TextureMembership* membersOf(const TextureList& records, TextureMembership& members)
+TextureMembership* membersOf(const TextureList& records, TextureMembership& members)
 {
     return members.IsCurrentFor(records) || members.Rebuild(records) ? &members : nullptr;
 }
 
 int entriesOf(const TextureList& records, TextureMembership& members, const TEQShaderTexture* record)
 {
-    if (const TextureMembership* table = membersOf(records, members)) return table->CountOf(record);
+    if (TextureMembership* table = membersOf(records, members)) return table->CountOf(record);
     int entries = 0;
     for (int i = 0; i < records.count; ++i)
         if (records.data[i] == record) ++entries;

@@ -402,6 +402,32 @@ TEST_F(TextureNameLookup, ManyRecordsOnTheDestroyListStayCountedAcrossRemovals)
     }
 }
 
+// Runs of registrations around the size of a batch the membership table
+// counts at once, each followed at once by removals, last registered first:
+// a record not counted yet must still be found, and removed, by the first
+// question after it.
+TEST_F(TextureNameLookup, RecordsJustRegisteredAreCountedByTheNextQuestion)
+{
+    for (int run : {1, 2, 15, 16, 17, 32, 33, 100}) {
+        std::vector<TEQShaderTexture*> records;
+        for (int i = 0; i < run; ++i) records.push_back(Registry::AddShaderTextureToList(nameOf(i).c_str()));
+        for (int i = run - 1; i >= 0; --i) {
+            ASSERT_NE(records[i], nullptr) << run;
+            records[i]->AddRef();  // kept alive by the test
+            Registry::RemoveShaderTextureFromList(records[i]);
+            EXPECT_EQ(Registry::_sListShaderTexture.count, i) << run << ", removing " << i;
+            EXPECT_EQ(Registry::GetShaderTextureByNameFromList(nameOf(i).c_str()), nullptr) << run << ", " << i;
+            if (i > 0) {
+                EXPECT_EQ(Registry::GetShaderTextureByNameFromList(nameOf(i - 1).c_str()), records[i - 1]) << run;
+            }
+        }
+        for (TEQShaderTexture* record : records) {
+            EXPECT_EQ(record->GetCount(), 1) << run;
+            record->Release();
+        }
+    }
+}
+
 // New records registered one after another are indexed as they come (no
 // rebuild); a client's edit between two of them is still seen.
 TEST_F(TextureNameLookup, EditBetweenRegistrationsIsSeen)
