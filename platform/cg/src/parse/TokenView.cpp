@@ -338,8 +338,10 @@ SourceLocation TokenView::location(int i) const
 
 std::string_view TokenView::text(int i) const
 {
-    const Lexeme l = lex(i);
-    return l.name >= 0 ? name(l.name) : punctSpelling(l.punct);
+    // Most texts asked for are names: the whole token is decoded only for
+    // the punctuators of fixed spelling.
+    const int id = nameOf(i);
+    return id >= 0 ? name(id) : punctSpelling(lex(i).punct);
 }
 
 
