@@ -136,15 +136,8 @@ void addValue(TEQShaderParameters& parameters, const ShownParameter& shown)
         parameters.AddValueColor(parameter, components);
         break;
     }
-    case CG_SAMPLER1D:
-    case CG_SAMPLER2D:
-    case CG_SAMPLER3D:
-    case CG_SAMPLERRECT:
-    case CG_SAMPLERCUBE:
-    case CG_STRING:
-        parameters.AddValueString(parameter, shown.text);
-        break;
     default:
+        if (isTextType(cgType)) parameters.AddValueString(parameter, shown.text);
         break;
     }
 }
