@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "HalfFullCapacity.h"
 #include "TEQAllocateBlock.h"
 
 namespace {
@@ -140,14 +141,10 @@ void TextureMembership::erase(Slot* slot)
     --_size;
 }
 
-// The table is kept at most half full, so probe runs stay short.
 bool TextureMembership::reserve(std::size_t records)
 {
-    std::size_t capacity = _capacity == 0 ? kInitialCapacity : _capacity;
-    while (records * 2 > capacity) {
-        if (capacity > SIZE_MAX / 2 / sizeof(Slot)) return false;
-        capacity *= 2;
-    }
+    const std::size_t capacity = halfFullCapacity(_capacity, kInitialCapacity, records, sizeof(Slot));
+    if (capacity == 0) return false;
     if (capacity == _capacity) return true;
     auto* slots = static_cast<Slot*>(teqAllocate(sizeof(Slot) * capacity));
     if (!slots) return false;

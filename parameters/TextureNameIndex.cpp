@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "HalfFullCapacity.h"
 #include "TEQAllocateBlock.h"
 #include "TEQShaderTexture.h"
 
@@ -83,14 +84,10 @@ bool TextureNameIndex::insert(const Records& records, int position)
     return true;
 }
 
-// The table is kept at most half full, so probe runs stay short.
 bool TextureNameIndex::reserve(std::size_t entries)
 {
-    std::size_t capacity = _capacity == 0 ? kInitialCapacity : _capacity;
-    while (entries * 2 > capacity) {
-        if (capacity > SIZE_MAX / 2 / sizeof(Slot)) return false;
-        capacity *= 2;
-    }
+    const std::size_t capacity = halfFullCapacity(_capacity, kInitialCapacity, entries, sizeof(Slot));
+    if (capacity == 0) return false;
     if (capacity == _capacity) return true;
     auto* slots = static_cast<Slot*>(teqAllocate(sizeof(Slot) * capacity));
     if (!slots) return false;
