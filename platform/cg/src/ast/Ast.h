@@ -111,31 +111,48 @@ struct SemanticSpec {
     bool present() const { return first >= 0; }
 };
 
-// The declarations keep their pointers ahead of their numbers, so that no
-// padding sits between them: an effect holds one of each per parameter,
-// member and function, all kept to the end of the compile.
-struct Declarator {
-    Expr** dims = nullptr;    // array dimensions; a null entry is an unsized []
+// Array dimensions and annotations of a declarator: most declarators (struct
+// members, parameters) have neither, and hold no room for them.
+struct DeclaratorExtras {
+    Expr** dims = nullptr;    // a null entry is an unsized []
     Annotation* annotations = nullptr;
-    Expr* init = nullptr;
-    int name = -1;            // token
     int dimCount = 0;
-    SemanticSpec semantic;
     int annotationCount = 0;
 };
 
+// An effect holds one declarator per parameter, member and global, all kept
+// to the end of the compile: the rare parts stand apart (DeclaratorExtras).
+struct Declarator {
+    Expr* init = nullptr;
+    const DeclaratorExtras* extras = nullptr;  // null: no dimensions, no annotations
+    int name = -1;            // token
+    SemanticSpec semantic;
+
+    Expr* const* dims() const { return extras ? extras->dims : nullptr; }
+    int dimCount() const { return extras ? extras->dimCount : 0; }
+    const Annotation* annotations() const { return extras ? extras->annotations : nullptr; }
+    int annotationCount() const { return extras ? extras->annotationCount : 0; }
+};
+static_assert(sizeof(Declarator) == 32);
+
+// The declarators follow the node in the same arena allocation
+// (Parser::makeVarDecl), as the children of an Expr do.
 struct VarDecl {
     const TypeSpec* type = nullptr;
-    Declarator* declarators = nullptr;
     std::uint32_t qualifiers = 0;
     int declaratorCount = 0;
+
+    Declarator* declarators() { return reinterpret_cast<Declarator*>(this + 1); }
+    const Declarator* declarators() const { return reinterpret_cast<const Declarator*>(this + 1); }
 };
+static_assert(sizeof(VarDecl) == 16 && sizeof(VarDecl) % alignof(Declarator) == 0);
 
 struct ParamDecl {
-    std::uint32_t qualifiers = 0;
     const TypeSpec* type = nullptr;
     Declarator declarator;
+    std::uint32_t qualifiers = 0;
 };
+static_assert(sizeof(ParamDecl) == 48);
 
 struct FunctionDecl {
     const TypeSpec* returnType = nullptr;

@@ -241,7 +241,7 @@ void Checker::checkUserTypes()
             const Decl* d = s->members[m];
             if (d->kind == DeclKind::Var) {
                 for (int k = 0; k < d->var->declaratorCount; ++k) {
-                    const int name = d->var->declarators[k].name;
+                    const int name = d->var->declarators()[k].name;
                     const int id = _tokens.nameOf(name);
                     if (has(id))
                         error(name, Diagnostics::Redefinition, "redefinition of member '" + text(name) + "'");
@@ -321,7 +321,7 @@ std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
         appendNumber(key, t->type.rows, ':');
         appendNumber(key, t->type.cols, ':');
         appendNumber(key, t->type.user, ':');
-        appendNumber(key, t->dimCount + f->params[i].declarator.dimCount, ',');
+        appendNumber(key, t->dimCount + f->params[i].declarator.dimCount(), ',');
     }
     return key;
 }
@@ -390,7 +390,7 @@ void Checker::collectGlobals()
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
         if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
-            for (int k = 0; k < d->var->declaratorCount; ++k) declareGlobalVariable(d->var->declarators[k].name);
+            for (int k = 0; k < d->var->declaratorCount; ++k) declareGlobalVariable(d->var->declarators()[k].name);
         } else if (d->kind == DeclKind::Struct && d->structure->kind == UserKind::Buffer) {
             // A uniform block without an instance name puts its members in
             // the global scope.
@@ -398,7 +398,7 @@ void Checker::collectGlobals()
             for (int m = 0; m < block->memberCount; ++m)
                 if (block->members[m]->kind == DeclKind::Var)
                     for (int k = 0; k < block->members[m]->var->declaratorCount; ++k)
-                        declareGlobalVariable(block->members[m]->var->declarators[k].name);
+                        declareGlobalVariable(block->members[m]->var->declarators()[k].name);
         } else if (d->kind == DeclKind::Function) {
             declareFunction(d->function);
         }
@@ -489,10 +489,10 @@ void Checker::checkVarDecl(const VarDecl* v, bool global)
 {
     checkType(v->type);
     for (int i = 0; i < v->declaratorCount; ++i) {
-        const Declarator& d = v->declarators[i];
-        for (int k = 0; k < d.dimCount; ++k)
-            if (d.dims[k]) checkExpr(d.dims[k]);
-        checkAnnotations(d.annotations, d.annotationCount);
+        const Declarator& d = v->declarators()[i];
+        for (int k = 0; k < d.dimCount(); ++k)
+            if (d.dims()[k]) checkExpr(d.dims()[k]);
+        checkAnnotations(d.annotations(), d.annotationCount());
         if (d.init) checkExpr(d.init);
         if (!global) declareLocal(d.name, SymbolKind::Variable);
     }
@@ -532,9 +532,9 @@ void Checker::checkStruct(const StructDecl* s)
         if (m->kind == DeclKind::Var) {
             checkType(m->var->type);
             for (int k = 0; k < m->var->declaratorCount; ++k) {
-                const Declarator& d = m->var->declarators[k];
-                for (int j = 0; j < d.dimCount; ++j)
-                    if (d.dims[j]) checkExpr(d.dims[j]);
+                const Declarator& d = m->var->declarators()[k];
+                for (int j = 0; j < d.dimCount(); ++j)
+                    if (d.dims()[j]) checkExpr(d.dims()[j]);
                 if (d.init)
                     error(d.name, Diagnostics::MemberInitializer,
                           "initialization of struct member '" + text(d.name) + "' is not allowed");

@@ -262,7 +262,7 @@ private:
             const Decl* d = parsed.program.decls[i];
             if (d->kind != DeclKind::Var || !d->var) continue;
             for (int k = 0; k < d->var->declaratorCount; ++k) {
-                const Declarator& dd = d->var->declarators[k];
+                const Declarator& dd = d->var->declarators()[k];
                 if (_view->lex(dd.name).name == id && dd.init) return dd.init;
             }
         }

@@ -480,11 +480,27 @@ VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* 
         _declaratorStack.push_back(next);
     }
     expect(Punct::Semi, "';'");
-    VarDecl* v = _arena.make<VarDecl>();
+    return makeVarDecl(qualifiers, type, mark);
+}
+
+VarDecl* Parser::makeVarDecl(std::uint32_t qualifiers, const TypeSpec* type, std::size_t mark)
+{
+    const std::size_t n = _declaratorStack.size() - mark;
+    auto* v = new (_arena.allocate(sizeof(VarDecl) + sizeof(Declarator) * n, alignof(VarDecl))) VarDecl;
     v->qualifiers = qualifiers;
     v->type = type;
-    v->declarators = popInto(_declaratorStack, mark, v->declaratorCount);
+    v->declaratorCount = static_cast<int>(n);
+    Declarator* out = v->declarators();
+    for (std::size_t i = 0; i < n; ++i) new (out + i) Declarator(_declaratorStack[mark + i]);
+    _declaratorStack.resize(mark);
     return v;
+}
+
+const DeclaratorExtras* Parser::makeExtras(Arena& arena, Expr** dims, int dimCount, Annotation* annotations,
+                                           int annotationCount)
+{
+    if (dimCount == 0 && annotationCount == 0) return nullptr;
+    return arena.make<DeclaratorExtras>(dims, annotations, dimCount, annotationCount);
 }
 
 // declarator-tail := dims [ ':' semantic ] [ annotations ] [ ':' semantic ]
@@ -492,9 +508,13 @@ VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* 
 // (the second semantic: some files write the annotations first)
 void Parser::parseDeclaratorTail(Declarator& d, bool allowInit)
 {
-    d.dims = parseDims(d.dimCount);
+    int dimCount = 0;
+    Expr** dims = parseDims(dimCount);
     if (accept(Punct::Colon)) d.semantic = parseSemantic();
-    if (atPunct(Punct::Less)) parseAnnotations(d.annotations, d.annotationCount);
+    Annotation* annotations = nullptr;
+    int annotationCount = 0;
+    if (atPunct(Punct::Less)) parseAnnotations(annotations, annotationCount);
+    d.extras = makeExtras(_arena, dims, dimCount, annotations, annotationCount);
     // Some files write the annotations before the semantic.
     if (!d.semantic.present() && accept(Punct::Colon)) d.semantic = parseSemantic();
     if (allowInit && accept(Punct::Assign)) d.init = parseInitializer();
@@ -615,7 +635,9 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
                 syntaxError("a parameter type");
             }
             p.declarator.name = parseDeclaratorName();
-            p.declarator.dims = parseDims(p.declarator.dimCount);
+            int dimCount = 0;
+            Expr** dims = parseDims(dimCount);
+            p.declarator.extras = makeExtras(*_functionArena, dims, dimCount, nullptr, 0);
             if (accept(Punct::Colon)) p.declarator.semantic = parseSemantic();
             if (accept(Punct::Assign)) p.declarator.init = parseAssignment();
             _paramStack.push_back(p);
@@ -832,16 +854,18 @@ Decl* Parser::parseTypedef()
     do {
         Declarator n;
         n.name = parseDeclaratorName();
-        n.dims = parseDims(n.dimCount);
+        int dimCount = 0;
+        Expr** dims = parseDims(dimCount);
+        n.extras = makeExtras(_arena, dims, dimCount, nullptr, 0);
         const TypeSpec* named = type;
-        if (n.dimCount > 0) {
+        if (dimCount > 0) {
             // typedef Rows Big[2]: the new dimensions go outside those of Rows.
             TypeSpec* withDims = _arena.make<TypeSpec>(*type);
-            withDims->dimCount = n.dimCount + type->dimCount;
+            withDims->dimCount = dimCount + type->dimCount;
             withDims->dims = static_cast<Expr**>(
                 _arena.allocate(sizeof(Expr*) * static_cast<std::size_t>(withDims->dimCount), alignof(Expr*)));
-            for (int i = 0; i < n.dimCount; ++i) withDims->dims[i] = n.dims[i];
-            for (int i = 0; i < type->dimCount; ++i) withDims->dims[n.dimCount + i] = type->dims[i];
+            for (int i = 0; i < dimCount; ++i) withDims->dims[i] = dims[i];
+            for (int i = 0; i < type->dimCount; ++i) withDims->dims[dimCount + i] = type->dims[i];
             named = withDims;
         }
         if (d->structure && d->structure->name < 0 && d->structure->user >= 0)
@@ -850,10 +874,7 @@ Decl* Parser::parseTypedef()
         _declaratorStack.push_back(n);
     } while (accept(Punct::Comma));
     expect(Punct::Semi, "';'");
-    VarDecl* v = _arena.make<VarDecl>();
-    v->type = type;
-    v->declarators = popInto(_declaratorStack, mark, v->declaratorCount);
-    d->var = v;
+    d->var = makeVarDecl(0, type, mark);
     return d;
 }
 

@@ -136,6 +136,11 @@ private:
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);
+    // The declarators above `mark` of _declaratorStack go after the node.
+    VarDecl* makeVarDecl(std::uint32_t qualifiers, const TypeSpec* type, std::size_t mark);
+    // Null when there is neither a dimension nor an annotation.
+    static const DeclaratorExtras* makeExtras(Arena& arena, Expr** dims, int dimCount, Annotation* annotations,
+                                              int annotationCount);
     Expr** parseDims(int& count);
     SemanticSpec parseSemantic();
     void parseAnnotations(Annotation*& list, int& count);

@@ -44,7 +44,7 @@ void Reflector::collectGlobals()
         const Decl* d = p.decls[i];
         if ((d->kind != DeclKind::Var && d->kind != DeclKind::Struct) || !d->var) continue;
         for (int k = 0; k < d->var->declaratorCount; ++k) {
-            const Declarator& decl = d->var->declarators[k];
+            const Declarator& decl = d->var->declarators()[k];
             const int name = _tokens.lex(decl.name).name;
             if (name < 0) continue;
             // A name declared again stands for its last declaration.
@@ -91,7 +91,7 @@ void Reflector::buildUserTypes(Effect& effect)
             const Decl* d = s->members[m];
             if (d->kind != DeclKind::Var) continue;
             for (int k = 0; k < d->var->declaratorCount; ++k) {
-                const Declarator& decl = d->var->declarators[k];
+                const Declarator& decl = d->var->declarators()[k];
                 UserMember member;
                 member.name = set->keep(_tokens.text(decl.name));
                 member.semantic = set->keep(reportedSemantic(semanticText(decl.semantic)));
@@ -141,7 +141,7 @@ TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
             t.dims.push_back(static_cast<int>(n));
         }
     };
-    addDims(d.dims, d.dimCount);
+    addDims(d.dims(), d.dimCount());
     addDims(spec->dims, spec->dimCount);
     return t;
 }
@@ -151,7 +151,7 @@ void Reflector::addParameters(Effect& effect, const VarDecl* v)
     // static globals are private; varying ones (also in/out) are program inputs and outputs.
     if (v->qualifiers & (QualStatic | QualVarying | QualIn | QualOut)) return;
     for (int k = 0; k < v->declaratorCount; ++k)
-        effect.parameters.push_back(makeParameter(effect, v, v->declarators[k]));
+        effect.parameters.push_back(makeParameter(effect, v, v->declarators()[k]));
 }
 
 std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const VarDecl* v, const Declarator& d)
@@ -161,7 +161,7 @@ std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const 
     p->name = std::string(_tokens.text(d.name));
     p->semantic = reportedSemantic(semanticText(d.semantic));
     p->type = typeOf(v->type, d);
-    addAnnotations(p->annotations, d.annotations, d.annotationCount);
+    addAnnotations(p->annotations, d.annotations(), d.annotationCount());
     if (const Expr* init = d.init) {
         if (init->kind == ExprKind::SamplerState) {
             addStates(p->samplerStates, init->states, init->count);

@@ -106,9 +106,9 @@ Ty Typer::declaredType(const TypeSpec* spec, const Declarator& d, bool global) c
 {
     const Ty base = specType(spec);
     Ty t{base.ref};
-    for (int i = 0; i < d.dimCount; ++i) {
+    for (int i = 0; i < d.dimCount(); ++i) {
         if (t.dimCount == 3) fail(d.name, "arrays of more than three dimensions are not translated");
-        t.dims[static_cast<std::size_t>(t.dimCount++)] = d.dims[i] ? evalDim(d.dims[i]) : -1;
+        t.dims[static_cast<std::size_t>(t.dimCount++)] = d.dims()[i] ? evalDim(d.dims()[i]) : -1;
     }
     for (int i = 0; i < base.dimCount; ++i) {
         if (t.dimCount == 3) fail(d.name, "arrays of more than three dimensions are not translated");
@@ -165,8 +165,8 @@ void Typer::collectGlobals()
         if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
             const VarDecl* v = d->var;
             for (int k = 0; k < v->declaratorCount; ++k) {
-                const int id = nameId(v->declarators[k].name);
-                if (id >= 0) _globalsByName[static_cast<std::size_t>(id)].push_back(GlobalDecl{v, &v->declarators[k]});
+                const int id = nameId(v->declarators()[k].name);
+                if (id >= 0) _globalsByName[static_cast<std::size_t>(id)].push_back(GlobalDecl{v, &v->declarators()[k]});
             }
         } else if (d->kind == DeclKind::Function && d->function && d->function->owner < 0 && d->function->body) {
             const int id = nameId(d->function->name);
@@ -211,7 +211,7 @@ void Typer::noteUserType(const Ty& t)
         const Decl* m = s->members[i];
         if (m->kind != DeclKind::Var || !m->var) continue;
         for (int k = 0; k < m->var->declaratorCount; ++k)
-            noteUserType(declaredType(m->var->type, m->var->declarators[k], false));
+            noteUserType(declaredType(m->var->type, m->var->declarators()[k], false));
     }
     _out.userTypes.push_back(t.ref.user);
 }
@@ -227,7 +227,7 @@ const Symbol* Typer::fieldSymbol(int user, int id)
         const Decl* m = s->members[i];
         if (m->kind != DeclKind::Var || !m->var) continue;
         for (int k = 0; k < m->var->declaratorCount; ++k) {
-            const Declarator& d = m->var->declarators[k];
+            const Declarator& d = m->var->declarators()[k];
             if (nameId(d.name) != id) continue;
             Symbol& f = makeSymbol(SymbolKind::Field, declaredType(m->var->type, d, false), d.name);
             f.owner = user;
@@ -339,7 +339,7 @@ void Typer::typeFunction(const FunctionDecl* f, int index)
 void Typer::typeLocal(const VarDecl* v)
 {
     for (int k = 0; k < v->declaratorCount; ++k) {
-        const Declarator& d = v->declarators[k];
+        const Declarator& d = v->declarators()[k];
         const Ty t = declaredType(v->type, d, false);
         if (t.dimCount > 0 && t.dims[0] < 0) fail(d.name, "local array '" + text(d.name) + "' has no size");
         noteUserType(t);
@@ -432,7 +432,7 @@ void Typer::typeInit(const Expr* init, const Ty& expected)
                 const Decl* md = sd->members[m];
                 if (md->kind != DeclKind::Var || !md->var) continue;
                 for (int d = 0; d < md->var->declaratorCount; ++d, ++index)
-                    if (index == i) kidType = declaredType(md->var->type, md->var->declarators[d], false);
+                    if (index == i) kidType = declaredType(md->var->type, md->var->declarators()[d], false);
             }
         } else if (!expected.isArray()) {
             kidType = Ty{withBase(TypeRef{}, computedBase(expected.ref.base))};
