@@ -90,13 +90,16 @@ enum Qualifier : std::uint32_t {
     QualPrecise = 1u << 14,
 };
 
+// One per user type and typedef, and per use of a type nobody declared
+// (the built-in types share theirs).
 struct TypeSpec {
     TypeRef type;
-    int token = -1;        // first token of the type, for messages
     Expr** dims = nullptr; // typedef'd array dimensions (typedef float4 Rows[4])
-    int dimCount = 0;
-    bool unresolved = false;  // named a type nobody declared
+    int token = -1;        // first token of the type, for messages
+    int dimCount : 31 = 0;
+    unsigned unresolved : 1 = 0;  // named a type nobody declared
 };
+static_assert(sizeof(TypeSpec) == 24);
 
 struct Annotation {
     const TypeSpec* type;
@@ -196,17 +199,9 @@ struct TechniqueDecl {
 };
 
 struct Decl;
+struct StructDecl;
 
 enum class UserKind : std::uint8_t { Struct, Interface, Buffer };
-
-struct StructDecl {
-    UserKind kind = UserKind::Struct;
-    int name = -1;          // token; -1 for an anonymous struct
-    int parent = -1;        // token of the implemented interface, or -1
-    int user = -1;          // index of the user type
-    Decl** members = nullptr;  // VarDecl and FunctionDecl members in order
-    int memberCount = 0;
-};
 
 enum class DeclKind : std::uint8_t { Var, Function, Struct, Typedef, Technique };
 
@@ -226,6 +221,20 @@ struct Decl {
     };
 };
 static_assert(sizeof(Decl) == 24);
+
+struct StructDecl {
+    UserKind kind = UserKind::Struct;
+    int name = -1;          // token; -1 for an anonymous struct
+    int parent = -1;        // token of the implemented interface, or -1
+    int user = -1;          // index of the user type
+    // The Var and Function declarations of the members in order, held in
+    // one array rather than each on its own.
+    Decl* members = nullptr;
+    int memberCount = 0;
+
+    Decl* member(int i) { return members + i; }
+    const Decl* member(int i) const { return members + i; }
+};
 
 // A switch is written as in C, and kept that way: `switch (expr) body`, where
 // body is the Block as written. The labels are statements of that block in

@@ -141,15 +141,21 @@ bool Checker::bodyParsed(const FunctionDecl& function)
         _eventMessages.resize(messages);
         return false;
     }
-    _recordedBodies.push_back(RecordedBody{function.name, &function, begin, _events.size()});
+    _recordedBodies.push_back(RecordedBody{&function, function.name, static_cast<std::uint32_t>(begin)});
     return true;
+}
+
+std::size_t Checker::eventsEnd(const RecordedBody& body) const
+{
+    const RecordedBody* next = &body + 1;
+    return next == _recordedBodies.data() + _recordedBodies.size() ? _events.size() : next->begin;
 }
 
 void Checker::tokensReferred(std::vector<int>& kept) const
 {
     if (_recordedBodies.empty()) return;
     const RecordedBody& body = _recordedBodies.back();
-    for (std::size_t i = body.begin; i < body.end; ++i) {
+    for (std::size_t i = body.begin; i < _events.size(); ++i) {
         kept.push_back(_events[i].token);
         if (_events[i].kind == EventKind::GlStateMember) kept.push_back(_events[i].value);
     }
@@ -159,7 +165,7 @@ void Checker::tokensRenumbered(const TokenRenumbering& renumbering)
 {
     if (_recordedBodies.empty()) return;
     const RecordedBody& body = _recordedBodies.back();
-    for (std::size_t i = body.begin; i < body.end; ++i) {
+    for (std::size_t i = body.begin; i < _events.size(); ++i) {
         Event& event = _events[i];
         event.token = renumbering(event.token);
         if (event.kind == EventKind::GlStateMember) event.value = renumbering(event.value);
@@ -181,7 +187,8 @@ const Checker::RecordedBody* Checker::recordedBody(const FunctionDecl* f) const
 
 void Checker::replay(const RecordedBody& body)
 {
-    for (std::size_t i = body.begin; i < body.end; ++i) {
+    const std::size_t end = eventsEnd(body);
+    for (std::size_t i = body.begin; i < end; ++i) {
         const Event& event = _events[i];
         switch (event.kind) {
         case EventKind::Error:
@@ -238,7 +245,7 @@ void Checker::checkUserTypes()
                 indexed.insert(id);
         };
         for (int m = 0; m < s->memberCount; ++m) {
-            const Decl* d = s->members[m];
+            const Decl* d = s->member(m);
             if (d->kind == DeclKind::Var) {
                 for (int k = 0; k < d->var->declaratorCount; ++k) {
                     const int name = d->var->declarators()[k].name;
@@ -396,9 +403,9 @@ void Checker::collectGlobals()
             // the global scope.
             const StructDecl* block = d->structure;
             for (int m = 0; m < block->memberCount; ++m)
-                if (block->members[m]->kind == DeclKind::Var)
-                    for (int k = 0; k < block->members[m]->var->declaratorCount; ++k)
-                        declareGlobalVariable(block->members[m]->var->declarators()[k].name);
+                if (block->member(m)->kind == DeclKind::Var)
+                    for (int k = 0; k < block->member(m)->var->declaratorCount; ++k)
+                        declareGlobalVariable(block->member(m)->var->declarators()[k].name);
         } else if (d->kind == DeclKind::Function) {
             declareFunction(d->function);
         }
@@ -528,7 +535,7 @@ void Checker::checkStruct(const StructDecl* s)
     const int saved = _currentType;
     _currentType = s->user;
     for (int i = 0; i < s->memberCount; ++i) {
-        const Decl* m = s->members[i];
+        const Decl* m = s->member(i);
         if (m->kind == DeclKind::Var) {
             checkType(m->var->type);
             for (int k = 0; k < m->var->declaratorCount; ++k) {

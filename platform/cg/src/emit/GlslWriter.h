@@ -65,7 +65,7 @@ private:
     {
         const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
         for (int m = 0; sd && m < sd->memberCount; ++m) {
-            const Decl* md = sd->members[m];
+            const Decl* md = sd->member(m);
             if (md->kind != DeclKind::Var || !md->var) continue;
             for (int d = 0; d < md->var->declaratorCount; ++d) {
                 const Declarator& dd = md->var->declarators()[d];

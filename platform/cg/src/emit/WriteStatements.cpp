@@ -298,7 +298,7 @@ void GlslWriter::writeStructs()
         std::string s = markLines("struct " + structName(user) + "\n{\n", u.name);
         int fields = 0;
         for (int m = 0; m < u.decl->memberCount; ++m) {
-            const Decl* md = u.decl->members[m];
+            const Decl* md = u.decl->member(m);
             if (md->kind != DeclKind::Var || !md->var) continue;
             for (int d = 0; d < md->var->declaratorCount; ++d) {
                 const Declarator& dd = md->var->declarators()[d];

@@ -179,7 +179,8 @@ void Parser::declareType(int name, const TypeSpec* spec)
 {
     if (name < 0) return;
     if (static_cast<std::size_t>(name) >= _typeOf.size()) _typeOf.resize(static_cast<std::size_t>(name) + 1, nullptr);
-    _typeUndo.emplace_back(name, _typeOf[static_cast<std::size_t>(name)]);
+    // A global type stays to the end: only a scope's need undoing.
+    if (!_typeScopes.empty()) _typeUndo.emplace_back(name, _typeOf[static_cast<std::size_t>(name)]);
     _typeOf[static_cast<std::size_t>(name)] = spec;
 }
 
@@ -428,6 +429,12 @@ int Parser::parseDeclaratorName()
 // the checks. `uniform float4;` declares nothing.
 Decl* Parser::parseDeclarationOrFunction(bool global)
 {
+    Decl d(DeclKind::Var);
+    return parseDeclarationOrFunction(global, d) ? _arena.make<Decl>(d) : nullptr;
+}
+
+bool Parser::parseDeclarationOrFunction(bool global, Decl& out)
+{
     const int start = _pos;
     std::vector<int> modifiers;
     const std::uint32_t qualifiers = parseQualifiers(global || _currentUser >= 0 ? &modifiers : nullptr);
@@ -446,22 +453,23 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
     if (atPunct(Punct::Semi) && modifiers.empty()) {
         // `uniform float4;` declares nothing, as in C.
         advance();
-        return nullptr;
+        return false;
     }
     const int name = parseDeclaratorName();
     if (atPunct(Punct::LParen)) {
         if (!global && _currentUser < 0) syntaxError("';' (no local functions)");
-        return parseFunctionRest(qualifiers, type, name, modifiers);
+        parseFunctionRest(qualifiers, type, name, modifiers, out);
+        return true;
     }
-    Decl* d = _arena.make<Decl>(DeclKind::Var);
-    d->token = start;
-    d->var = parseDeclaratorsRest(qualifiers, type, name, true);
+    out = Decl(DeclKind::Var);
+    out.token = start;
+    out.var = parseDeclaratorsRest(qualifiers, type, name, true);
     if (!modifiers.empty()) {
         // Modifiers only stand before functions.
         _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UnknownTypeOrModifier,
                            "unknown type or modifier '" + std::string(_tokens.text(modifiers.front())) + "'");
     }
-    return d;
+    return true;
 }
 
 // declarators-rest := declarator-tail { ',' declarator-name declarator-tail } ';'
@@ -610,8 +618,8 @@ Expr* Parser::parseInitializer()
 //                  ( ';' | function-body )
 // parameter := qualifiers ( type | word ) declarator-name dims [ ':' semantic ]
 //              [ '=' assignment ]
-Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
-                                const std::vector<int>& modifiers)
+void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
+                               const std::vector<int>& modifiers, Decl& out)
 {
     FunctionDecl* f = _functionArena->make<FunctionDecl>();
     f->qualifiers = qualifiers;
@@ -646,13 +654,12 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
     expect(Punct::RParen, "')'");
     f->params = popInto(*_functionArena, _paramStack, mark, f->paramCount);
     if (accept(Punct::Colon)) f->semantic = parseSemantic();
-    Decl* d = _arena.make<Decl>(DeclKind::Function);
-    d->token = name;
-    d->function = f;
-    if (accept(Punct::Semi)) return d;
+    out = Decl(DeclKind::Function);
+    out.token = name;
+    out.function = f;
+    if (accept(Punct::Semi)) return;
     if (!atPunct(Punct::LBrace)) syntaxError("'{' or ';'");
     parseFunctionBody(f);
-    return d;
 }
 
 // function-body := block
@@ -747,7 +754,8 @@ const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
         const Marks before = marks();
         try {
             if (accept(Punct::Semi)) continue;
-            if (Decl* member = parseDeclarationOrFunction(false)) _memberStack.push_back(member);
+            Decl member(DeclKind::Var);
+            if (parseDeclarationOrFunction(false, member)) _memberStack.push_back(member);
         } catch (const Abort&) {
             restore(before);
             skipStatement(depth);
@@ -880,15 +888,15 @@ Decl* Parser::parseTypedef()
 
 void forgetFunctions(ParseResult& parsed)
 {
-    const auto forget = [](Decl* const* decls, int count) {
-        for (int i = 0; i < count; ++i)
-            if (decls[i]->kind == DeclKind::Function) decls[i]->function = nullptr;
+    const auto forget = [](Decl* d) {
+        if (d->kind == DeclKind::Function) d->function = nullptr;
     };
-    forget(parsed.program.decls, parsed.program.declCount);
+    for (int i = 0; i < parsed.program.declCount; ++i) forget(parsed.program.decls[i]);
     // Member functions, of global and local types alike (functions are
     // declared nowhere else).
     for (const UserTypeDecl& u : parsed.userTypes)
-        if (u.decl) forget(u.decl->members, u.decl->memberCount);
+        if (u.decl)
+            for (int i = 0; i < u.decl->memberCount; ++i) forget(u.decl->member(i));
 }
 
 }  // namespace cgfx

@@ -85,10 +85,10 @@ void Reflector::buildUserTypes(Effect& effect)
         const StructDecl* s = u.decl;
         std::size_t memberCount = 0;
         for (int m = 0; m < s->memberCount; ++m)
-            if (s->members[m]->kind == DeclKind::Var) memberCount += static_cast<std::size_t>(s->members[m]->var->declaratorCount);
+            if (s->member(m)->kind == DeclKind::Var) memberCount += static_cast<std::size_t>(s->member(m)->var->declaratorCount);
         set->startMembers(memberCount);
         for (int m = 0; m < s->memberCount; ++m) {
-            const Decl* d = s->members[m];
+            const Decl* d = s->member(m);
             if (d->kind != DeclKind::Var) continue;
             for (int k = 0; k < d->var->declaratorCount; ++k) {
                 const Declarator& decl = d->var->declarators()[k];

@@ -208,7 +208,7 @@ void Typer::noteUserType(const Ty& t)
     const StructDecl* s = _parsed.userTypes[u].decl;
     if (!s) return;
     for (int i = 0; i < s->memberCount; ++i) {
-        const Decl* m = s->members[i];
+        const Decl* m = s->member(i);
         if (m->kind != DeclKind::Var || !m->var) continue;
         for (int k = 0; k < m->var->declaratorCount; ++k)
             noteUserType(declaredType(m->var->type, m->var->declarators()[k], false));
@@ -224,7 +224,7 @@ const Symbol* Typer::fieldSymbol(int user, int id)
     const StructDecl* s = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
     const Symbol* found = nullptr;
     for (int i = 0; s && i < s->memberCount && !found; ++i) {
-        const Decl* m = s->members[i];
+        const Decl* m = s->member(i);
         if (m->kind != DeclKind::Var || !m->var) continue;
         for (int k = 0; k < m->var->declaratorCount; ++k) {
             const Declarator& d = m->var->declarators()[k];
@@ -247,7 +247,7 @@ const FunctionDecl* Typer::methodOf(int user, int id) const
     const StructDecl* s = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
     const FunctionDecl* prototype = nullptr;
     for (int i = 0; s && i < s->memberCount; ++i) {
-        const Decl* m = s->members[i];
+        const Decl* m = s->member(i);
         if (m->kind != DeclKind::Function || !m->function || nameId(m->function->name) != id) continue;
         if (m->function->body) return m->function;
         prototype = m->function;
@@ -429,7 +429,7 @@ void Typer::typeInit(const Expr* init, const Ty& expected)
             int index = 0;
             kidType = scalarTy(BaseType::Float);
             for (int m = 0; sd && m < sd->memberCount; ++m) {
-                const Decl* md = sd->members[m];
+                const Decl* md = sd->member(m);
                 if (md->kind != DeclKind::Var || !md->var) continue;
                 for (int d = 0; d < md->var->declaratorCount; ++d, ++index)
                     if (index == i) kidType = declaredType(md->var->type, md->var->declarators()[d], false);
