@@ -206,21 +206,36 @@ enum class UserKind : std::uint8_t { Struct, Interface, Buffer };
 enum class DeclKind : std::uint8_t { Var, Function, Struct, Typedef, Technique };
 
 // One per global, function, struct member and local declaration statement.
-// Only one of the function, the struct and the technique is ever set, so
-// they share their room; read the one the kind names.
+// Only one of the declarators, the function and the technique is ever set,
+// so they share their room: read var() or the one the kind names. A Struct
+// or Typedef declaration is a TypeDecl, which holds the type's body too.
 struct Decl {
     explicit Decl(DeclKind k) : kind(k) {}
 
     DeclKind kind;
     int token = -1;  // first token, for messages
-    VarDecl* var = nullptr;              // Var, Typedef, and the declarators after a struct body
     union {
-        FunctionDecl* function = nullptr;  // Function
-        StructDecl* structure;             // Struct (var may follow: struct S {..} s;), Typedef of a struct body
-        TechniqueDecl* technique;          // Technique
+        VarDecl* variables = nullptr;  // Var, Typedef, and the declarators after a struct body
+        FunctionDecl* function;        // Function
+        TechniqueDecl* technique;      // Technique
     };
+
+    // The declarators; null for a function or a technique.
+    VarDecl* var() const { return kind == DeclKind::Function || kind == DeclKind::Technique ? nullptr : variables; }
+    // The body of a Struct, or of a Typedef that declares one; null otherwise.
+    StructDecl* structure() const;
 };
-static_assert(sizeof(Decl) == 24);
+static_assert(sizeof(Decl) == 16);
+
+struct TypeDecl : Decl {
+    explicit TypeDecl(DeclKind k) : Decl(k) {}
+    StructDecl* body = nullptr;  // Struct (declarators may follow: struct S {..} s;), Typedef of a struct body
+};
+
+inline StructDecl* Decl::structure() const
+{
+    return kind == DeclKind::Struct || kind == DeclKind::Typedef ? static_cast<const TypeDecl*>(this)->body : nullptr;
+}
 
 struct StructDecl {
     UserKind kind = UserKind::Struct;

@@ -247,8 +247,8 @@ void Checker::checkUserTypes()
         for (int m = 0; m < s->memberCount; ++m) {
             const Decl* d = s->member(m);
             if (d->kind == DeclKind::Var) {
-                for (int k = 0; k < d->var->declaratorCount; ++k) {
-                    const int name = d->var->declarators()[k].name;
+                for (int k = 0; k < d->var()->declaratorCount; ++k) {
+                    const int name = d->var()->declarators()[k].name;
                     const int id = _tokens.nameOf(name);
                     if (has(id))
                         error(name, Diagnostics::Redefinition, "redefinition of member '" + text(name) + "'");
@@ -396,16 +396,16 @@ void Checker::collectGlobals()
     const Program& p = _parsed->program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
-        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
-            for (int k = 0; k < d->var->declaratorCount; ++k) declareGlobalVariable(d->var->declarators()[k].name);
-        } else if (d->kind == DeclKind::Struct && d->structure->kind == UserKind::Buffer) {
+        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var()) {
+            for (int k = 0; k < d->var()->declaratorCount; ++k) declareGlobalVariable(d->var()->declarators()[k].name);
+        } else if (d->kind == DeclKind::Struct && d->structure()->kind == UserKind::Buffer) {
             // A uniform block without an instance name puts its members in
             // the global scope.
-            const StructDecl* block = d->structure;
+            const StructDecl* block = d->structure();
             for (int m = 0; m < block->memberCount; ++m)
                 if (block->member(m)->kind == DeclKind::Var)
-                    for (int k = 0; k < block->member(m)->var->declaratorCount; ++k)
-                        declareGlobalVariable(block->member(m)->var->declarators()[k].name);
+                    for (int k = 0; k < block->member(m)->var()->declaratorCount; ++k)
+                        declareGlobalVariable(block->member(m)->var()->declarators()[k].name);
         } else if (d->kind == DeclKind::Function) {
             declareFunction(d->function);
         }
@@ -466,7 +466,7 @@ void Checker::checkDecl(const Decl* d, bool global)
     }
     switch (d->kind) {
     case DeclKind::Var:
-        checkVarDecl(d->var, global);
+        checkVarDecl(d->var(), global);
         break;
     case DeclKind::Function: {
         const int savedOwner = _owner;
@@ -479,12 +479,12 @@ void Checker::checkDecl(const Decl* d, bool global)
         break;
     }
     case DeclKind::Struct:
-        checkStruct(d->structure);
-        if (d->var) checkVarDecl(d->var, global);
+        checkStruct(d->structure());
+        if (d->var()) checkVarDecl(d->var(), global);
         break;
     case DeclKind::Typedef:
-        if (d->structure) checkStruct(d->structure);
-        if (d->var) checkType(d->var->type);
+        if (d->structure()) checkStruct(d->structure());
+        if (d->var()) checkType(d->var()->type);
         break;
     case DeclKind::Technique:
         checkTechnique(d->technique);
@@ -537,9 +537,9 @@ void Checker::checkStruct(const StructDecl* s)
     for (int i = 0; i < s->memberCount; ++i) {
         const Decl* m = s->member(i);
         if (m->kind == DeclKind::Var) {
-            checkType(m->var->type);
-            for (int k = 0; k < m->var->declaratorCount; ++k) {
-                const Declarator& d = m->var->declarators()[k];
+            checkType(m->var()->type);
+            for (int k = 0; k < m->var()->declaratorCount; ++k) {
+                const Declarator& d = m->var()->declarators()[k];
                 for (int j = 0; j < d.dimCount(); ++j)
                     if (d.dims()[j]) checkExpr(d.dims()[j]);
                 if (d.init)

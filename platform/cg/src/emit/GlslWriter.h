@@ -66,10 +66,10 @@ private:
         const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
         for (int m = 0; sd && m < sd->memberCount; ++m) {
             const Decl* md = sd->member(m);
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                const Declarator& dd = md->var->declarators()[d];
-                Ty mt{md->var->type->type};
+            if (md->kind != DeclKind::Var || !md->var()) continue;
+            for (int d = 0; d < md->var()->declaratorCount; ++d) {
+                const Declarator& dd = md->var()->declarators()[d];
+                Ty mt{md->var()->type->type};
                 for (int k = 0; k < dd.dimCount(); ++k)
                     mt.dims[static_cast<std::size_t>(mt.dimCount++)] =
                         dd.dims()[k] && dd.dims()[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims()[k]->number) : -1;

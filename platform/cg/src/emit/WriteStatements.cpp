@@ -91,8 +91,8 @@ void GlslWriter::statement(const Stmt* s, int indent)
         return;
     }
     case StmtKind::Decl:
-        if (s->decl && s->decl->var && (s->decl->kind == DeclKind::Var || s->decl->kind == DeclKind::Struct))
-            localDeclaration(s->decl->var, indent);
+        if (s->decl && s->decl->var() && (s->decl->kind == DeclKind::Var || s->decl->kind == DeclKind::Struct))
+            localDeclaration(s->decl->var(), indent);
         return;
     case StmtKind::If:
         line(indent, "if (" + condition(s->expr) + ")");
@@ -109,7 +109,7 @@ void GlslWriter::statement(const Stmt* s, int indent)
         }
         std::string init;
         if (s->init) {
-            if (s->init->kind == StmtKind::Decl && s->init->decl && s->init->decl->var) init = localDeclarators(s->init->decl->var);
+            if (s->init->kind == StmtKind::Decl && s->init->decl && s->init->decl->var()) init = localDeclarators(s->init->decl->var());
             else if (s->init->kind == StmtKind::Expr) init = statementExpr(s->init->expr);
         }
         const std::string cond = s->expr ? condition(s->expr) : "";
@@ -299,10 +299,10 @@ void GlslWriter::writeStructs()
         int fields = 0;
         for (int m = 0; m < u.decl->memberCount; ++m) {
             const Decl* md = u.decl->member(m);
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                const Declarator& dd = md->var->declarators()[d];
-                Ty mt{md->var->type->type};
+            if (md->kind != DeclKind::Var || !md->var()) continue;
+            for (int d = 0; d < md->var()->declaratorCount; ++d) {
+                const Declarator& dd = md->var()->declarators()[d];
+                Ty mt{md->var()->type->type};
                 for (int k = 0; k < dd.dimCount(); ++k)
                     mt.dims[static_cast<std::size_t>(mt.dimCount++)] = dd.dims()[k] && dd.dims()[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims()[k]->number) : -1;
                 s += originMark(dd.name) + "    " + typeName(mt.ref, dd.name) + " " + fieldName(dd.name) + arraySuffix(mt) + ";\n";

@@ -56,8 +56,8 @@ void eachPart(const Stmt* s, Visit& visit, Jump& jump, int breakDepth = 0, int c
         for (int i = 0; i < s->count; ++i) eachPart(s->list[i], visit, jump, breakDepth, continueDepth);
         return;
     case StmtKind::Decl:
-        if (s->decl && s->decl->var)
-            for (int k = 0; k < s->decl->var->declaratorCount; ++k) eachNode(s->decl->var->declarators()[k].init, visit);
+        if (s->decl && s->decl->var())
+            for (int k = 0; k < s->decl->var()->declaratorCount; ++k) eachNode(s->decl->var()->declarators()[k].init, visit);
         return;
     case StmtKind::If:
         eachNode(s->expr, visit);
@@ -96,9 +96,9 @@ bool isIncrement(const Expr* e)
 bool GlslWriter::unrollable(const Stmt* loop, UnrolledLoop& plan) const
 {
     const Stmt* init = loop->init;
-    if (!init || init->kind != StmtKind::Decl || !init->decl || !init->decl->var || !loop->expr || !loop->step)
+    if (!init || init->kind != StmtKind::Decl || !init->decl || !init->decl->var() || !loop->expr || !loop->step)
         return false;
-    const VarDecl* v = init->decl->var;
+    const VarDecl* v = init->decl->var();
     if (v->declaratorCount != 1 || v->declarators()[0].dimCount() != 0 || !v->declarators()[0].init ||
         v->declarators()[0].init->kind != ExprKind::IntLiteral)
         return false;
@@ -154,7 +154,7 @@ bool GlslWriter::unrollable(const Stmt* loop, UnrolledLoop& plan) const
 
 void GlslWriter::writeUnrolled(const Stmt* loop, const UnrolledLoop& plan, int indent)
 {
-    const Declarator& d = loop->init->decl->var->declarators()[0];
+    const Declarator& d = loop->init->decl->var()->declarators()[0];
     const std::string name = glslIdentifier(_tokens.text(d.name));
     _names[plan.counter] = name;
     for (int k = plan.first; k < plan.end; ++k) {

@@ -463,7 +463,7 @@ bool Parser::parseDeclarationOrFunction(bool global, Decl& out)
     }
     out = Decl(DeclKind::Var);
     out.token = start;
-    out.var = parseDeclaratorsRest(qualifiers, type, name, true);
+    out.variables = parseDeclaratorsRest(qualifiers, type, name, true);
     if (!modifiers.empty()) {
         // Modifiers only stand before functions.
         _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UnknownTypeOrModifier,
@@ -800,15 +800,15 @@ Decl* Parser::parseStruct(bool isInterface)
         const TypeSpec* existing = declaredStruct(s);
         Decl* d = _arena.make<Decl>(DeclKind::Var);
         d->token = start;
-        d->var = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
+        d->variables = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
         return d;
     }
     const TypeSpec* spec = parseUserTypeBody(s, start);
-    Decl* d = _arena.make<Decl>(DeclKind::Struct);
+    TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Struct);
     d->token = start;
-    d->structure = s;
+    d->body = s;
     if (atWord())
-        d->var = parseDeclaratorsRest(0, spec, parseDeclaratorName(), true);
+        d->variables = parseDeclaratorsRest(0, spec, parseDeclaratorName(), true);
     else
         expect(Punct::Semi, "';'");
     return d;
@@ -822,11 +822,11 @@ Decl* Parser::parseBufferBlock()
     s->kind = UserKind::Buffer;
     s->name = advance();
     const TypeSpec* spec = parseUserTypeBody(s, start);
-    Decl* d = _arena.make<Decl>(DeclKind::Struct);
+    TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Struct);
     d->token = start;
-    d->structure = s;
+    d->body = s;
     if (atWord())
-        d->var = parseDeclaratorsRest(QualUniform, spec, parseDeclaratorName(), true);
+        d->variables = parseDeclaratorsRest(QualUniform, spec, parseDeclaratorName(), true);
     else
         expect(Punct::Semi, "';'");
     return d;
@@ -840,7 +840,7 @@ Decl* Parser::parseTypedef()
     const int start = advance();  // typedef
     parseQualifiers(nullptr);
     const TypeSpec* type = nullptr;
-    Decl* d = _arena.make<Decl>(DeclKind::Typedef);
+    TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Typedef);
     d->token = start;
     if (atKeyword(Keyword::Struct) || atKeyword(Keyword::Interface)) {
         // typedef struct [Tag] { ... } Name;
@@ -853,7 +853,7 @@ Decl* Parser::parseTypedef()
             type = declaredStruct(s);
         } else {
             type = parseUserTypeBody(s, structStart);
-            d->structure = s;
+            d->body = s;
         }
     } else {
         type = parseType();
@@ -876,13 +876,13 @@ Decl* Parser::parseTypedef()
             for (int i = 0; i < type->dimCount; ++i) withDims->dims[dimCount + i] = type->dims[i];
             named = withDims;
         }
-        if (d->structure && d->structure->name < 0 && d->structure->user >= 0)
-            _userTypes[static_cast<std::size_t>(d->structure->user)].name = n.name;
+        if (d->body && d->body->name < 0 && d->body->user >= 0)
+            _userTypes[static_cast<std::size_t>(d->body->user)].name = n.name;
         declareType(_tokens.lex(n.name).name, named);
         _declaratorStack.push_back(n);
     } while (accept(Punct::Comma));
     expect(Punct::Semi, "';'");
-    d->var = makeVarDecl(0, type, mark);
+    d->variables = makeVarDecl(0, type, mark);
     return d;
 }
 

@@ -162,8 +162,8 @@ void Typer::collectGlobals()
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
-        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
-            const VarDecl* v = d->var;
+        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var()) {
+            const VarDecl* v = d->var();
             for (int k = 0; k < v->declaratorCount; ++k) {
                 const int id = nameId(v->declarators()[k].name);
                 if (id >= 0) _globalsByName[static_cast<std::size_t>(id)].push_back(GlobalDecl{v, &v->declarators()[k]});
@@ -209,9 +209,9 @@ void Typer::noteUserType(const Ty& t)
     if (!s) return;
     for (int i = 0; i < s->memberCount; ++i) {
         const Decl* m = s->member(i);
-        if (m->kind != DeclKind::Var || !m->var) continue;
-        for (int k = 0; k < m->var->declaratorCount; ++k)
-            noteUserType(declaredType(m->var->type, m->var->declarators()[k], false));
+        if (m->kind != DeclKind::Var || !m->var()) continue;
+        for (int k = 0; k < m->var()->declaratorCount; ++k)
+            noteUserType(declaredType(m->var()->type, m->var()->declarators()[k], false));
     }
     _out.userTypes.push_back(t.ref.user);
 }
@@ -225,14 +225,14 @@ const Symbol* Typer::fieldSymbol(int user, int id)
     const Symbol* found = nullptr;
     for (int i = 0; s && i < s->memberCount && !found; ++i) {
         const Decl* m = s->member(i);
-        if (m->kind != DeclKind::Var || !m->var) continue;
-        for (int k = 0; k < m->var->declaratorCount; ++k) {
-            const Declarator& d = m->var->declarators()[k];
+        if (m->kind != DeclKind::Var || !m->var()) continue;
+        for (int k = 0; k < m->var()->declaratorCount; ++k) {
+            const Declarator& d = m->var()->declarators()[k];
             if (nameId(d.name) != id) continue;
-            Symbol& f = makeSymbol(SymbolKind::Field, declaredType(m->var->type, d, false), d.name);
+            Symbol& f = makeSymbol(SymbolKind::Field, declaredType(m->var()->type, d, false), d.name);
             f.owner = user;
             f.declarator = &d;
-            f.var = m->var;
+            f.var = m->var();
             found = &f;
             break;
         }
@@ -369,11 +369,11 @@ void Typer::typeStmt(const Stmt* s)
     case StmtKind::Expr: typeExpr(s->expr); return;
     case StmtKind::Decl:
         if (!s->decl) return;
-        if (s->decl->kind == DeclKind::Struct && s->decl->structure) {
-            noteUserType(Ty{TypeRef{BaseType::User, 0, 0, s->decl->structure->user}});
-            if (s->decl->var) typeLocal(s->decl->var);
-        } else if (s->decl->kind == DeclKind::Var && s->decl->var) {
-            typeLocal(s->decl->var);
+        if (s->decl->kind == DeclKind::Struct && s->decl->structure()) {
+            noteUserType(Ty{TypeRef{BaseType::User, 0, 0, s->decl->structure()->user}});
+            if (s->decl->var()) typeLocal(s->decl->var());
+        } else if (s->decl->kind == DeclKind::Var && s->decl->var()) {
+            typeLocal(s->decl->var());
         } else if (s->decl->kind == DeclKind::Function) {
             fail(s->token, "local functions are not translated");
         }
@@ -430,9 +430,9 @@ void Typer::typeInit(const Expr* init, const Ty& expected)
             kidType = scalarTy(BaseType::Float);
             for (int m = 0; sd && m < sd->memberCount; ++m) {
                 const Decl* md = sd->member(m);
-                if (md->kind != DeclKind::Var || !md->var) continue;
-                for (int d = 0; d < md->var->declaratorCount; ++d, ++index)
-                    if (index == i) kidType = declaredType(md->var->type, md->var->declarators()[d], false);
+                if (md->kind != DeclKind::Var || !md->var()) continue;
+                for (int d = 0; d < md->var()->declaratorCount; ++d, ++index)
+                    if (index == i) kidType = declaredType(md->var()->type, md->var()->declarators()[d], false);
             }
         } else if (!expected.isArray()) {
             kidType = Ty{withBase(TypeRef{}, computedBase(expected.ref.base))};
