@@ -299,7 +299,7 @@ TEST_F(ReflectionTest, StructsArraysAndPaths)
     effect = compileOk(R"(
         struct Inner { float2 uv; };
         struct Outer { float3 color; Inner inner; float weights[2]; };
-        Outer o = { {1, 2, 3}, {4, 5}, {6, 7} };
+        Outer o < Inner hint; > = { {1, 2, 3}, {4, 5}, {6, 7} };
         Outer list[2];
         float4 grid[2][3];
         typedef float3 Colour;
@@ -317,6 +317,8 @@ TEST_F(ReflectionTest, StructsArraysAndPaths)
     EXPECT_EQ(cgGetParameterType(param("blocks[2][1][3]")), CG_FLOAT4);
     EXPECT_STREQ(cgGetTypeString(cgGetParameterNamedType(param("anon"))), "Anon");
     EXPECT_NE(cgGetNamedUserType(effect, "Anon"), CG_UNKNOWN_TYPE);
+    EXPECT_EQ(cgGetAnnotationType(annotation("o", "hint")), cgGetNamedUserType(effect, "Inner"))
+        << "an annotation of a user type has that type's number";
     EXPECT_EQ(cgGetParameterType(param("o.inner.uv")), CG_FLOAT2);
     float v[4] = {};
     cgGLGetParameter2f(param("o.inner.uv"), v);

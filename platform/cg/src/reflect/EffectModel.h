@@ -61,6 +61,7 @@ struct UserType {
     CGtype number = CG_UNKNOWN_TYPE;
     CGtype parentNumber = CG_UNKNOWN_TYPE; // of the implemented interface
     UserKind kind = UserKind::Struct;
+    bool kept = false;                     // named outside a function body: the effect reports it
 };
 
 // Every user type of one effect, with their members and their texts, in one
@@ -78,6 +79,7 @@ public:
     UserTypeSet(const UserTypeSet&) = delete;
     UserTypeSet& operator=(const UserTypeSet&) = delete;
 
+    std::size_t size() const { return _typeCount; }
     UserType& type(std::size_t i) { return _types[i]; }
     // The members of type `i` are given in one go: room for `count` of them,
     // then addMember() for each, then finishMembers(i), which sets the
@@ -239,6 +241,16 @@ struct TechniqueObject {
     bool validated = false;
 };
 
+// What a compile leaves for numberUserTypes(): the user types, whose
+// numbers and lookup tables are made once the compile's front end is gone,
+// the texts of the interfaces they implement, and the annotations of a user
+// type, whose type is that type's number.
+struct UnnumberedUserTypes {
+    std::shared_ptr<UserTypeSet> set;
+    std::vector<std::pair<std::uint32_t, std::string_view>> parents;  // by type index, ascending; texts in the set
+    std::vector<std::pair<AnnotationObject*, std::uint32_t>> annotations;
+};
+
 class Effect {
 public:
     std::uintptr_t handle = 0;
@@ -266,6 +278,7 @@ public:
     UserTypeTable<const UserType*> userTypesByNumber{UserTypeTable<const UserType*>::Key::Number};
     UserTypeTable<const UserType*> listedUserTypesByName{UserTypeTable<const UserType*>::Key::Name};
     TypeNames typeNames;  // the names this effect holds until its context takes them
+    UnnumberedUserTypes unnumbered;  // empty once numberUserTypes() has run
 };
 
 // A double as a float, saturating instead of overflowing.

@@ -16,6 +16,7 @@ Reflector::Reflector(const TokenView& tokens, const ParseResult& parsed, Diagnos
 
 void Reflector::build(Effect& effect)
 {
+    _unnumbered = &effect.unnumbered;
     collectGlobals();
     buildUserTypes(effect);
     const Program& p = _parsed.program;
@@ -64,24 +65,18 @@ void Reflector::buildUserTypes(Effect& effect)
     const std::size_t count = _parsed.userTypes.size();
     _users.assign(count, nullptr);
     if (count == 0) return;
-    std::size_t kept = 0, names = 0;
-    for (const UserTypeDecl& u : _parsed.userTypes) {
-        if (!u.local && u.name >= 0) ++kept;
-        names += (u.name >= 0 ? 1 : 0) + (u.decl->parent >= 0 ? 1 : 0);
-    }
-    effect.typeNames.reserve(names);
     auto set = std::make_shared<UserTypeSet>(count);
-    effect.userTypes.reserve(kept);
+    UnnumberedUserTypes& unnumbered = effect.unnumbered;
+    unnumbered.set = set;
 
     for (std::size_t i = 0; i < count; ++i) {
         const UserTypeDecl& u = _parsed.userTypes[i];
         UserType& type = set->type(i);
         type.kind = u.kind;
-        if (u.name >= 0) {
-            type.name = set->keep(_tokens.text(u.name));
-            type.number = effect.typeNames.acquire(type.name);
-        }
-        if (u.decl->parent >= 0) type.parentNumber = effect.typeNames.acquire(_tokens.text(u.decl->parent));
+        if (u.name >= 0) type.name = set->keep(_tokens.text(u.name));
+        type.kept = !u.local && u.name >= 0;
+        if (u.decl->parent >= 0)
+            unnumbered.parents.emplace_back(static_cast<std::uint32_t>(i), set->keep(_tokens.text(u.decl->parent)));
         const StructDecl* s = u.decl;
         std::size_t memberCount = 0;
         for (int m = 0; m < s->memberCount; ++m)
@@ -104,16 +99,6 @@ void Reflector::buildUserTypes(Effect& effect)
         set->finishMembers(i);
         type.components = memberComponents(type.members);
         _users[i] = std::shared_ptr<const UserType>(set, &type);
-        if (!u.local && u.name >= 0) effect.userTypes.push_back(_users[i]);
-    }
-    effect.userTypesByNumber.reserve(effect.userTypes.size());
-    effect.listedUserTypes.reserve(effect.userTypes.size());
-    effect.listedUserTypesByName.reserve(effect.userTypes.size());
-    for (const auto& t : effect.userTypes) {
-        effect.userTypesByNumber.insert(t.get(), false);
-        if (t->kind == UserKind::Buffer) continue;
-        effect.listedUserTypes.push_back(t->number);
-        effect.listedUserTypesByName.insert(t.get(), false);
     }
 }
 
@@ -189,10 +174,10 @@ void Reflector::addAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& o
         auto obj = std::make_unique<AnnotationObject>();
         obj->name = std::string(_tokens.text(a.name));
         const TypeRef& type = a.type->type;
-        obj->type = type.base == BaseType::User && type.user >= 0 &&
-                            static_cast<std::size_t>(type.user) < _users.size()
-                        ? _users[static_cast<std::size_t>(type.user)]->number
-                        : typeNumber(type);
+        if (type.base == BaseType::User && type.user >= 0 && static_cast<std::size_t>(type.user) < _users.size())
+            _unnumbered->annotations.emplace_back(obj.get(), static_cast<std::uint32_t>(type.user));
+        else
+            obj->type = typeNumber(type);
         if (a.value) {
             if (type.base == BaseType::String) {
                 obj->hasString = _evaluator.text(a.value, obj->text);
@@ -280,6 +265,47 @@ std::string Reflector::semanticText(const SemanticSpec& s) const
     if (!s.present()) return out;
     for (int i = s.first; i < s.end; ++i) out += _tokens.text(i);
     return out;
+}
+
+void numberUserTypes(Effect& effect)
+{
+    UnnumberedUserTypes unnumbered = std::move(effect.unnumbered);
+    effect.unnumbered = {};
+    if (!unnumbered.set) return;
+    UserTypeSet& set = *unnumbered.set;
+    const std::size_t count = set.size();
+    std::size_t kept = 0, names = unnumbered.parents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        kept += set.type(i).kept ? 1 : 0;
+        names += set.type(i).name.empty() ? 0 : 1;
+    }
+    effect.typeNames.reserve(names);
+    // Each type's name, then that of the interface it implements: a fresh
+    // name takes the next free number.
+    auto parent = unnumbered.parents.begin();
+    for (std::size_t i = 0; i < count; ++i) {
+        UserType& type = set.type(i);
+        if (!type.name.empty()) type.number = effect.typeNames.acquire(type.name);
+        if (parent != unnumbered.parents.end() && parent->first == i) {
+            type.parentNumber = effect.typeNames.acquire(parent->second);
+            ++parent;
+        }
+    }
+    for (const auto& [annotation, type] : unnumbered.annotations) annotation->type = set.type(type).number;
+
+    effect.userTypes.reserve(kept);
+    effect.userTypesByNumber.reserve(kept);
+    effect.listedUserTypes.reserve(kept);
+    effect.listedUserTypesByName.reserve(kept);
+    for (std::size_t i = 0; i < count; ++i) {
+        const UserType& t = set.type(i);
+        if (!t.kept) continue;
+        effect.userTypes.push_back(std::shared_ptr<const UserType>(unnumbered.set, &t));
+        effect.userTypesByNumber.insert(&t, false);
+        if (t.kind == UserKind::Buffer) continue;
+        effect.listedUserTypes.push_back(t.number);
+        effect.listedUserTypesByName.insert(&t, false);
+    }
 }
 
 }  // namespace cgfx

@@ -38,6 +38,14 @@ private:
     Diagnostics& _diagnostics;
     ConstantEvaluator _evaluator;
     std::vector<std::shared_ptr<const UserType>> _users;  // by parser index, sharing their set
+    UnnumberedUserTypes* _unnumbered = nullptr;           // of the effect being built
 };
+
+// Gives the user types that Reflector::build made their numbers, in the
+// order they were declared, and fills the effect's lists and tables of them.
+// A compile runs it once the tokens and the tree are gone, so that these
+// tables take the memory those gave back rather than adding to the most the
+// compile holds at once.
+void numberUserTypes(Effect& effect);
 
 }  // namespace cgfx
