@@ -339,4 +339,33 @@ TEST_F(ReflectionTest, StructsArraysAndPaths)
     EXPECT_EQ(cgGetNamedEffectParameter(effect, "list[9]"), nullptr);
 }
 
+TEST_F(ReflectionTest, MemberNamesAndSemanticsOfManyStructs)
+{
+    // Names and semantics repeat across the structs and many are distinct
+    // within each: every member reads back its own.
+    const auto memberName = [](int type, int m) { return "m" + std::to_string(m % 2 ? m : m + type * 100); };
+    const auto semantic = [](int m) { return m % 3 ? "TEXCOORD" + std::to_string(m % 5) : std::string(); };
+    std::string source;
+    for (int type = 0; type < 3; ++type) {
+        source += "struct T" + std::to_string(type) + " {";
+        for (int m = 0; m < 70; ++m) {
+            source += " float" + std::string(m % 4 ? "" : "2") + " " + memberName(type, m);
+            if (!semantic(m).empty()) source += " : " + semantic(m);
+            source += ";";
+        }
+        source += " };\nT" + std::to_string(type) + " p" + std::to_string(type) + ";\n";
+    }
+    effect = compileOk(source);
+    for (int type = 0; type < 3; ++type) {
+        CGparameter m = cgGetFirstStructParameter(param(("p" + std::to_string(type)).c_str()));
+        for (int i = 0; i < 70; ++i, m = cgGetNextParameter(m)) {
+            ASSERT_NE(m, nullptr) << type << " " << i;
+            EXPECT_EQ(cgGetParameterName(m), memberName(type, i));
+            EXPECT_EQ(cgGetParameterSemantic(m), semantic(i));
+            EXPECT_EQ(cgGetParameterType(m), i % 4 ? CG_FLOAT : CG_FLOAT2);
+        }
+        EXPECT_EQ(m, nullptr);
+    }
+}
+
 }  // namespace

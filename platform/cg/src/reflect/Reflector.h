@@ -24,6 +24,8 @@ private:
     void collectGlobals();
     void buildUserTypes(Effect& effect);
     TypeDesc typeOf(const TypeSpec* spec, const Declarator& d);
+    bool shapeOf(const TypeSpec* spec, const Declarator& d, TypeRef& base, std::vector<int>& dims);
+    std::size_t semanticSize(const SemanticSpec& s) const;
     void addParameters(Effect& effect, const VarDecl* v);
     std::unique_ptr<ParameterObject> makeParameter(Effect& effect, const VarDecl* v, const Declarator& d);
     void addAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& out, const Annotation* list, int count);
@@ -37,7 +39,7 @@ private:
     const ParseResult& _parsed;
     Diagnostics& _diagnostics;
     ConstantEvaluator _evaluator;
-    std::vector<std::shared_ptr<const UserType>> _users;  // by parser index, sharing their set
+    std::shared_ptr<UserTypeSet> _users;  // by parser index
     UnnumberedUserTypes* _unnumbered = nullptr;           // of the effect being built
 };
 
