@@ -24,7 +24,7 @@ void Reflector::build(Effect& effect)
         switch (d->kind) {
         case DeclKind::Var:
         case DeclKind::Struct:
-            if (d->var) addParameters(effect, d->var);
+            if (d->var()) addParameters(effect, d->var());
             break;
         case DeclKind::Technique:
             effect.techniques.push_back(makeTechnique(d->technique));
@@ -42,9 +42,9 @@ void Reflector::collectGlobals()
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
-        if ((d->kind != DeclKind::Var && d->kind != DeclKind::Struct) || !d->var) continue;
-        for (int k = 0; k < d->var->declaratorCount; ++k) {
-            const Declarator& decl = d->var->declarators[k];
+        if ((d->kind != DeclKind::Var && d->kind != DeclKind::Struct) || !d->var()) continue;
+        for (int k = 0; k < d->var()->declaratorCount; ++k) {
+            const Declarator& decl = d->var()->declarators()[k];
             const int name = _tokens.lex(decl.name).name;
             if (name < 0) continue;
             // A name declared again stands for its last declaration.
@@ -53,7 +53,7 @@ void Reflector::collectGlobals()
                 at = static_cast<int>(globals.size());
                 globals.emplace_back();
             }
-            globals[static_cast<std::size_t>(at)] = {d->var->type, &decl};
+            globals[static_cast<std::size_t>(at)] = {d->var()->type, &decl};
         }
     }
     _evaluator.setGlobals(std::move(byName), std::move(globals));
@@ -85,17 +85,17 @@ void Reflector::buildUserTypes(Effect& effect)
         const StructDecl* s = u.decl;
         std::size_t memberCount = 0;
         for (int m = 0; m < s->memberCount; ++m)
-            if (s->members[m]->kind == DeclKind::Var) memberCount += static_cast<std::size_t>(s->members[m]->var->declaratorCount);
+            if (s->member(m)->kind == DeclKind::Var) memberCount += static_cast<std::size_t>(s->member(m)->var()->declaratorCount);
         set->startMembers(memberCount);
         for (int m = 0; m < s->memberCount; ++m) {
-            const Decl* d = s->members[m];
+            const Decl* d = s->member(m);
             if (d->kind != DeclKind::Var) continue;
-            for (int k = 0; k < d->var->declaratorCount; ++k) {
-                const Declarator& decl = d->var->declarators[k];
+            for (int k = 0; k < d->var()->declaratorCount; ++k) {
+                const Declarator& decl = d->var()->declarators()[k];
                 UserMember member;
                 member.name = set->keep(_tokens.text(decl.name));
                 member.semantic = set->keep(reportedSemantic(semanticText(decl.semantic)));
-                member.type = typeOf(d->var->type, decl);
+                member.type = typeOf(d->var()->type, decl);
                 // The member's type is of this set: point at it without owning it.
                 if (member.type.user) member.type.user = std::shared_ptr<const UserType>(std::shared_ptr<const UserType>(), member.type.user.get());
                 set->addMember(std::move(member));
@@ -141,7 +141,7 @@ TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
             t.dims.push_back(static_cast<int>(n));
         }
     };
-    addDims(d.dims, d.dimCount);
+    addDims(d.dims(), d.dimCount());
     addDims(spec->dims, spec->dimCount);
     return t;
 }
@@ -151,7 +151,7 @@ void Reflector::addParameters(Effect& effect, const VarDecl* v)
     // static globals are private; varying ones (also in/out) are program inputs and outputs.
     if (v->qualifiers & (QualStatic | QualVarying | QualIn | QualOut)) return;
     for (int k = 0; k < v->declaratorCount; ++k)
-        effect.parameters.push_back(makeParameter(effect, v, v->declarators[k]));
+        effect.parameters.push_back(makeParameter(effect, v, v->declarators()[k]));
 }
 
 std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const VarDecl* v, const Declarator& d)
@@ -161,7 +161,7 @@ std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const 
     p->name = std::string(_tokens.text(d.name));
     p->semantic = reportedSemantic(semanticText(d.semantic));
     p->type = typeOf(v->type, d);
-    addAnnotations(p->annotations, d.annotations, d.annotationCount);
+    addAnnotations(p->annotations, d.annotations(), d.annotationCount());
     if (const Expr* init = d.init) {
         if (init->kind == ExprKind::SamplerState) {
             addStates(p->samplerStates, init->states, init->count);
