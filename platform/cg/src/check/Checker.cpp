@@ -377,7 +377,6 @@ void Checker::declareFunction(const FunctionDecl* f)
     if (b.kind == SymbolKind::None) {
         b.kind = SymbolKind::Function;
         b.level = 0;
-        b.function = f;
     }
 }
 
@@ -437,7 +436,6 @@ void Checker::declareLocal(int nameToken, SymbolKind kind)
     _undo.push_back(Undo{name, b});
     b.kind = kind;
     b.level = _level;
-    b.function = nullptr;
 }
 
 bool Checker::isMemberOfCurrentType(int name) const

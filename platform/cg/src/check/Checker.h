@@ -51,7 +51,6 @@ private:
     struct Binding {
         SymbolKind kind = SymbolKind::None;
         int level = -1;  // scope level: 0 global
-        const FunctionDecl* function = nullptr;  // first overload of a function
     };
     enum class ValueContext : std::uint8_t { Code, PassState, SamplerState };
 
