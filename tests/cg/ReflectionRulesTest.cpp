@@ -299,7 +299,7 @@ TEST_F(ReflectionTest, StructsArraysAndPaths)
     effect = compileOk(R"(
         struct Inner { float2 uv; };
         struct Outer { float3 color; Inner inner; float weights[2]; };
-        Outer o = { {1, 2, 3}, {4, 5}, {6, 7} };
+        Outer o < Inner hint; > = { {1, 2, 3}, {4, 5}, {6, 7} };
         Outer list[2];
         float4 grid[2][3];
         typedef float3 Colour;
@@ -317,6 +317,8 @@ TEST_F(ReflectionTest, StructsArraysAndPaths)
     EXPECT_EQ(cgGetParameterType(param("blocks[2][1][3]")), CG_FLOAT4);
     EXPECT_STREQ(cgGetTypeString(cgGetParameterNamedType(param("anon"))), "Anon");
     EXPECT_NE(cgGetNamedUserType(effect, "Anon"), CG_UNKNOWN_TYPE);
+    EXPECT_EQ(cgGetAnnotationType(annotation("o", "hint")), cgGetNamedUserType(effect, "Inner"))
+        << "an annotation of a user type has that type's number";
     EXPECT_EQ(cgGetParameterType(param("o.inner.uv")), CG_FLOAT2);
     float v[4] = {};
     cgGLGetParameter2f(param("o.inner.uv"), v);
@@ -335,6 +337,35 @@ TEST_F(ReflectionTest, StructsArraysAndPaths)
     EXPECT_EQ(members, (std::vector<std::string>{"color", "inner", "weights"}));
     EXPECT_EQ(cgGetNamedEffectParameter(effect, "o.missing"), nullptr);
     EXPECT_EQ(cgGetNamedEffectParameter(effect, "list[9]"), nullptr);
+}
+
+TEST_F(ReflectionTest, MemberNamesAndSemanticsOfManyStructs)
+{
+    // Names and semantics repeat across the structs and many are distinct
+    // within each: every member reads back its own.
+    const auto memberName = [](int type, int m) { return "m" + std::to_string(m % 2 ? m : m + type * 100); };
+    const auto semantic = [](int m) { return m % 3 ? "TEXCOORD" + std::to_string(m % 5) : std::string(); };
+    std::string source;
+    for (int type = 0; type < 3; ++type) {
+        source += "struct T" + std::to_string(type) + " {";
+        for (int m = 0; m < 70; ++m) {
+            source += " float" + std::string(m % 4 ? "" : "2") + " " + memberName(type, m);
+            if (!semantic(m).empty()) source += " : " + semantic(m);
+            source += ";";
+        }
+        source += " };\nT" + std::to_string(type) + " p" + std::to_string(type) + ";\n";
+    }
+    effect = compileOk(source);
+    for (int type = 0; type < 3; ++type) {
+        CGparameter m = cgGetFirstStructParameter(param(("p" + std::to_string(type)).c_str()));
+        for (int i = 0; i < 70; ++i, m = cgGetNextParameter(m)) {
+            ASSERT_NE(m, nullptr) << type << " " << i;
+            EXPECT_EQ(cgGetParameterName(m), memberName(type, i));
+            EXPECT_EQ(cgGetParameterSemantic(m), semantic(i));
+            EXPECT_EQ(cgGetParameterType(m), i % 4 ? CG_FLOAT : CG_FLOAT2);
+        }
+        EXPECT_EQ(m, nullptr);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ast/Arena.h"
 #include "check/Checker.h"
+#include "front/BlockCache.h"
 #include "front/Diagnostics.h"
 #include "parse/Parser.h"
 #include "parse/TokenView.h"
@@ -10,13 +11,18 @@
 #include "reflect/Reflector.h"
 
 namespace cgfx {
+namespace {
 
-std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source, const std::string& path,
-                                      const char* const* args, std::string& listing)
+// The front end and the reflection: the tokens, the names and the tree live
+// only as long as this runs.
+std::unique_ptr<Effect> reflectEffect(Context& context, std::string_view source, const std::string& path,
+                                      const char* const* args, Diagnostics& diagnostics)
 {
+    // Destroyed last: the blocks that the compile gave back are kept for
+    // the next one, those it did not take are freed.
+    BlockCache::Compile compile;
     // The listing: the preprocessor's errors, then those of the parser and
     // the checks, which read its tokens while it runs.
-    Diagnostics diagnostics;
     Diagnostics parsing;
     Preprocessor preprocessor(diagnostics, includeResolverSearching(includeDirectoriesOf(args)));
     // The parser pulls the tokens from the preprocessor as it reads on, and
@@ -45,15 +51,26 @@ std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source,
     }
     forgetFunctions(parsed);
     diagnostics.append(parsing);
-    std::unique_ptr<Effect> effect;
-    if (!diagnostics.hasErrors()) {
-        effect = std::make_unique<Effect>();
-        effect->context = &context;
-        Reflector reflector(view, parsed, diagnostics);
-        reflector.build(*effect);
-    }
-    listing = diagnostics.listing();
     if (diagnostics.hasErrors()) return nullptr;
+    auto effect = std::make_unique<Effect>();
+    effect->context = &context;
+    Reflector reflector(view, parsed, diagnostics);
+    reflector.build(*effect);
+    if (diagnostics.hasErrors()) return nullptr;
+    return effect;
+}
+
+}  // namespace
+
+std::unique_ptr<Effect> compileEffect(Context& context, std::string_view source, const std::string& path,
+                                      const char* const* args, std::string& listing)
+{
+    Diagnostics diagnostics;
+    std::unique_ptr<Effect> effect = reflectEffect(context, source, path, args, diagnostics);
+    listing = diagnostics.listing();
+    // The user types' numbers and lookup tables are made once the tokens,
+    // names and tree have gone, in the memory those gave back.
+    if (effect) numberUserTypes(*effect);
     return effect;
 }
 

@@ -10,12 +10,12 @@
 namespace cgfx {
 namespace {
 
-bool holdsInterface(const TypeDesc& type, int depth = 0)
+bool holdsInterface(const TypeView& type, int depth = 0)
 {
     if (type.base.base != BaseType::User || !type.user || depth > 32) return false;
     if (type.user->kind == UserKind::Interface) return true;
-    for (const UserMember& m : type.user->members)
-        if (holdsInterface(m.type, depth + 1)) return true;
+    for (const UserMember& m : type.user->members())
+        if (holdsInterface(type.user->memberType(m), depth + 1)) return true;
     return false;
 }
 
@@ -36,7 +36,7 @@ void walk(ParameterObject& declared, const std::string& path, Specialisation& ou
     if (!holdsInterface(declared.type)) return;
     if (declared.type.user->kind == UserKind::Interface) {
         if (p != &declared && p->type.user && p->type.user->kind == UserKind::Struct)
-            out.interfaces.emplace_back(path, p->type.user->name);
+            out.interfaces.emplace_back(path, p->type.user->name());
         return;
     }
     ParameterTree::makeMembers(*p, onParameterMade, nullptr);

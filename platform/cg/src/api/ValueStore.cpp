@@ -12,12 +12,12 @@ namespace {
 // Calls visit(offset, leafType) for every numeric leaf of `type` placed at
 // `base` that starts before `end`, skipping those that end before `begin`.
 template <typename Visit>
-void forEachLeaf(const TypeDesc& type, std::uint64_t base, std::uint64_t begin, std::uint64_t end, Visit&& visit)
+void forEachLeaf(const TypeView& type, std::uint64_t base, std::uint64_t begin, std::uint64_t end, Visit&& visit)
 {
     const std::uint64_t size = componentCount(type);
     if (size == 0 || base >= end || base + size <= begin) return;
     if (type.isArray()) {
-        const TypeDesc element = type.element();
+        const TypeView element = type.element();
         const std::uint64_t each = componentCount(element);
         if (each == 0) return;
         const std::uint64_t count = static_cast<std::uint64_t>(type.dims.front());
@@ -29,9 +29,10 @@ void forEachLeaf(const TypeDesc& type, std::uint64_t base, std::uint64_t begin, 
     if (type.base.base == BaseType::User) {
         if (!type.user) return;
         std::uint64_t at = base;
-        for (const UserMember& m : type.user->members) {
-            forEachLeaf(m.type, at, begin, end, visit);
-            at += componentCount(m.type);
+        for (const UserMember& m : type.user->members()) {
+            const TypeView member = type.user->memberType(m);
+            forEachLeaf(member, at, begin, end, visit);
+            at += componentCount(member);
             if (at >= end) break;
         }
         return;
@@ -57,11 +58,13 @@ double converted(BaseType base, double v)
 std::uint64_t offsetInParent(const ParameterObject& p)
 {
     const ParameterObject& parent = *p.parent;
-    if (parent.type.isArray()) return componentCount(parent.type.element()) * static_cast<std::uint64_t>(p.index);
+    if (parent.type.isArray()) return componentCount(TypeView(parent.type).element()) * static_cast<std::uint64_t>(p.index);
     std::uint64_t at = 0;
-    if (parent.type.user)
-        for (int i = 0; i < p.index && static_cast<std::size_t>(i) < parent.type.user->members.size(); ++i)
-            at += componentCount(parent.type.user->members[static_cast<std::size_t>(i)].type);
+    if (const UserType* user = parent.type.user.get()) {
+        const std::span<const UserMember> members = user->members();
+        for (int i = 0; i < p.index && static_cast<std::size_t>(i) < members.size(); ++i)
+            at += componentCount(user->memberType(members[static_cast<std::size_t>(i)]));
+    }
     return at;
 }
 

@@ -90,13 +90,16 @@ enum Qualifier : std::uint32_t {
     QualPrecise = 1u << 14,
 };
 
+// One per user type and typedef, and per use of a type nobody declared
+// (the built-in types share theirs).
 struct TypeSpec {
     TypeRef type;
-    int token = -1;        // first token of the type, for messages
     Expr** dims = nullptr; // typedef'd array dimensions (typedef float4 Rows[4])
-    int dimCount = 0;
-    bool unresolved = false;  // named a type nobody declared
+    int token = -1;        // first token of the type, for messages
+    int dimCount : 31 = 0;
+    unsigned unresolved : 1 = 0;  // named a type nobody declared
 };
+static_assert(sizeof(TypeSpec) == 24);
 
 struct Annotation {
     const TypeSpec* type;
@@ -111,31 +114,48 @@ struct SemanticSpec {
     bool present() const { return first >= 0; }
 };
 
-// The declarations keep their pointers ahead of their numbers, so that no
-// padding sits between them: an effect holds one of each per parameter,
-// member and function, all kept to the end of the compile.
-struct Declarator {
-    Expr** dims = nullptr;    // array dimensions; a null entry is an unsized []
+// Array dimensions and annotations of a declarator: most declarators (struct
+// members, parameters) have neither, and hold no room for them.
+struct DeclaratorExtras {
+    Expr** dims = nullptr;    // a null entry is an unsized []
     Annotation* annotations = nullptr;
-    Expr* init = nullptr;
-    int name = -1;            // token
     int dimCount = 0;
-    SemanticSpec semantic;
     int annotationCount = 0;
 };
 
+// An effect holds one declarator per parameter, member and global, all kept
+// to the end of the compile: the rare parts stand apart (DeclaratorExtras).
+struct Declarator {
+    Expr* init = nullptr;
+    const DeclaratorExtras* extras = nullptr;  // null: no dimensions, no annotations
+    int name = -1;            // token
+    SemanticSpec semantic;
+
+    Expr* const* dims() const { return extras ? extras->dims : nullptr; }
+    int dimCount() const { return extras ? extras->dimCount : 0; }
+    const Annotation* annotations() const { return extras ? extras->annotations : nullptr; }
+    int annotationCount() const { return extras ? extras->annotationCount : 0; }
+};
+static_assert(sizeof(Declarator) == 32);
+
+// The declarators follow the node in the same arena allocation
+// (Parser::makeVarDecl), as the children of an Expr do.
 struct VarDecl {
     const TypeSpec* type = nullptr;
-    Declarator* declarators = nullptr;
     std::uint32_t qualifiers = 0;
     int declaratorCount = 0;
+
+    Declarator* declarators() { return reinterpret_cast<Declarator*>(this + 1); }
+    const Declarator* declarators() const { return reinterpret_cast<const Declarator*>(this + 1); }
 };
+static_assert(sizeof(VarDecl) == 16 && sizeof(VarDecl) % alignof(Declarator) == 0);
 
 struct ParamDecl {
-    std::uint32_t qualifiers = 0;
     const TypeSpec* type = nullptr;
     Declarator declarator;
+    std::uint32_t qualifiers = 0;
 };
+static_assert(sizeof(ParamDecl) == 48);
 
 struct FunctionDecl {
     const TypeSpec* returnType = nullptr;
@@ -179,36 +199,57 @@ struct TechniqueDecl {
 };
 
 struct Decl;
+struct StructDecl;
 
 enum class UserKind : std::uint8_t { Struct, Interface, Buffer };
+
+enum class DeclKind : std::uint8_t { Var, Function, Struct, Typedef, Technique };
+
+// One per global, function, struct member and local declaration statement.
+// Only one of the declarators, the function and the technique is ever set,
+// so they share their room: read var() or the one the kind names. A Struct
+// or Typedef declaration is a TypeDecl, which holds the type's body too.
+struct Decl {
+    explicit Decl(DeclKind k) : kind(k) {}
+
+    DeclKind kind;
+    int token = -1;  // first token, for messages
+    union {
+        VarDecl* variables = nullptr;  // Var, Typedef, and the declarators after a struct body
+        FunctionDecl* function;        // Function
+        TechniqueDecl* technique;      // Technique
+    };
+
+    // The declarators; null for a function or a technique.
+    VarDecl* var() const { return kind == DeclKind::Function || kind == DeclKind::Technique ? nullptr : variables; }
+    // The body of a Struct, or of a Typedef that declares one; null otherwise.
+    StructDecl* structure() const;
+};
+static_assert(sizeof(Decl) == 16);
+
+struct TypeDecl : Decl {
+    explicit TypeDecl(DeclKind k) : Decl(k) {}
+    StructDecl* body = nullptr;  // Struct (declarators may follow: struct S {..} s;), Typedef of a struct body
+};
+
+inline StructDecl* Decl::structure() const
+{
+    return kind == DeclKind::Struct || kind == DeclKind::Typedef ? static_cast<const TypeDecl*>(this)->body : nullptr;
+}
 
 struct StructDecl {
     UserKind kind = UserKind::Struct;
     int name = -1;          // token; -1 for an anonymous struct
     int parent = -1;        // token of the implemented interface, or -1
     int user = -1;          // index of the user type
-    Decl** members = nullptr;  // VarDecl and FunctionDecl members in order
+    // The Var and Function declarations of the members in order, held in
+    // one array rather than each on its own.
+    Decl* members = nullptr;
     int memberCount = 0;
+
+    Decl* member(int i) { return members + i; }
+    const Decl* member(int i) const { return members + i; }
 };
-
-enum class DeclKind : std::uint8_t { Var, Function, Struct, Typedef, Technique };
-
-// One per global, function, struct member and local declaration statement.
-// Only one of the function, the struct and the technique is ever set, so
-// they share their room; read the one the kind names.
-struct Decl {
-    explicit Decl(DeclKind k) : kind(k) {}
-
-    DeclKind kind;
-    int token = -1;  // first token, for messages
-    VarDecl* var = nullptr;              // Var, Typedef, and the declarators after a struct body
-    union {
-        FunctionDecl* function = nullptr;  // Function
-        StructDecl* structure;             // Struct (var may follow: struct S {..} s;), Typedef of a struct body
-        TechniqueDecl* technique;          // Technique
-    };
-};
-static_assert(sizeof(Decl) == 24);
 
 // A switch is written as in C, and kept that way: `switch (expr) body`, where
 // body is the Block as written. The labels are statements of that block in

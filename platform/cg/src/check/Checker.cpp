@@ -141,15 +141,21 @@ bool Checker::bodyParsed(const FunctionDecl& function)
         _eventMessages.resize(messages);
         return false;
     }
-    _recordedBodies.push_back(RecordedBody{function.name, &function, begin, _events.size()});
+    _recordedBodies.push_back(RecordedBody{&function, function.name, static_cast<std::uint32_t>(begin)});
     return true;
+}
+
+std::size_t Checker::eventsEnd(const RecordedBody& body) const
+{
+    const RecordedBody* next = &body + 1;
+    return next == _recordedBodies.data() + _recordedBodies.size() ? _events.size() : next->begin;
 }
 
 void Checker::tokensReferred(std::vector<int>& kept) const
 {
     if (_recordedBodies.empty()) return;
     const RecordedBody& body = _recordedBodies.back();
-    for (std::size_t i = body.begin; i < body.end; ++i) {
+    for (std::size_t i = body.begin; i < _events.size(); ++i) {
         kept.push_back(_events[i].token);
         if (_events[i].kind == EventKind::GlStateMember) kept.push_back(_events[i].value);
     }
@@ -159,7 +165,7 @@ void Checker::tokensRenumbered(const TokenRenumbering& renumbering)
 {
     if (_recordedBodies.empty()) return;
     const RecordedBody& body = _recordedBodies.back();
-    for (std::size_t i = body.begin; i < body.end; ++i) {
+    for (std::size_t i = body.begin; i < _events.size(); ++i) {
         Event& event = _events[i];
         event.token = renumbering(event.token);
         if (event.kind == EventKind::GlStateMember) event.value = renumbering(event.value);
@@ -181,7 +187,8 @@ const Checker::RecordedBody* Checker::recordedBody(const FunctionDecl* f) const
 
 void Checker::replay(const RecordedBody& body)
 {
-    for (std::size_t i = body.begin; i < body.end; ++i) {
+    const std::size_t end = eventsEnd(body);
+    for (std::size_t i = body.begin; i < end; ++i) {
         const Event& event = _events[i];
         switch (event.kind) {
         case EventKind::Error:
@@ -238,10 +245,10 @@ void Checker::checkUserTypes()
                 indexed.insert(id);
         };
         for (int m = 0; m < s->memberCount; ++m) {
-            const Decl* d = s->members[m];
+            const Decl* d = s->member(m);
             if (d->kind == DeclKind::Var) {
-                for (int k = 0; k < d->var->declaratorCount; ++k) {
-                    const int name = d->var->declarators[k].name;
+                for (int k = 0; k < d->var()->declaratorCount; ++k) {
+                    const int name = d->var()->declarators()[k].name;
                     const int id = _tokens.nameOf(name);
                     if (has(id))
                         error(name, Diagnostics::Redefinition, "redefinition of member '" + text(name) + "'");
@@ -321,7 +328,7 @@ std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
         appendNumber(key, t->type.rows, ':');
         appendNumber(key, t->type.cols, ':');
         appendNumber(key, t->type.user, ':');
-        appendNumber(key, t->dimCount + f->params[i].declarator.dimCount, ',');
+        appendNumber(key, t->dimCount + f->params[i].declarator.dimCount(), ',');
     }
     return key;
 }
@@ -389,16 +396,16 @@ void Checker::collectGlobals()
     const Program& p = _parsed->program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
-        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
-            for (int k = 0; k < d->var->declaratorCount; ++k) declareGlobalVariable(d->var->declarators[k].name);
-        } else if (d->kind == DeclKind::Struct && d->structure->kind == UserKind::Buffer) {
+        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var()) {
+            for (int k = 0; k < d->var()->declaratorCount; ++k) declareGlobalVariable(d->var()->declarators()[k].name);
+        } else if (d->kind == DeclKind::Struct && d->structure()->kind == UserKind::Buffer) {
             // A uniform block without an instance name puts its members in
             // the global scope.
-            const StructDecl* block = d->structure;
+            const StructDecl* block = d->structure();
             for (int m = 0; m < block->memberCount; ++m)
-                if (block->members[m]->kind == DeclKind::Var)
-                    for (int k = 0; k < block->members[m]->var->declaratorCount; ++k)
-                        declareGlobalVariable(block->members[m]->var->declarators[k].name);
+                if (block->member(m)->kind == DeclKind::Var)
+                    for (int k = 0; k < block->member(m)->var()->declaratorCount; ++k)
+                        declareGlobalVariable(block->member(m)->var()->declarators()[k].name);
         } else if (d->kind == DeclKind::Function) {
             declareFunction(d->function);
         }
@@ -459,7 +466,7 @@ void Checker::checkDecl(const Decl* d, bool global)
     }
     switch (d->kind) {
     case DeclKind::Var:
-        checkVarDecl(d->var, global);
+        checkVarDecl(d->var(), global);
         break;
     case DeclKind::Function: {
         const int savedOwner = _owner;
@@ -472,12 +479,12 @@ void Checker::checkDecl(const Decl* d, bool global)
         break;
     }
     case DeclKind::Struct:
-        checkStruct(d->structure);
-        if (d->var) checkVarDecl(d->var, global);
+        checkStruct(d->structure());
+        if (d->var()) checkVarDecl(d->var(), global);
         break;
     case DeclKind::Typedef:
-        if (d->structure) checkStruct(d->structure);
-        if (d->var) checkType(d->var->type);
+        if (d->structure()) checkStruct(d->structure());
+        if (d->var()) checkType(d->var()->type);
         break;
     case DeclKind::Technique:
         checkTechnique(d->technique);
@@ -489,10 +496,10 @@ void Checker::checkVarDecl(const VarDecl* v, bool global)
 {
     checkType(v->type);
     for (int i = 0; i < v->declaratorCount; ++i) {
-        const Declarator& d = v->declarators[i];
-        for (int k = 0; k < d.dimCount; ++k)
-            if (d.dims[k]) checkExpr(d.dims[k]);
-        checkAnnotations(d.annotations, d.annotationCount);
+        const Declarator& d = v->declarators()[i];
+        for (int k = 0; k < d.dimCount(); ++k)
+            if (d.dims()[k]) checkExpr(d.dims()[k]);
+        checkAnnotations(d.annotations(), d.annotationCount());
         if (d.init) checkExpr(d.init);
         if (!global) declareLocal(d.name, SymbolKind::Variable);
     }
@@ -528,13 +535,13 @@ void Checker::checkStruct(const StructDecl* s)
     const int saved = _currentType;
     _currentType = s->user;
     for (int i = 0; i < s->memberCount; ++i) {
-        const Decl* m = s->members[i];
+        const Decl* m = s->member(i);
         if (m->kind == DeclKind::Var) {
-            checkType(m->var->type);
-            for (int k = 0; k < m->var->declaratorCount; ++k) {
-                const Declarator& d = m->var->declarators[k];
-                for (int j = 0; j < d.dimCount; ++j)
-                    if (d.dims[j]) checkExpr(d.dims[j]);
+            checkType(m->var()->type);
+            for (int k = 0; k < m->var()->declaratorCount; ++k) {
+                const Declarator& d = m->var()->declarators()[k];
+                for (int j = 0; j < d.dimCount(); ++j)
+                    if (d.dims()[j]) checkExpr(d.dims()[j]);
                 if (d.init)
                     error(d.name, Diagnostics::MemberInitializer,
                           "initialization of struct member '" + text(d.name) + "' is not allowed");

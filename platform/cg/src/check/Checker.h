@@ -117,11 +117,14 @@ private:
         int value;         // Error: code; Call: argument count
         int message = -1;  // Error: index in _eventMessages
     };
+    // The events of a body run from its begin to the next body's (the
+    // events of a body that failed to record are taken back).
     struct RecordedBody {
-        int nameToken;  // of the function: increases in parse order
         const FunctionDecl* function;
-        std::size_t begin, end;  // its events
+        int nameToken;        // of the function: increases in parse order
+        std::uint32_t begin;  // its first event (fewer events than tokens)
     };
+    std::size_t eventsEnd(const RecordedBody& body) const;
     void record(EventKind kind, int token, int value, ValueContext context = ValueContext::Code);
     void replay(const RecordedBody& body);
     const RecordedBody* recordedBody(const FunctionDecl* f) const;

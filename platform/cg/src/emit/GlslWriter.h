@@ -65,14 +65,14 @@ private:
     {
         const StructDecl* sd = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
         for (int m = 0; sd && m < sd->memberCount; ++m) {
-            const Decl* md = sd->members[m];
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                const Declarator& dd = md->var->declarators[d];
-                Ty mt{md->var->type->type};
-                for (int k = 0; k < dd.dimCount; ++k)
+            const Decl* md = sd->member(m);
+            if (md->kind != DeclKind::Var || !md->var()) continue;
+            for (int d = 0; d < md->var()->declaratorCount; ++d) {
+                const Declarator& dd = md->var()->declarators()[d];
+                Ty mt{md->var()->type->type};
+                for (int k = 0; k < dd.dimCount(); ++k)
                     mt.dims[static_cast<std::size_t>(mt.dimCount++)] =
-                        dd.dims[k] && dd.dims[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims[k]->number) : -1;
+                        dd.dims()[k] && dd.dims()[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims()[k]->number) : -1;
                 visit(dd, mt);
             }
         }
@@ -117,7 +117,8 @@ private:
     void statement(const Stmt* s, int indent);
     void loopBody(const Stmt* body, int indent);
     void localDeclaration(const VarDecl* v, int indent);
-    std::string localDeclarators(const VarDecl* v);
+    // Declarators [first, first + count) of v; count -1: to the last.
+    std::string localDeclarators(const VarDecl* v, int first = 0, int count = -1);
     void line(int indent, const std::string& text);
     std::string condition(const Expr* e);
     void nameFunctions();

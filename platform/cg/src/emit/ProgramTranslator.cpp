@@ -260,9 +260,9 @@ private:
         const int id = _view->lex(name->token).name;
         for (int i = 0; i < parsed.program.declCount; ++i) {
             const Decl* d = parsed.program.decls[i];
-            if (d->kind != DeclKind::Var || !d->var) continue;
-            for (int k = 0; k < d->var->declaratorCount; ++k) {
-                const Declarator& dd = d->var->declarators[k];
+            if (d->kind != DeclKind::Var || !d->var()) continue;
+            for (int k = 0; k < d->var()->declaratorCount; ++k) {
+                const Declarator& dd = d->var()->declarators()[k];
                 if (_view->lex(dd.name).name == id && dd.init) return dd.init;
             }
         }

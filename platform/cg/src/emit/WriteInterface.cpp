@@ -243,7 +243,7 @@ void GlslWriter::collectLeaves(const std::string& access, const Ty& t, const Sem
 {
     if (!t.isArray() && t.ref.base == BaseType::User) {
         eachMember(t.ref.user, [&](const Declarator& dd, const Ty& mt) {
-            if (dd.dimCount) fail(dd.name, "array members with a semantic are not translated");
+            if (dd.dimCount()) fail(dd.name, "array members with a semantic are not translated");
             collectLeaves(access + "." + fieldName(dd.name), mt, dd.semantic, dd.name, out);
         });
         return;

@@ -29,11 +29,12 @@ std::string GlslWriter::condition(const Expr* e)
     return s;
 }
 
-std::string GlslWriter::localDeclarators(const VarDecl* v)
+std::string GlslWriter::localDeclarators(const VarDecl* v, int first, int count)
 {
     std::string s;
-    for (int k = 0; k < v->declaratorCount; ++k) {
-        const Declarator& d = v->declarators[k];
+    if (count < 0) count = v->declaratorCount - first;
+    for (int k = 0; k < count; ++k) {
+        const Declarator& d = v->declarators()[first + k];
         const Symbol* sym = _typed.declared.at(&d);
         std::string name = glslIdentifier(_tokens.text(d.name));
         _names[sym] = name;
@@ -49,12 +50,7 @@ void GlslWriter::localDeclaration(const VarDecl* v, int indent)
 {
     // A declaration's declarators share the base type but may differ in
     // their array sizes: one line each when they do.
-    for (int k = 0; k < v->declaratorCount; ++k) {
-        VarDecl one = *v;
-        one.declarators = &v->declarators[k];
-        one.declaratorCount = 1;
-        line(indent, localDeclarators(&one) + ";");
-    }
+    for (int k = 0; k < v->declaratorCount; ++k) line(indent, localDeclarators(v, k, 1) + ";");
 }
 
 void GlslWriter::statement(const Stmt* s, int indent)
@@ -95,8 +91,8 @@ void GlslWriter::statement(const Stmt* s, int indent)
         return;
     }
     case StmtKind::Decl:
-        if (s->decl && s->decl->var && (s->decl->kind == DeclKind::Var || s->decl->kind == DeclKind::Struct))
-            localDeclaration(s->decl->var, indent);
+        if (s->decl && s->decl->var() && (s->decl->kind == DeclKind::Var || s->decl->kind == DeclKind::Struct))
+            localDeclaration(s->decl->var(), indent);
         return;
     case StmtKind::If:
         line(indent, "if (" + condition(s->expr) + ")");
@@ -113,7 +109,7 @@ void GlslWriter::statement(const Stmt* s, int indent)
         }
         std::string init;
         if (s->init) {
-            if (s->init->kind == StmtKind::Decl && s->init->decl && s->init->decl->var) init = localDeclarators(s->init->decl->var);
+            if (s->init->kind == StmtKind::Decl && s->init->decl && s->init->decl->var()) init = localDeclarators(s->init->decl->var());
             else if (s->init->kind == StmtKind::Expr) init = statementExpr(s->init->expr);
         }
         const std::string cond = s->expr ? condition(s->expr) : "";
@@ -302,13 +298,13 @@ void GlslWriter::writeStructs()
         std::string s = markLines("struct " + structName(user) + "\n{\n", u.name);
         int fields = 0;
         for (int m = 0; m < u.decl->memberCount; ++m) {
-            const Decl* md = u.decl->members[m];
-            if (md->kind != DeclKind::Var || !md->var) continue;
-            for (int d = 0; d < md->var->declaratorCount; ++d) {
-                const Declarator& dd = md->var->declarators[d];
-                Ty mt{md->var->type->type};
-                for (int k = 0; k < dd.dimCount; ++k)
-                    mt.dims[static_cast<std::size_t>(mt.dimCount++)] = dd.dims[k] && dd.dims[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims[k]->number) : -1;
+            const Decl* md = u.decl->member(m);
+            if (md->kind != DeclKind::Var || !md->var()) continue;
+            for (int d = 0; d < md->var()->declaratorCount; ++d) {
+                const Declarator& dd = md->var()->declarators()[d];
+                Ty mt{md->var()->type->type};
+                for (int k = 0; k < dd.dimCount(); ++k)
+                    mt.dims[static_cast<std::size_t>(mt.dimCount++)] = dd.dims()[k] && dd.dims()[k]->kind == ExprKind::IntLiteral ? static_cast<int>(dd.dims()[k]->number) : -1;
                 s += originMark(dd.name) + "    " + typeName(mt.ref, dd.name) + " " + fieldName(dd.name) + arraySuffix(mt) + ";\n";
                 ++fields;
             }

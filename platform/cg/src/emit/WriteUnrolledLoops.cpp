@@ -56,8 +56,8 @@ void eachPart(const Stmt* s, Visit& visit, Jump& jump, int breakDepth = 0, int c
         for (int i = 0; i < s->count; ++i) eachPart(s->list[i], visit, jump, breakDepth, continueDepth);
         return;
     case StmtKind::Decl:
-        if (s->decl && s->decl->var)
-            for (int k = 0; k < s->decl->var->declaratorCount; ++k) eachNode(s->decl->var->declarators[k].init, visit);
+        if (s->decl && s->decl->var())
+            for (int k = 0; k < s->decl->var()->declaratorCount; ++k) eachNode(s->decl->var()->declarators()[k].init, visit);
         return;
     case StmtKind::If:
         eachNode(s->expr, visit);
@@ -96,13 +96,13 @@ bool isIncrement(const Expr* e)
 bool GlslWriter::unrollable(const Stmt* loop, UnrolledLoop& plan) const
 {
     const Stmt* init = loop->init;
-    if (!init || init->kind != StmtKind::Decl || !init->decl || !init->decl->var || !loop->expr || !loop->step)
+    if (!init || init->kind != StmtKind::Decl || !init->decl || !init->decl->var() || !loop->expr || !loop->step)
         return false;
-    const VarDecl* v = init->decl->var;
-    if (v->declaratorCount != 1 || v->declarators[0].dimCount != 0 || !v->declarators[0].init ||
-        v->declarators[0].init->kind != ExprKind::IntLiteral)
+    const VarDecl* v = init->decl->var();
+    if (v->declaratorCount != 1 || v->declarators()[0].dimCount() != 0 || !v->declarators()[0].init ||
+        v->declarators()[0].init->kind != ExprKind::IntLiteral)
         return false;
-    const auto declared = _typed.declared.find(&v->declarators[0]);
+    const auto declared = _typed.declared.find(&v->declarators()[0]);
     if (declared == _typed.declared.end()) return false;
     const Symbol* counter = declared->second;
     if (counter->type.isArray() || counter->type.ref.base != BaseType::Int || glslComponents(counter->type.ref) != 1)
@@ -127,7 +127,7 @@ bool GlslWriter::unrollable(const Stmt* loop, UnrolledLoop& plan) const
          (step->op == Op::PostInc || step->op == Op::PreInc) && names(step->kids()[0])) ||
         (step->kind == ExprKind::Assign && step->op == Op::AddAssign && names(step->kids()[0]) &&
          step->kids()[1]->kind == ExprKind::IntLiteral && step->kids()[1]->number == 1);
-    const double first = v->declarators[0].init->number;
+    const double first = v->declarators()[0].init->number;
     if (!stepsByOne || end - first > kMaxUnrolledIterations) return false;
 
     bool writes = false, jumps = false, dispatches = false;
@@ -154,7 +154,7 @@ bool GlslWriter::unrollable(const Stmt* loop, UnrolledLoop& plan) const
 
 void GlslWriter::writeUnrolled(const Stmt* loop, const UnrolledLoop& plan, int indent)
 {
-    const Declarator& d = loop->init->decl->var->declarators[0];
+    const Declarator& d = loop->init->decl->var()->declarators()[0];
     const std::string name = glslIdentifier(_tokens.text(d.name));
     _names[plan.counter] = name;
     for (int k = plan.first; k < plan.end; ++k) {

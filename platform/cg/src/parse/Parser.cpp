@@ -179,7 +179,8 @@ void Parser::declareType(int name, const TypeSpec* spec)
 {
     if (name < 0) return;
     if (static_cast<std::size_t>(name) >= _typeOf.size()) _typeOf.resize(static_cast<std::size_t>(name) + 1, nullptr);
-    _typeUndo.emplace_back(name, _typeOf[static_cast<std::size_t>(name)]);
+    // A global type stays to the end: only a scope's need undoing.
+    if (!_typeScopes.empty()) _typeUndo.emplace_back(name, _typeOf[static_cast<std::size_t>(name)]);
     _typeOf[static_cast<std::size_t>(name)] = spec;
 }
 
@@ -428,6 +429,12 @@ int Parser::parseDeclaratorName()
 // the checks. `uniform float4;` declares nothing.
 Decl* Parser::parseDeclarationOrFunction(bool global)
 {
+    Decl d(DeclKind::Var);
+    return parseDeclarationOrFunction(global, d) ? _arena.make<Decl>(d) : nullptr;
+}
+
+bool Parser::parseDeclarationOrFunction(bool global, Decl& out)
+{
     const int start = _pos;
     std::vector<int> modifiers;
     const std::uint32_t qualifiers = parseQualifiers(global || _currentUser >= 0 ? &modifiers : nullptr);
@@ -446,22 +453,23 @@ Decl* Parser::parseDeclarationOrFunction(bool global)
     if (atPunct(Punct::Semi) && modifiers.empty()) {
         // `uniform float4;` declares nothing, as in C.
         advance();
-        return nullptr;
+        return false;
     }
     const int name = parseDeclaratorName();
     if (atPunct(Punct::LParen)) {
         if (!global && _currentUser < 0) syntaxError("';' (no local functions)");
-        return parseFunctionRest(qualifiers, type, name, modifiers);
+        parseFunctionRest(qualifiers, type, name, modifiers, out);
+        return true;
     }
-    Decl* d = _arena.make<Decl>(DeclKind::Var);
-    d->token = start;
-    d->var = parseDeclaratorsRest(qualifiers, type, name, true);
+    out = Decl(DeclKind::Var);
+    out.token = start;
+    out.variables = parseDeclaratorsRest(qualifiers, type, name, true);
     if (!modifiers.empty()) {
         // Modifiers only stand before functions.
         _diagnostics.error(_tokens.location(modifiers.front()), Diagnostics::UnknownTypeOrModifier,
                            "unknown type or modifier '" + std::string(_tokens.text(modifiers.front())) + "'");
     }
-    return d;
+    return true;
 }
 
 // declarators-rest := declarator-tail { ',' declarator-name declarator-tail } ';'
@@ -480,11 +488,27 @@ VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* 
         _declaratorStack.push_back(next);
     }
     expect(Punct::Semi, "';'");
-    VarDecl* v = _arena.make<VarDecl>();
+    return makeVarDecl(qualifiers, type, mark);
+}
+
+VarDecl* Parser::makeVarDecl(std::uint32_t qualifiers, const TypeSpec* type, std::size_t mark)
+{
+    const std::size_t n = _declaratorStack.size() - mark;
+    auto* v = new (_arena.allocate(sizeof(VarDecl) + sizeof(Declarator) * n, alignof(VarDecl))) VarDecl;
     v->qualifiers = qualifiers;
     v->type = type;
-    v->declarators = popInto(_declaratorStack, mark, v->declaratorCount);
+    v->declaratorCount = static_cast<int>(n);
+    Declarator* out = v->declarators();
+    for (std::size_t i = 0; i < n; ++i) new (out + i) Declarator(_declaratorStack[mark + i]);
+    _declaratorStack.resize(mark);
     return v;
+}
+
+const DeclaratorExtras* Parser::makeExtras(Arena& arena, Expr** dims, int dimCount, Annotation* annotations,
+                                           int annotationCount)
+{
+    if (dimCount == 0 && annotationCount == 0) return nullptr;
+    return arena.make<DeclaratorExtras>(dims, annotations, dimCount, annotationCount);
 }
 
 // declarator-tail := dims [ ':' semantic ] [ annotations ] [ ':' semantic ]
@@ -492,9 +516,13 @@ VarDecl* Parser::parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* 
 // (the second semantic: some files write the annotations first)
 void Parser::parseDeclaratorTail(Declarator& d, bool allowInit)
 {
-    d.dims = parseDims(d.dimCount);
+    int dimCount = 0;
+    Expr** dims = parseDims(dimCount);
     if (accept(Punct::Colon)) d.semantic = parseSemantic();
-    if (atPunct(Punct::Less)) parseAnnotations(d.annotations, d.annotationCount);
+    Annotation* annotations = nullptr;
+    int annotationCount = 0;
+    if (atPunct(Punct::Less)) parseAnnotations(annotations, annotationCount);
+    d.extras = makeExtras(_arena, dims, dimCount, annotations, annotationCount);
     // Some files write the annotations before the semantic.
     if (!d.semantic.present() && accept(Punct::Colon)) d.semantic = parseSemantic();
     if (allowInit && accept(Punct::Assign)) d.init = parseInitializer();
@@ -590,8 +618,8 @@ Expr* Parser::parseInitializer()
 //                  ( ';' | function-body )
 // parameter := qualifiers ( type | word ) declarator-name dims [ ':' semantic ]
 //              [ '=' assignment ]
-Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
-                                const std::vector<int>& modifiers)
+void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
+                               const std::vector<int>& modifiers, Decl& out)
 {
     FunctionDecl* f = _functionArena->make<FunctionDecl>();
     f->qualifiers = qualifiers;
@@ -615,7 +643,9 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
                 syntaxError("a parameter type");
             }
             p.declarator.name = parseDeclaratorName();
-            p.declarator.dims = parseDims(p.declarator.dimCount);
+            int dimCount = 0;
+            Expr** dims = parseDims(dimCount);
+            p.declarator.extras = makeExtras(*_functionArena, dims, dimCount, nullptr, 0);
             if (accept(Punct::Colon)) p.declarator.semantic = parseSemantic();
             if (accept(Punct::Assign)) p.declarator.init = parseAssignment();
             _paramStack.push_back(p);
@@ -624,13 +654,12 @@ Decl* Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, 
     expect(Punct::RParen, "')'");
     f->params = popInto(*_functionArena, _paramStack, mark, f->paramCount);
     if (accept(Punct::Colon)) f->semantic = parseSemantic();
-    Decl* d = _arena.make<Decl>(DeclKind::Function);
-    d->token = name;
-    d->function = f;
-    if (accept(Punct::Semi)) return d;
+    out = Decl(DeclKind::Function);
+    out.token = name;
+    out.function = f;
+    if (accept(Punct::Semi)) return;
     if (!atPunct(Punct::LBrace)) syntaxError("'{' or ';'");
     parseFunctionBody(f);
-    return d;
 }
 
 // function-body := block
@@ -725,7 +754,8 @@ const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
         const Marks before = marks();
         try {
             if (accept(Punct::Semi)) continue;
-            if (Decl* member = parseDeclarationOrFunction(false)) _memberStack.push_back(member);
+            Decl member(DeclKind::Var);
+            if (parseDeclarationOrFunction(false, member)) _memberStack.push_back(member);
         } catch (const Abort&) {
             restore(before);
             skipStatement(depth);
@@ -770,15 +800,15 @@ Decl* Parser::parseStruct(bool isInterface)
         const TypeSpec* existing = declaredStruct(s);
         Decl* d = _arena.make<Decl>(DeclKind::Var);
         d->token = start;
-        d->var = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
+        d->variables = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
         return d;
     }
     const TypeSpec* spec = parseUserTypeBody(s, start);
-    Decl* d = _arena.make<Decl>(DeclKind::Struct);
+    TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Struct);
     d->token = start;
-    d->structure = s;
+    d->body = s;
     if (atWord())
-        d->var = parseDeclaratorsRest(0, spec, parseDeclaratorName(), true);
+        d->variables = parseDeclaratorsRest(0, spec, parseDeclaratorName(), true);
     else
         expect(Punct::Semi, "';'");
     return d;
@@ -792,11 +822,11 @@ Decl* Parser::parseBufferBlock()
     s->kind = UserKind::Buffer;
     s->name = advance();
     const TypeSpec* spec = parseUserTypeBody(s, start);
-    Decl* d = _arena.make<Decl>(DeclKind::Struct);
+    TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Struct);
     d->token = start;
-    d->structure = s;
+    d->body = s;
     if (atWord())
-        d->var = parseDeclaratorsRest(QualUniform, spec, parseDeclaratorName(), true);
+        d->variables = parseDeclaratorsRest(QualUniform, spec, parseDeclaratorName(), true);
     else
         expect(Punct::Semi, "';'");
     return d;
@@ -810,7 +840,7 @@ Decl* Parser::parseTypedef()
     const int start = advance();  // typedef
     parseQualifiers(nullptr);
     const TypeSpec* type = nullptr;
-    Decl* d = _arena.make<Decl>(DeclKind::Typedef);
+    TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Typedef);
     d->token = start;
     if (atKeyword(Keyword::Struct) || atKeyword(Keyword::Interface)) {
         // typedef struct [Tag] { ... } Name;
@@ -823,7 +853,7 @@ Decl* Parser::parseTypedef()
             type = declaredStruct(s);
         } else {
             type = parseUserTypeBody(s, structStart);
-            d->structure = s;
+            d->body = s;
         }
     } else {
         type = parseType();
@@ -832,42 +862,41 @@ Decl* Parser::parseTypedef()
     do {
         Declarator n;
         n.name = parseDeclaratorName();
-        n.dims = parseDims(n.dimCount);
+        int dimCount = 0;
+        Expr** dims = parseDims(dimCount);
+        n.extras = makeExtras(_arena, dims, dimCount, nullptr, 0);
         const TypeSpec* named = type;
-        if (n.dimCount > 0) {
+        if (dimCount > 0) {
             // typedef Rows Big[2]: the new dimensions go outside those of Rows.
             TypeSpec* withDims = _arena.make<TypeSpec>(*type);
-            withDims->dimCount = n.dimCount + type->dimCount;
+            withDims->dimCount = dimCount + type->dimCount;
             withDims->dims = static_cast<Expr**>(
                 _arena.allocate(sizeof(Expr*) * static_cast<std::size_t>(withDims->dimCount), alignof(Expr*)));
-            for (int i = 0; i < n.dimCount; ++i) withDims->dims[i] = n.dims[i];
-            for (int i = 0; i < type->dimCount; ++i) withDims->dims[n.dimCount + i] = type->dims[i];
+            for (int i = 0; i < dimCount; ++i) withDims->dims[i] = dims[i];
+            for (int i = 0; i < type->dimCount; ++i) withDims->dims[dimCount + i] = type->dims[i];
             named = withDims;
         }
-        if (d->structure && d->structure->name < 0 && d->structure->user >= 0)
-            _userTypes[static_cast<std::size_t>(d->structure->user)].name = n.name;
+        if (d->body && d->body->name < 0 && d->body->user >= 0)
+            _userTypes[static_cast<std::size_t>(d->body->user)].name = n.name;
         declareType(_tokens.lex(n.name).name, named);
         _declaratorStack.push_back(n);
     } while (accept(Punct::Comma));
     expect(Punct::Semi, "';'");
-    VarDecl* v = _arena.make<VarDecl>();
-    v->type = type;
-    v->declarators = popInto(_declaratorStack, mark, v->declaratorCount);
-    d->var = v;
+    d->variables = makeVarDecl(0, type, mark);
     return d;
 }
 
 void forgetFunctions(ParseResult& parsed)
 {
-    const auto forget = [](Decl* const* decls, int count) {
-        for (int i = 0; i < count; ++i)
-            if (decls[i]->kind == DeclKind::Function) decls[i]->function = nullptr;
+    const auto forget = [](Decl* d) {
+        if (d->kind == DeclKind::Function) d->function = nullptr;
     };
-    forget(parsed.program.decls, parsed.program.declCount);
+    for (int i = 0; i < parsed.program.declCount; ++i) forget(parsed.program.decls[i]);
     // Member functions, of global and local types alike (functions are
     // declared nowhere else).
     for (const UserTypeDecl& u : parsed.userTypes)
-        if (u.decl) forget(u.decl->members, u.decl->memberCount);
+        if (u.decl)
+            for (int i = 0; i < u.decl->memberCount; ++i) forget(u.decl->member(i));
 }
 
 }  // namespace cgfx

@@ -128,14 +128,21 @@ private:
     Decl* parseBufferBlock();
     Decl* parseTypedef();
     Decl* parseDeclarationOrFunction(bool global);
+    // The same, into `out`; false when it declares nothing.
+    bool parseDeclarationOrFunction(bool global, Decl& out);
     std::uint32_t parseQualifiers(std::vector<int>* modifiers);
-    Decl* parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
-                            const std::vector<int>& modifiers);
+    void parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
+                           const std::vector<int>& modifiers, Decl& out);
     void parseFunctionBody(FunctionDecl* f);
     void forgetBodyTokens(int open);
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);
+    // The declarators above `mark` of _declaratorStack go after the node.
+    VarDecl* makeVarDecl(std::uint32_t qualifiers, const TypeSpec* type, std::size_t mark);
+    // Null when there is neither a dimension nor an annotation.
+    static const DeclaratorExtras* makeExtras(Arena& arena, Expr** dims, int dimCount, Annotation* annotations,
+                                              int annotationCount);
     Expr** parseDims(int& count);
     SemanticSpec parseSemantic();
     void parseAnnotations(Annotation*& list, int& count);
@@ -195,7 +202,7 @@ private:
         _stmtStack.resize(m.stmts);
         _declaratorStack.resize(m.declarators);
         _paramStack.resize(m.params);
-        _memberStack.resize(m.members);
+        _memberStack.erase(_memberStack.begin() + static_cast<std::ptrdiff_t>(m.members), _memberStack.end());
     }
     // Moves what a scratch stack holds above `mark` into the arena (null
     // when nothing) and pops it.
@@ -209,7 +216,7 @@ private:
         if (n == 0) return nullptr;
         T* out = static_cast<T*>(arena.allocate(sizeof(T) * n, alignof(T)));
         for (std::size_t i = 0; i < n; ++i) out[i] = stack[mark + i];
-        stack.resize(mark);
+        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
         return out;
     }
     // A node with room for `kidCount` children after it (count is set).
@@ -242,7 +249,7 @@ private:
     std::vector<Stmt*> _stmtStack;
     std::vector<Declarator> _declaratorStack;
     std::vector<ParamDecl> _paramStack;
-    std::vector<Decl*> _memberStack;  // of user type bodies
+    std::vector<Decl> _memberStack;  // of user type bodies
 
     // The shared node of each built-in type, by base, rows and columns.
     static constexpr std::size_t kBuiltinBases = 32;

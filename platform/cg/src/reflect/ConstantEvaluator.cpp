@@ -277,7 +277,7 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
     const Global* found = global(_tokens.lex(e->token).name);
     if (!found) return false;
     const Global& g = *found;
-    if (!g.declarator || !g.declarator->init || g.declarator->dimCount > 0) return false;
+    if (!g.declarator || !g.declarator->init || g.declarator->dimCount() > 0) return false;
     const auto slot = static_cast<std::size_t>(found - _globals.data());
     Memo& memo = _memo[slot];
     switch (memo.state) {

@@ -24,7 +24,7 @@ std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b)
 
 }  // namespace
 
-std::uint64_t componentCount(const TypeDesc& type)
+std::uint64_t componentCount(const TypeView& type)
 {
     std::uint64_t count = 0;
     if (type.base.base == BaseType::User) {
@@ -36,65 +36,136 @@ std::uint64_t componentCount(const TypeDesc& type)
     return count;
 }
 
-UserTypeSet::UserTypeSet(std::size_t types) : _typeCount(types)
+std::string_view UserType::name() const { return nameSize == 0 ? std::string_view() : set->text(nameAt, nameSize); }
+
+std::string_view UserType::memberName(const UserMember& m) const
 {
-    static_assert(std::is_trivially_destructible_v<UserType>);
-    if (types == 0) return;
-    _types = static_cast<UserType*>(_store.allocate(sizeof(UserType) * types, alignof(UserType)));
-    for (std::size_t i = 0; i < types; ++i) new (_types + i) UserType{};
+    return m.nameSize == 0 ? std::string_view() : set->text(m.name, m.nameSize);
 }
 
-UserTypeSet::~UserTypeSet()
+std::string_view UserType::memberSemantic(const UserMember& m) const
 {
-    // The types own their members; those of a type left unfinished are the
-    // current run.
-    for (std::size_t i = 0; i < _typeCount; ++i)
-        for (const UserMember& m : _types[i].members) m.~UserMember();
-    for (std::size_t i = 0; i < _runCount; ++i) _run[i].~UserMember();
+    return m.semanticSize == 0 ? std::string_view() : set->text(m.semantic, m.semanticSize);
 }
 
-void UserTypeSet::startMembers(std::size_t count)
+TypeView UserType::memberType(const UserMember& m) const
 {
-    if (_runCount != 0) throw std::logic_error("user type set: members started before the last were finished");
-    _run = count == 0 ? nullptr : static_cast<UserMember*>(_store.allocate(sizeof(UserMember) * count, alignof(UserMember)));
-    _runRoom = count;
+    const UserType* user = nullptr;
+    if (m.base.base == BaseType::User && m.base.user >= 0 && static_cast<std::size_t>(m.base.user) < set->size())
+        user = &set->type(static_cast<std::size_t>(m.base.user));
+    return {m.base, user, m.dimCount == 0 ? std::span<const int>() : set->sizes(m.dims, m.dimCount)};
 }
 
-void UserTypeSet::addMember(UserMember member)
+UserTypeSet::UserTypeSet(std::size_t types, std::size_t textSize, std::size_t sizes)
+    : _typeCount(types), _textRoom(textSize), _sizeRoom(sizes)
 {
-    if (_runCount == _runRoom) throw std::logic_error("user type set: more members than its room");
-    new (_run + _runCount) UserMember(std::move(member));
-    ++_runCount;
+    static_assert(std::is_trivially_destructible_v<UserType> && std::is_trivially_destructible_v<UserMember>);
+    if (textSize > 0xFFFFFFFFu || sizes > 0xFFFFFFFFu) throw std::length_error("user type set: too large");
+    if (types != 0) {
+        _types = static_cast<UserType*>(_store.allocate(sizeof(UserType) * types, alignof(UserType)));
+        for (std::size_t i = 0; i < types; ++i) new (_types + i) UserType{this};
+    }
+    // Only what is written is touched: room reserved for texts that repeat
+    // costs no memory.
+    if (textSize != 0) _text = static_cast<char*>(_store.allocate(textSize, 1));
+    if (sizes != 0) _sizes = static_cast<int*>(_store.allocate(sizeof(int) * sizes, alignof(int)));
 }
 
-void UserTypeSet::finishMembers(std::size_t i)
+void UserTypeSet::name(std::size_t i, std::string_view text)
 {
-    _types[i].members = {_run, _runCount};
-    _run = nullptr;
-    _runCount = 0;
-    _runRoom = 0;
+    _types[i].nameAt = place(text, false);
+    _types[i].nameSize = static_cast<std::uint32_t>(text.size());
 }
 
-std::string_view UserTypeSet::keep(std::string_view text)
+void UserTypeSet::startMembers(std::size_t i, std::size_t count)
 {
-    if (text.empty()) return {};
-    char* at = static_cast<char*>(_store.allocate(text.size(), 1));
-    std::memcpy(at, text.data(), text.size());
-    return {at, text.size()};
+    UserType& type = _types[i];
+    if (type.memberList) throw std::logic_error("user type set: members of a type started twice");
+    if (count > 0xFFFFFFFFu) throw std::length_error("user type set: too many members");
+    type.memberList = count == 0 ? nullptr
+                                 : static_cast<UserMember*>(_store.allocate(sizeof(UserMember) * count, alignof(UserMember)));
+    _memberRoom = count;
+}
+
+void UserTypeSet::addMember(std::size_t i, const TypeRef& base, std::string_view name, std::string_view semantic,
+                            std::span<const int> dims)
+{
+    UserType& type = _types[i];
+    if (type.memberCount == _memberRoom || _sizeCount + dims.size() > _sizeRoom)
+        throw std::logic_error("user type set: more members than its room");
+    UserMember* m = new (const_cast<UserMember*>(type.memberList) + type.memberCount) UserMember{};
+    ++type.memberCount;
+    m->base = base;
+    m->name = place(name, true);
+    m->nameSize = static_cast<std::uint32_t>(name.size());
+    m->semantic = place(semantic, true);
+    m->semanticSize = static_cast<std::uint32_t>(semantic.size());
+    m->dims = static_cast<std::uint32_t>(_sizeCount);
+    m->dimCount = static_cast<std::uint32_t>(dims.size());
+    for (int d : dims) _sizes[_sizeCount++] = d;
+}
+
+void UserTypeSet::finish()
+{
+    std::vector<SharedText>().swap(_shared);
+    _sharedCount = 0;
+}
+
+std::uint32_t UserTypeSet::place(std::string_view text, bool shared)
+{
+    if (text.empty()) return 0;
+    if (_textSize + text.size() > _textRoom)
+        throw std::logic_error("user type set: more text than its room");
+    SharedText* slot = nullptr;
+    if (shared) {
+        if ((_sharedCount + 1) * 2 > _shared.size()) regrowShared();
+        const std::size_t mask = _shared.size() - 1;
+        for (std::size_t s = std::hash<std::string_view>{}(text) & mask;; s = (s + 1) & mask) {
+            const SharedText& held = _shared[s];
+            if (held.size == 0) {
+                slot = &_shared[s];
+                break;
+            }
+            if (this->text(held.at, held.size) == text) return held.at;
+        }
+    }
+    const std::uint32_t at = static_cast<std::uint32_t>(_textSize);
+    std::memcpy(_text + _textSize, text.data(), text.size());
+    _textSize += text.size();
+    if (slot) {
+        *slot = {at, static_cast<std::uint32_t>(text.size())};
+        ++_sharedCount;
+    }
+    return at;
+}
+
+void UserTypeSet::regrowShared()
+{
+    std::vector<SharedText> old;
+    old.swap(_shared);
+    _shared.assign(old.empty() ? 64 : old.size() * 2, SharedText{});
+    const std::size_t mask = _shared.size() - 1;
+    for (const SharedText& held : old) {
+        if (held.size == 0) continue;
+        std::size_t s = std::hash<std::string_view>{}(text(held.at, held.size)) & mask;
+        while (_shared[s].size != 0) s = (s + 1) & mask;
+        _shared[s] = held;
+    }
 }
 
 TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member)
 {
-    TypeDesc type = member.type;
-    if (type.user) type.user = std::shared_ptr<const UserType>(owner, type.user.get());
+    const TypeView view = owner->memberType(member);
+    TypeDesc type{view.base, nullptr, std::vector<int>(view.dims.begin(), view.dims.end())};
+    if (view.user) type.user = std::shared_ptr<const UserType>(owner, view.user);
     return type;
 }
 
-std::uint64_t memberComponents(std::span<const UserMember> members)
+std::uint64_t memberComponents(const UserType& type)
 {
     std::uint64_t count = 0;
-    for (const UserMember& m : members) {
-        count += componentCount(m.type);
+    for (const UserMember& m : type.members()) {
+        count += componentCount(type.memberType(m));
         if (count > kSaturated) count = kSaturated;
     }
     return count;

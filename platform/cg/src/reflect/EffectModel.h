@@ -27,6 +27,7 @@ namespace cgfx {
 // `handle` is the value the API gave the object.
 
 struct UserType;
+class UserTypeSet;
 
 // The full type of a parameter: a built-in or user base and array sizes
 // (outermost first; 0 for an unsized dimension).
@@ -44,59 +45,112 @@ struct TypeDesc {
     }
 };
 
-// The names of user types and members, and the semantics, view the text of
-// their UserTypeSet. A member of a user type has the type of another type of the
-// same set, whose pointer does not own it (a set must not own itself):
-// whoever copies a member's type out of the set takes ownership from the
-// owner of the enclosing type (ownedMemberType).
-struct UserMember {
-    std::string_view name;
-    std::string_view semantic;  // as reported
-    TypeDesc type;
+// A type as a walk over values sees it, owning nothing: that of a
+// parameter, of one of its elements, or of a user type's member.
+struct TypeView {
+    TypeRef base;
+    const UserType* user = nullptr;
+    std::span<const int> dims;
+
+    TypeView(const TypeRef& b, const UserType* u, std::span<const int> d) : base(b), user(u), dims(d) {}
+    TypeView(const TypeDesc& t) : base(t.base), user(t.user.get()), dims(t.dims) {}
+    bool isArray() const { return !dims.empty(); }
+    TypeView element() const { return {base, user, dims.subspan(1)}; }
 };
 
+// A data member of a user type, as its UserTypeSet keeps it: the texts and
+// the array sizes are places in the set's text and sizes, and a member of
+// user type names that type by its place in the set (`base.user`). An effect
+// of many structs holds one of these per member.
+struct UserMember {
+    TypeRef base;                     // without the array sizes; None when the type was not resolved
+    std::uint32_t name = 0;           // in the set's text
+    std::uint32_t nameSize = 0;
+    std::uint32_t semantic = 0;       // as reported
+    std::uint32_t semanticSize = 0;
+    std::uint32_t dims = 0;           // in the set's sizes, outermost first
+    std::uint32_t dimCount = 0;
+};
+
+// A struct, interface or uniform block. Its members and texts are those of
+// its set, which it reads them through.
 struct UserType {
-    std::string_view name;
-    std::span<const UserMember> members;   // data members in order
-    std::uint64_t components = 0;          // scalar components of all members (saturating)
+    const UserTypeSet* set = nullptr;
+    const UserMember* memberList = nullptr;  // data members in order
+    std::uint32_t memberCount = 0;
+    std::uint32_t nameAt = 0;              // in the set's text
+    std::uint32_t nameSize = 0;
     CGtype number = CG_UNKNOWN_TYPE;
     CGtype parentNumber = CG_UNKNOWN_TYPE; // of the implemented interface
     UserKind kind = UserKind::Struct;
+    bool kept = false;                     // named outside a function body: the effect reports it
+    std::uint64_t components = 0;          // scalar components of all members (saturating)
+
+    std::string_view name() const;  // empty for an anonymous struct
+    std::span<const UserMember> members() const { return {memberList, memberCount}; }
+    std::string_view memberName(const UserMember& m) const;
+    std::string_view memberSemantic(const UserMember& m) const;
+    TypeView memberType(const UserMember& m) const;
 };
 
-// Every user type of one effect, with their members and their texts, in one
-// arena: an effect of many small structs makes a few blocks for them, not a
-// few allocations per type. The blocks come from the BlockCache, so that
-// they take the blocks that the compile has given back (its function
-// declarations, dropped after the checks, are kept in blocks of the same
-// sizes) and, once the effect is destroyed, serve the next compile on the
-// thread instead of going back to the system. The types are handed out as
-// pointers that share the ownership of the whole set.
+// Every user type of one effect, with their members, their texts and their
+// array sizes, in one arena: an effect of many small structs makes a few
+// blocks for them, not a few allocations per type. The blocks come from the
+// BlockCache, so that they take the blocks that the compile has given back
+// (its function declarations, dropped after the checks, are kept in blocks
+// of the same sizes) and, once the effect is destroyed, serve the next
+// compile on the thread instead of going back to the system. The types are
+// handed out as pointers that share the ownership of the whole set.
+//
+// The set is made with room for at most `textSize` bytes of names and
+// semantics and `sizes` array sizes in all; member names and semantics that
+// repeat are kept once. The members of each type are given room when it is
+// filled, so that they take the arena's blocks as those grow (the small
+// blocks the function declarations gave back first).
 class UserTypeSet {
 public:
-    explicit UserTypeSet(std::size_t types);
-    ~UserTypeSet();
+    UserTypeSet(std::size_t types, std::size_t textSize, std::size_t sizes);
     UserTypeSet(const UserTypeSet&) = delete;
     UserTypeSet& operator=(const UserTypeSet&) = delete;
 
+    std::size_t size() const { return _typeCount; }
     UserType& type(std::size_t i) { return _types[i]; }
-    // The members of type `i` are given in one go: room for `count` of them,
-    // then addMember() for each, then finishMembers(i), which sets the
-    // type's members to those added.
-    void startMembers(std::size_t count);
-    void addMember(UserMember member);
-    void finishMembers(std::size_t i);
-    // A copy of `text` in the set's arena.
-    std::string_view keep(std::string_view text);
+    const UserType& type(std::size_t i) const { return _types[i]; }
+    // Names type `i`: the text is kept as it is, never shared.
+    void name(std::size_t i, std::string_view text);
+    // Room for the `count` members of type `i`, then addMember() for each
+    // in order.
+    void startMembers(std::size_t i, std::size_t count);
+    void addMember(std::size_t i, const TypeRef& base, std::string_view name, std::string_view semantic,
+                   std::span<const int> dims);
+    // A copy of `text`, kept once however often it is asked for.
+    std::string_view keep(std::string_view text) { return this->text(place(text, true), static_cast<std::uint32_t>(text.size())); }
+    // Drops what only adding needed (the table of the texts kept).
+    void finish();
+
+    std::string_view text(std::uint32_t at, std::uint32_t size) const { return {_text + at, size}; }
+    std::span<const int> sizes(std::uint32_t at, std::uint32_t count) const { return {_sizes + at, count}; }
 
 private:
+    struct SharedText {
+        std::uint32_t at = 0;
+        std::uint32_t size = 0;  // 0: a free slot
+    };
+    std::uint32_t place(std::string_view text, bool shared);
+    void regrowShared();
+
     Arena _store;
     UserType* _types = nullptr;
     std::size_t _typeCount = 0;
-    // The members of the type being filled.
-    UserMember* _run = nullptr;
-    std::size_t _runCount = 0;
-    std::size_t _runRoom = 0;
+    std::size_t _memberRoom = 0;  // of the type being filled
+    char* _text = nullptr;
+    std::size_t _textSize = 0, _textRoom = 0;
+    int* _sizes = nullptr;
+    std::size_t _sizeCount = 0, _sizeRoom = 0;
+    // The texts kept for sharing, by hash (linear probing, at most half
+    // full).
+    std::vector<SharedText> _shared;
+    std::size_t _sharedCount = 0;
 };
 
 // The type of `member`, a member of the type that `owner` points to, owned
@@ -250,6 +304,16 @@ struct TechniqueObject {
     bool validated = false;
 };
 
+// What a compile leaves for numberUserTypes(): the user types, whose
+// numbers and lookup tables are made once the compile's front end is gone,
+// the texts of the interfaces they implement, and the annotations of a user
+// type, whose type is that type's number.
+struct UnnumberedUserTypes {
+    std::shared_ptr<UserTypeSet> set;
+    std::vector<std::pair<std::uint32_t, std::string_view>> parents;  // by type index, ascending; texts in the set
+    std::vector<std::pair<AnnotationObject*, std::uint32_t>> annotations;
+};
+
 class Effect {
 public:
     std::uintptr_t handle = 0;
@@ -277,6 +341,7 @@ public:
     UserTypeTable<const UserType*> userTypesByNumber{UserTypeTable<const UserType*>::Key::Number};
     UserTypeTable<const UserType*> listedUserTypesByName{UserTypeTable<const UserType*>::Key::Name};
     TypeNames typeNames;  // the names this effect holds until its context takes them
+    UnnumberedUserTypes unnumbered;  // empty once numberUserTypes() has run
 };
 
 // A double as a float, saturating instead of overflowing.
@@ -288,10 +353,11 @@ inline float narrowToFloat(double v)
 }
 
 // Number of scalar components a value of this type holds (saturating).
-std::uint64_t componentCount(const TypeDesc& type);
+std::uint64_t componentCount(const TypeView& type);
 // The sum over a struct's members; stored in UserType::components when the
-// type is made, so that counting never walks nested structs again.
-std::uint64_t memberComponents(std::span<const UserMember> members);
+// type is made (after those of the types it holds), so that counting never
+// walks nested structs again.
+std::uint64_t memberComponents(const UserType& type);
 
 // The semantic as reported: upper-cased when it holds an upper-case letter,
 // as written otherwise.

@@ -41,11 +41,12 @@ void ParameterTree::makeMembers(ParameterObject& p, Made made, void* user)
     }
     if (p.type.base.base != BaseType::User || !p.type.user) return;
     std::uint64_t offset = 0;
-    for (const UserMember& m : p.type.user->members) {
-        auto c = child(p, std::string(m.name), ownedMemberType(p.type.user, m));
+    const UserType& type = *p.type.user;
+    for (const UserMember& m : type.members()) {
+        auto c = child(p, std::string(type.memberName(m)), ownedMemberType(p.type.user, m));
         c->index = static_cast<int>(p.children.size());
-        c->semantic = m.semantic;
-        const std::uint64_t n = componentCount(m.type);
+        c->semantic = type.memberSemantic(m);
+        const std::uint64_t n = componentCount(c->type);
         c->values = slice(p.values, offset, n);
         offset += n;
         ParameterObject& ref = *c;

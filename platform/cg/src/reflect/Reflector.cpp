@@ -16,6 +16,7 @@ Reflector::Reflector(const TokenView& tokens, const ParseResult& parsed, Diagnos
 
 void Reflector::build(Effect& effect)
 {
+    _unnumbered = &effect.unnumbered;
     collectGlobals();
     buildUserTypes(effect);
     const Program& p = _parsed.program;
@@ -24,7 +25,7 @@ void Reflector::build(Effect& effect)
         switch (d->kind) {
         case DeclKind::Var:
         case DeclKind::Struct:
-            if (d->var) addParameters(effect, d->var);
+            if (d->var()) addParameters(effect, d->var());
             break;
         case DeclKind::Technique:
             effect.techniques.push_back(makeTechnique(d->technique));
@@ -42,9 +43,9 @@ void Reflector::collectGlobals()
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
-        if ((d->kind != DeclKind::Var && d->kind != DeclKind::Struct) || !d->var) continue;
-        for (int k = 0; k < d->var->declaratorCount; ++k) {
-            const Declarator& decl = d->var->declarators[k];
+        if ((d->kind != DeclKind::Var && d->kind != DeclKind::Struct) || !d->var()) continue;
+        for (int k = 0; k < d->var()->declaratorCount; ++k) {
+            const Declarator& decl = d->var()->declarators()[k];
             const int name = _tokens.lex(decl.name).name;
             if (name < 0) continue;
             // A name declared again stands for its last declaration.
@@ -53,7 +54,7 @@ void Reflector::collectGlobals()
                 at = static_cast<int>(globals.size());
                 globals.emplace_back();
             }
-            globals[static_cast<std::size_t>(at)] = {d->var->type, &decl};
+            globals[static_cast<std::size_t>(at)] = {d->var()->type, &decl};
         }
     }
     _evaluator.setGlobals(std::move(byName), std::move(globals));
@@ -62,88 +63,94 @@ void Reflector::collectGlobals()
 void Reflector::buildUserTypes(Effect& effect)
 {
     const std::size_t count = _parsed.userTypes.size();
-    _users.assign(count, nullptr);
     if (count == 0) return;
-    std::size_t kept = 0, names = 0;
+    // The room for the set's texts, at most all of them (most member names
+    // and semantics repeat), and its array sizes.
+    std::size_t textSize = 0, sizes = 0;
     for (const UserTypeDecl& u : _parsed.userTypes) {
-        if (!u.local && u.name >= 0) ++kept;
-        names += (u.name >= 0 ? 1 : 0) + (u.decl->parent >= 0 ? 1 : 0);
-    }
-    effect.typeNames.reserve(names);
-    auto set = std::make_shared<UserTypeSet>(count);
-    effect.userTypes.reserve(kept);
-
-    for (std::size_t i = 0; i < count; ++i) {
-        const UserTypeDecl& u = _parsed.userTypes[i];
-        UserType& type = set->type(i);
-        type.kind = u.kind;
-        if (u.name >= 0) {
-            type.name = set->keep(_tokens.text(u.name));
-            type.number = effect.typeNames.acquire(type.name);
-        }
-        if (u.decl->parent >= 0) type.parentNumber = effect.typeNames.acquire(_tokens.text(u.decl->parent));
+        if (u.name >= 0) textSize += _tokens.text(u.name).size();
+        if (u.decl->parent >= 0) textSize += _tokens.text(u.decl->parent).size();
         const StructDecl* s = u.decl;
-        std::size_t memberCount = 0;
-        for (int m = 0; m < s->memberCount; ++m)
-            if (s->members[m]->kind == DeclKind::Var) memberCount += static_cast<std::size_t>(s->members[m]->var->declaratorCount);
-        set->startMembers(memberCount);
         for (int m = 0; m < s->memberCount; ++m) {
-            const Decl* d = s->members[m];
+            const Decl* d = s->member(m);
             if (d->kind != DeclKind::Var) continue;
-            for (int k = 0; k < d->var->declaratorCount; ++k) {
-                const Declarator& decl = d->var->declarators[k];
-                UserMember member;
-                member.name = set->keep(_tokens.text(decl.name));
-                member.semantic = set->keep(reportedSemantic(semanticText(decl.semantic)));
-                member.type = typeOf(d->var->type, decl);
-                // The member's type is of this set: point at it without owning it.
-                if (member.type.user) member.type.user = std::shared_ptr<const UserType>(std::shared_ptr<const UserType>(), member.type.user.get());
-                set->addMember(std::move(member));
+            for (int k = 0; k < d->var()->declaratorCount; ++k) {
+                const Declarator& decl = d->var()->declarators()[k];
+                textSize += _tokens.text(decl.name).size() + semanticSize(decl.semantic);
+                sizes += static_cast<std::size_t>(decl.dimCount()) + (d->var()->type ? static_cast<std::size_t>(d->var()->type->dimCount) : 0);
             }
         }
-        set->finishMembers(i);
-        type.components = memberComponents(type.members);
-        _users[i] = std::shared_ptr<const UserType>(set, &type);
-        if (!u.local && u.name >= 0) effect.userTypes.push_back(_users[i]);
     }
-    effect.userTypesByNumber.reserve(effect.userTypes.size());
-    effect.listedUserTypes.reserve(effect.userTypes.size());
-    effect.listedUserTypesByName.reserve(effect.userTypes.size());
-    for (const auto& t : effect.userTypes) {
-        effect.userTypesByNumber.insert(t.get(), false);
-        if (t->kind == UserKind::Buffer) continue;
-        effect.listedUserTypes.push_back(t->number);
-        effect.listedUserTypesByName.insert(t.get(), false);
+    _users = std::make_shared<UserTypeSet>(count, textSize, sizes);
+    UserTypeSet& set = *_users;
+    UnnumberedUserTypes& unnumbered = effect.unnumbered;
+    unnumbered.set = _users;
+
+    std::vector<int> dims;
+    for (std::size_t i = 0; i < count; ++i) {
+        const UserTypeDecl& u = _parsed.userTypes[i];
+        UserType& type = set.type(i);
+        type.kind = u.kind;
+        if (u.name >= 0) set.name(i, _tokens.text(u.name));
+        type.kept = !u.local && u.name >= 0;
+        if (u.decl->parent >= 0)
+            unnumbered.parents.emplace_back(static_cast<std::uint32_t>(i), set.keep(_tokens.text(u.decl->parent)));
+        const StructDecl* s = u.decl;
+        std::size_t members = 0;
+        for (int m = 0; m < s->memberCount; ++m)
+            if (s->member(m)->kind == DeclKind::Var) members += static_cast<std::size_t>(s->member(m)->var()->declaratorCount);
+        set.startMembers(i, members);
+        for (int m = 0; m < s->memberCount; ++m) {
+            const Decl* d = s->member(m);
+            if (d->kind != DeclKind::Var) continue;
+            for (int k = 0; k < d->var()->declaratorCount; ++k) {
+                const Declarator& decl = d->var()->declarators()[k];
+                TypeRef base;
+                dims.clear();
+                shapeOf(d->var()->type, decl, base, dims);
+                set.addMember(i, base, _tokens.text(decl.name), reportedSemantic(semanticText(decl.semantic)), dims);
+            }
+        }
+        type.components = memberComponents(type);
     }
+    set.finish();
 }
 
 TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
 {
     TypeDesc t;
-    if (!spec || spec->unresolved) return t;
-    t.base = spec->type;
-    if (t.base.base == BaseType::User && t.base.user >= 0 &&
-        static_cast<std::size_t>(t.base.user) < _users.size())
-        t.user = _users[static_cast<std::size_t>(t.base.user)];
-    auto addDims = [&](Expr* const* dims, int count) {
+    if (!shapeOf(spec, d, t.base, t.dims)) return t;
+    if (t.base.base == BaseType::User && t.base.user >= 0 && _users &&
+        static_cast<std::size_t>(t.base.user) < _users->size())
+        t.user = std::shared_ptr<const UserType>(_users, &_users->type(static_cast<std::size_t>(t.base.user)));
+    return t;
+}
+
+// The base and the array sizes (outermost first) of a declared type; false,
+// leaving them as they are, when the type was not resolved.
+bool Reflector::shapeOf(const TypeSpec* spec, const Declarator& d, TypeRef& base, std::vector<int>& dims)
+{
+    if (!spec || spec->unresolved) return false;
+    base = spec->type;
+    auto addDims = [&](Expr* const* list, int count) {
         for (int i = 0; i < count; ++i) {
-            if (!dims[i]) {
-                t.dims.push_back(0);
+            if (!list[i]) {
+                dims.push_back(0);
                 continue;
             }
             long long n = 0;
-            if (!_evaluator.integer(dims[i], n) || n <= 0 || n > kLanguageLimits.maxArraySize) {
-                _diagnostics.error(_tokens.location(dims[i]->token), Diagnostics::InvalidArraySize,
+            if (!_evaluator.integer(list[i], n) || n <= 0 || n > kLanguageLimits.maxArraySize) {
+                _diagnostics.error(_tokens.location(list[i]->token), Diagnostics::InvalidArraySize,
                                    n > kLanguageLimits.maxArraySize ? "array size too large"
                                                                      : "array size must be a positive constant");
                 n = 1;
             }
-            t.dims.push_back(static_cast<int>(n));
+            dims.push_back(static_cast<int>(n));
         }
     };
-    addDims(d.dims, d.dimCount);
+    addDims(d.dims(), d.dimCount());
     addDims(spec->dims, spec->dimCount);
-    return t;
+    return true;
 }
 
 void Reflector::addParameters(Effect& effect, const VarDecl* v)
@@ -151,7 +158,7 @@ void Reflector::addParameters(Effect& effect, const VarDecl* v)
     // static globals are private; varying ones (also in/out) are program inputs and outputs.
     if (v->qualifiers & (QualStatic | QualVarying | QualIn | QualOut)) return;
     for (int k = 0; k < v->declaratorCount; ++k)
-        effect.parameters.push_back(makeParameter(effect, v, v->declarators[k]));
+        effect.parameters.push_back(makeParameter(effect, v, v->declarators()[k]));
 }
 
 std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const VarDecl* v, const Declarator& d)
@@ -161,7 +168,7 @@ std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const 
     p->name = std::string(_tokens.text(d.name));
     p->semantic = reportedSemantic(semanticText(d.semantic));
     p->type = typeOf(v->type, d);
-    addAnnotations(p->annotations, d.annotations, d.annotationCount);
+    addAnnotations(p->annotations, d.annotations(), d.annotationCount());
     if (const Expr* init = d.init) {
         if (init->kind == ExprKind::SamplerState) {
             addStates(p->samplerStates, init->states, init->count);
@@ -189,10 +196,10 @@ void Reflector::addAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& o
         auto obj = std::make_unique<AnnotationObject>();
         obj->name = std::string(_tokens.text(a.name));
         const TypeRef& type = a.type->type;
-        obj->type = type.base == BaseType::User && type.user >= 0 &&
-                            static_cast<std::size_t>(type.user) < _users.size()
-                        ? _users[static_cast<std::size_t>(type.user)]->number
-                        : typeNumber(type);
+        if (type.base == BaseType::User && type.user >= 0 && _users && static_cast<std::size_t>(type.user) < _users->size())
+            _unnumbered->annotations.emplace_back(obj.get(), static_cast<std::uint32_t>(type.user));
+        else
+            obj->type = typeNumber(type);
         if (a.value) {
             if (type.base == BaseType::String) {
                 obj->hasString = _evaluator.text(a.value, obj->text);
@@ -274,12 +281,61 @@ std::string Reflector::joinTokens(int first, int end) const
     return out;
 }
 
+std::size_t Reflector::semanticSize(const SemanticSpec& s) const
+{
+    std::size_t size = 0;
+    if (!s.present()) return size;
+    for (int i = s.first; i < s.end; ++i) size += _tokens.text(i).size();
+    return size;
+}
+
 std::string Reflector::semanticText(const SemanticSpec& s) const
 {
     std::string out;
     if (!s.present()) return out;
     for (int i = s.first; i < s.end; ++i) out += _tokens.text(i);
     return out;
+}
+
+void numberUserTypes(Effect& effect)
+{
+    UnnumberedUserTypes unnumbered = std::move(effect.unnumbered);
+    effect.unnumbered = {};
+    if (!unnumbered.set) return;
+    UserTypeSet& set = *unnumbered.set;
+    const std::size_t count = set.size();
+    std::size_t kept = 0, names = unnumbered.parents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        kept += set.type(i).kept ? 1 : 0;
+        names += set.type(i).name().empty() ? 0 : 1;
+    }
+    effect.typeNames.reserve(names);
+    // Each type's name, then that of the interface it implements: a fresh
+    // name takes the next free number.
+    auto parent = unnumbered.parents.begin();
+    for (std::size_t i = 0; i < count; ++i) {
+        UserType& type = set.type(i);
+        if (!type.name().empty()) type.number = effect.typeNames.acquire(type.name());
+        if (parent != unnumbered.parents.end() && parent->first == i) {
+            type.parentNumber = effect.typeNames.acquire(parent->second);
+            ++parent;
+        }
+    }
+    for (const auto& [annotation, type] : unnumbered.annotations) annotation->type = set.type(type).number;
+
+    effect.userTypes.reserve(kept);
+    effect.userTypesByNumber.reserve(kept);
+    effect.listedUserTypes.reserve(kept);
+    effect.listedUserTypesByName.reserve(kept);
+    for (std::size_t i = 0; i < count; ++i) {
+        const UserType& t = set.type(i);
+        if (!t.kept) continue;
+        effect.userTypes.push_back(std::shared_ptr<const UserType>(unnumbered.set, &t));
+        effect.userTypesByNumber.insert(&t, false);
+        if (t.kind == UserKind::Buffer) continue;
+        effect.listedUserTypes.push_back(t.number);
+        effect.listedUserTypesByName.insert(&t, false);
+    }
 }
 
 }  // namespace cgfx

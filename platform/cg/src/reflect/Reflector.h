@@ -24,6 +24,8 @@ private:
     void collectGlobals();
     void buildUserTypes(Effect& effect);
     TypeDesc typeOf(const TypeSpec* spec, const Declarator& d);
+    bool shapeOf(const TypeSpec* spec, const Declarator& d, TypeRef& base, std::vector<int>& dims);
+    std::size_t semanticSize(const SemanticSpec& s) const;
     void addParameters(Effect& effect, const VarDecl* v);
     std::unique_ptr<ParameterObject> makeParameter(Effect& effect, const VarDecl* v, const Declarator& d);
     void addAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& out, const Annotation* list, int count);
@@ -37,7 +39,15 @@ private:
     const ParseResult& _parsed;
     Diagnostics& _diagnostics;
     ConstantEvaluator _evaluator;
-    std::vector<std::shared_ptr<const UserType>> _users;  // by parser index, sharing their set
+    std::shared_ptr<UserTypeSet> _users;  // by parser index
+    UnnumberedUserTypes* _unnumbered = nullptr;           // of the effect being built
 };
+
+// Gives the user types that Reflector::build made their numbers, in the
+// order they were declared, and fills the effect's lists and tables of them.
+// A compile runs it once the tokens and the tree are gone, so that these
+// tables take the memory those gave back rather than adding to the most the
+// compile holds at once.
+void numberUserTypes(Effect& effect);
 
 }  // namespace cgfx

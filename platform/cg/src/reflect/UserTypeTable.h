@@ -61,7 +61,7 @@ public:
         for (std::size_t s = hashOf(name) & mask();; s = (s + 1) & mask()) {
             if (_slots[s] == 0) return nullptr;
             const Ptr& type = _types[_slots[s] - 1];
-            if (type->name == name) return &type;
+            if (type->name() == name) return &type;
         }
     }
 
@@ -81,12 +81,12 @@ private:
     std::uint32_t& slotFor(const Type& type)
     {
         const bool byNumber = _key == Key::Number;
-        std::size_t s = (byNumber ? hashOf(type.number) : hashOf(type.name)) & mask();
+        std::size_t s = (byNumber ? hashOf(type.number) : hashOf(type.name())) & mask();
         for (;; s = (s + 1) & mask()) {
             std::uint32_t& slot = _slots[s];
             if (slot == 0) return slot;
             const Ptr& held = _types[slot - 1];
-            if (byNumber ? held->number == type.number : held->name == type.name) return slot;
+            if (byNumber ? held->number == type.number : held->name() == type.name()) return slot;
         }
     }
 

@@ -106,9 +106,9 @@ Ty Typer::declaredType(const TypeSpec* spec, const Declarator& d, bool global) c
 {
     const Ty base = specType(spec);
     Ty t{base.ref};
-    for (int i = 0; i < d.dimCount; ++i) {
+    for (int i = 0; i < d.dimCount(); ++i) {
         if (t.dimCount == 3) fail(d.name, "arrays of more than three dimensions are not translated");
-        t.dims[static_cast<std::size_t>(t.dimCount++)] = d.dims[i] ? evalDim(d.dims[i]) : -1;
+        t.dims[static_cast<std::size_t>(t.dimCount++)] = d.dims()[i] ? evalDim(d.dims()[i]) : -1;
     }
     for (int i = 0; i < base.dimCount; ++i) {
         if (t.dimCount == 3) fail(d.name, "arrays of more than three dimensions are not translated");
@@ -162,11 +162,11 @@ void Typer::collectGlobals()
     const Program& p = _parsed.program;
     for (int i = 0; i < p.declCount; ++i) {
         const Decl* d = p.decls[i];
-        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var) {
-            const VarDecl* v = d->var;
+        if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var()) {
+            const VarDecl* v = d->var();
             for (int k = 0; k < v->declaratorCount; ++k) {
-                const int id = nameId(v->declarators[k].name);
-                if (id >= 0) _globalsByName[static_cast<std::size_t>(id)].push_back(GlobalDecl{v, &v->declarators[k]});
+                const int id = nameId(v->declarators()[k].name);
+                if (id >= 0) _globalsByName[static_cast<std::size_t>(id)].push_back(GlobalDecl{v, &v->declarators()[k]});
             }
         } else if (d->kind == DeclKind::Function && d->function && d->function->owner < 0 && d->function->body) {
             const int id = nameId(d->function->name);
@@ -208,10 +208,10 @@ void Typer::noteUserType(const Ty& t)
     const StructDecl* s = _parsed.userTypes[u].decl;
     if (!s) return;
     for (int i = 0; i < s->memberCount; ++i) {
-        const Decl* m = s->members[i];
-        if (m->kind != DeclKind::Var || !m->var) continue;
-        for (int k = 0; k < m->var->declaratorCount; ++k)
-            noteUserType(declaredType(m->var->type, m->var->declarators[k], false));
+        const Decl* m = s->member(i);
+        if (m->kind != DeclKind::Var || !m->var()) continue;
+        for (int k = 0; k < m->var()->declaratorCount; ++k)
+            noteUserType(declaredType(m->var()->type, m->var()->declarators()[k], false));
     }
     _out.userTypes.push_back(t.ref.user);
 }
@@ -224,15 +224,15 @@ const Symbol* Typer::fieldSymbol(int user, int id)
     const StructDecl* s = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
     const Symbol* found = nullptr;
     for (int i = 0; s && i < s->memberCount && !found; ++i) {
-        const Decl* m = s->members[i];
-        if (m->kind != DeclKind::Var || !m->var) continue;
-        for (int k = 0; k < m->var->declaratorCount; ++k) {
-            const Declarator& d = m->var->declarators[k];
+        const Decl* m = s->member(i);
+        if (m->kind != DeclKind::Var || !m->var()) continue;
+        for (int k = 0; k < m->var()->declaratorCount; ++k) {
+            const Declarator& d = m->var()->declarators()[k];
             if (nameId(d.name) != id) continue;
-            Symbol& f = makeSymbol(SymbolKind::Field, declaredType(m->var->type, d, false), d.name);
+            Symbol& f = makeSymbol(SymbolKind::Field, declaredType(m->var()->type, d, false), d.name);
             f.owner = user;
             f.declarator = &d;
-            f.var = m->var;
+            f.var = m->var();
             found = &f;
             break;
         }
@@ -247,7 +247,7 @@ const FunctionDecl* Typer::methodOf(int user, int id) const
     const StructDecl* s = _parsed.userTypes[static_cast<std::size_t>(user)].decl;
     const FunctionDecl* prototype = nullptr;
     for (int i = 0; s && i < s->memberCount; ++i) {
-        const Decl* m = s->members[i];
+        const Decl* m = s->member(i);
         if (m->kind != DeclKind::Function || !m->function || nameId(m->function->name) != id) continue;
         if (m->function->body) return m->function;
         prototype = m->function;
@@ -339,7 +339,7 @@ void Typer::typeFunction(const FunctionDecl* f, int index)
 void Typer::typeLocal(const VarDecl* v)
 {
     for (int k = 0; k < v->declaratorCount; ++k) {
-        const Declarator& d = v->declarators[k];
+        const Declarator& d = v->declarators()[k];
         const Ty t = declaredType(v->type, d, false);
         if (t.dimCount > 0 && t.dims[0] < 0) fail(d.name, "local array '" + text(d.name) + "' has no size");
         noteUserType(t);
@@ -369,11 +369,11 @@ void Typer::typeStmt(const Stmt* s)
     case StmtKind::Expr: typeExpr(s->expr); return;
     case StmtKind::Decl:
         if (!s->decl) return;
-        if (s->decl->kind == DeclKind::Struct && s->decl->structure) {
-            noteUserType(Ty{TypeRef{BaseType::User, 0, 0, s->decl->structure->user}});
-            if (s->decl->var) typeLocal(s->decl->var);
-        } else if (s->decl->kind == DeclKind::Var && s->decl->var) {
-            typeLocal(s->decl->var);
+        if (s->decl->kind == DeclKind::Struct && s->decl->structure()) {
+            noteUserType(Ty{TypeRef{BaseType::User, 0, 0, s->decl->structure()->user}});
+            if (s->decl->var()) typeLocal(s->decl->var());
+        } else if (s->decl->kind == DeclKind::Var && s->decl->var()) {
+            typeLocal(s->decl->var());
         } else if (s->decl->kind == DeclKind::Function) {
             fail(s->token, "local functions are not translated");
         }
@@ -429,10 +429,10 @@ void Typer::typeInit(const Expr* init, const Ty& expected)
             int index = 0;
             kidType = scalarTy(BaseType::Float);
             for (int m = 0; sd && m < sd->memberCount; ++m) {
-                const Decl* md = sd->members[m];
-                if (md->kind != DeclKind::Var || !md->var) continue;
-                for (int d = 0; d < md->var->declaratorCount; ++d, ++index)
-                    if (index == i) kidType = declaredType(md->var->type, md->var->declarators[d], false);
+                const Decl* md = sd->member(m);
+                if (md->kind != DeclKind::Var || !md->var()) continue;
+                for (int d = 0; d < md->var()->declaratorCount; ++d, ++index)
+                    if (index == i) kidType = declaredType(md->var()->type, md->var()->declarators()[d], false);
             }
         } else if (!expected.isArray()) {
             kidType = Ty{withBase(TypeRef{}, computedBase(expected.ref.base))};
