@@ -18,7 +18,15 @@ void onFreshThread(const std::function<void()>& body)
     thread.join();
 }
 
-std::size_t kilobytes(std::size_t n) { return n * 1024; }
+constexpr std::size_t kilobytes(std::size_t n) { return n * 1024; }
+
+// A block acquired and written, as a compile would leave it.
+void* written(std::size_t& size)
+{
+    void* block = BlockCache::acquire(size);
+    std::memset(block, 1, size);
+    return block;
+}
 
 }  // namespace
 
@@ -27,10 +35,8 @@ TEST(BlockCache, ReleasedBlocksServeLaterRequestsBySmallestFit)
     if (!BlockCache::keepsBlocks()) GTEST_SKIP() << "sanitizer builds keep no blocks";
     onFreshThread([] {
         std::size_t bigSize = kilobytes(1024), smallSize = kilobytes(64);
-        void* big = BlockCache::acquire(bigSize);
-        void* small = BlockCache::acquire(smallSize);
-        std::memset(big, 1, bigSize);
-        std::memset(small, 2, smallSize);
+        void* big = written(bigSize);
+        void* small = written(smallSize);
         BlockCache::release(big, bigSize);
         BlockCache::release(small, smallSize);
         EXPECT_EQ(BlockCache::cachedBytes(), bigSize + smallSize);
@@ -47,6 +53,8 @@ TEST(BlockCache, ReleasedBlocksServeLaterRequestsBySmallestFit)
 
         BlockCache::release(fresh, larger);
         BlockCache::release(small, request);
+        BlockCache::releaseAll();
+        EXPECT_EQ(BlockCache::cachedBytes(), 0u);
     });
 }
 
@@ -62,5 +70,38 @@ TEST(BlockCache, KeepsNoMoreThanItsLimit)
         EXPECT_LE(BlockCache::cachedBytes(), BlockCache::kLimit);
         EXPECT_EQ(BlockCache::cachedBytes(), BlockCache::keepsBlocks() ? size : 0u);
         BlockCache::release(nullptr, 0);  // ignored
+    });
+}
+
+// After a compile the cache holds what that compile gave back: a block kept
+// from before that it did not take is freed, one it took and gave back stays.
+TEST(BlockCache, KeepsWhatTheLastCompileUsed)
+{
+    if (!BlockCache::keepsBlocks()) GTEST_SKIP() << "sanitizer builds keep no blocks";
+    onFreshThread([] {
+        std::size_t usedSize = kilobytes(256), unusedSize = kilobytes(512);
+        void* used = written(usedSize);
+        void* unused = written(unusedSize);
+        BlockCache::release(used, usedSize);
+        BlockCache::release(unused, unusedSize);
+        {
+            BlockCache::Compile compile;
+            std::size_t request = usedSize;
+            EXPECT_EQ(BlockCache::acquire(request), used);
+            {
+                BlockCache::Compile inner;  // nested: the outer one trims
+            }
+            EXPECT_EQ(BlockCache::cachedBytes(), unusedSize);
+            BlockCache::release(used, request);
+        }
+        EXPECT_EQ(BlockCache::cachedBytes(), usedSize);
+
+        // Given back after its compile (an effect destroyed later): kept
+        // until a compile goes without it.
+        std::size_t laterSize = kilobytes(1024);
+        void* later = written(laterSize);
+        BlockCache::release(later, laterSize);
+        { BlockCache::Compile compile; }
+        EXPECT_EQ(BlockCache::cachedBytes(), 0u);
     });
 }

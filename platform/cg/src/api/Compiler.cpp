@@ -3,6 +3,7 @@
 
 #include "ast/Arena.h"
 #include "check/Checker.h"
+#include "front/BlockCache.h"
 #include "front/Diagnostics.h"
 #include "parse/Parser.h"
 #include "parse/TokenView.h"
@@ -17,6 +18,9 @@ namespace {
 std::unique_ptr<Effect> reflectEffect(Context& context, std::string_view source, const std::string& path,
                                       const char* const* args, Diagnostics& diagnostics)
 {
+    // Destroyed last: the blocks that the compile gave back are kept for
+    // the next one, those it did not take are freed.
+    BlockCache::Compile compile;
     // The listing: the preprocessor's errors, then those of the parser and
     // the checks, which read its tokens while it runs.
     Diagnostics parsing;

@@ -29,14 +29,36 @@ constexpr bool kKeepBlocks = true;
 struct CachedBlock {
     void* data;
     std::size_t size;
+    bool stale;  // kept when the current compile started, not taken since
 };
 
 struct ThreadBlocks {
     std::vector<CachedBlock> blocks;
     std::size_t bytes = 0;
-    ~ThreadBlocks()
+    unsigned compiles = 0;  // Compile scopes open on the thread
+
+    ~ThreadBlocks() { freeAll(); }
+
+    void freeAll() noexcept
     {
         for (const CachedBlock& b : blocks) std::free(b.data);
+        blocks.clear();
+        bytes = 0;
+    }
+
+    // Frees the blocks that no compile took since the last one ended.
+    void freeUntaken() noexcept
+    {
+        std::size_t live = 0;
+        for (const CachedBlock& b : blocks) {
+            if (b.stale) {
+                std::free(b.data);
+                bytes -= b.size;
+            } else {
+                blocks[live++] = b;
+            }
+        }
+        blocks.resize(live);
     }
 };
 
@@ -78,7 +100,7 @@ void BlockCache::release(void* block, std::size_t size) noexcept
     ThreadBlocks& cache = threadBlocks();
     if (kKeepBlocks && cache.bytes + size <= kLimit) {
         try {
-            cache.blocks.push_back(CachedBlock{block, size});
+            cache.blocks.push_back(CachedBlock{block, size, false});
             cache.bytes += size;
             return;
         } catch (const std::bad_alloc&) {
@@ -88,8 +110,24 @@ void BlockCache::release(void* block, std::size_t size) noexcept
     std::free(block);
 }
 
+void BlockCache::releaseAll() noexcept { threadBlocks().freeAll(); }
+
 std::size_t BlockCache::cachedBytes() noexcept { return threadBlocks().bytes; }
 
 bool BlockCache::keepsBlocks() noexcept { return kKeepBlocks; }
+
+BlockCache::Compile::Compile() noexcept
+{
+    ThreadBlocks& cache = threadBlocks();
+    if (cache.compiles++ == 0) {
+        for (CachedBlock& b : cache.blocks) b.stale = true;
+    }
+}
+
+BlockCache::Compile::~Compile()
+{
+    ThreadBlocks& cache = threadBlocks();
+    if (--cache.compiles == 0) cache.freeUntaken();
+}
 
 }  // namespace cgfx
