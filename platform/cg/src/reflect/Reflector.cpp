@@ -180,7 +180,7 @@ std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const 
     p->semantic = reportedSemantic(semanticText(d.semantic));
     p->type = typeOf(v->type, d);
     addAnnotations(p->annotations, d.annotations(), d.annotationCount());
-    if (const Expr* init = d.init) {
+    if (const Expr* init = d.init()) {
         if (init->kind == ExprKind::SamplerState) {
             addStates(p->samplerStates, init->states, init->count);
         } else if (p->type.base.base == BaseType::String && !p->type.isArray()) {
