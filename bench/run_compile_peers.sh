@@ -14,6 +14,11 @@
 #    back end included. Goal: at most 4 bytes per source byte.
 # 3. Scaling, warm: in one process each, the median of repeated compiles
 #    from file of the 10 MB and the 1 MB effect. Goal: 10 MB / 1 MB <= 11.
+#    The machine's other load changes from one second to the next and moves
+#    a whole process's figures (a third slower under a busy neighbour), so
+#    the two sizes of a shape are timed one right after the other, over
+#    about the same time (89 compiles of 1 MB, 9 of 10 MB), in three rounds,
+#    and the ratio is the median of the rounds'.
 # 4. Parameters through the full library road (TEQShaderEffect from a
 #    buffer, generated): seconds per parameter at 10,000 and 100,000
 #    parameters in one effect. Goal: linear within 15 %.
@@ -59,9 +64,13 @@ done
 echo "lua10MB $(peak luac5.4 -p "$(path lua10MB)")" >> "$work/peaks.txt"
 echo "glsl10MB $(peak glslangValidator "$(path glsl10MB)")" >> "$work/peaks.txt"
 
-# 3. Warm scaling from file.
-for label in cg1MB cg10MB structs1MB structs10MB; do
-  echo "$label $("$driver" --warm 9 "$(path $label)")" >> "$work/warm.txt"
+# 3. Warm scaling from file: three rounds of both sizes of each shape.
+for round in 1 2 3; do
+  for shape in cg structs; do
+    small=$("$driver" --warm 89 "$(path ${shape}1MB)")
+    large=$("$driver" --warm 9 "$(path ${shape}10MB)")
+    echo "$shape $small $large" >> "$work/warm.txt"
+  done
 done
 
 # 4. Parameters through the library.
@@ -118,12 +127,17 @@ print()
 goal("peak bytes per source byte <= 4, both shapes (highest %.2f; luac %.2f)"
      % (max(per["cg10MB"], per["structs10MB"]), per["lua10MB"]), max(per["cg10MB"], per["structs10MB"]) <= 4)
 
-print("\n## Warm compiles from file, in one process (median of 9)")
-warm = dict((l.split()[0], float(l.split()[1])) for l in open(os.path.join(work, "warm.txt")))
+print("\n## Warm compiles from file, in one process (median of 89 at 1 MB, of 9 at 10 MB; three rounds, the ratio is their median)")
+rounds = {}
+for line in open(os.path.join(work, "warm.txt")):
+    shape, small, large = line.split()
+    rounds.setdefault(shape, []).append((float(small), float(large)))
+ratio = {}
 for shape in ("cg", "structs"):
-    print("%-8s 1 MB %.2f ms, 10 MB %.2f ms: 10 MB / 1 MB = %.2f" % (shape, warm[shape + "1MB"] * 1e3,
-          warm[shape + "10MB"] * 1e3, warm[shape + "10MB"] / warm[shape + "1MB"]))
-worst = max(warm[s + "10MB"] / warm[s + "1MB"] for s in ("cg", "structs"))
+    ratio[shape] = statistics.median(large / small for small, large in rounds[shape])
+    print("%-8s %s: 10 MB / 1 MB = %.2f" % (shape, ", ".join("1 MB %.2f ms, 10 MB %.2f ms (%.2f)"
+          % (small * 1e3, large * 1e3, large / small) for small, large in rounds[shape]), ratio[shape]))
+worst = max(ratio.values())
 goal("10 MB / 1 MB <= 11, both shapes (highest %.2f)" % worst, worst <= 11)
 
 print("\n## Parameters in one effect, full library road (median seconds per parameter)")

@@ -64,6 +64,26 @@ TEST_F(StreamedCompileTest, ErrorsOfDroppedBodiesKeepTheirFileAndLine)
               "other.cgfx(44) : error C1200: 'glstate' has no member 'nope'\n");
 }
 
+// Files changed inside a dropped body: the tokens the checks keep, and those
+// read past the body, name the file they came from.
+TEST_F(StreamedCompileTest, FilesChangedInsideADroppedBody)
+{
+    const char* source =
+        "float f0(float a) { return a; }\n"
+        "float f1(float a)\n"
+        "{\n"
+        "#line 20 \"a.cgfx\"\n"
+        "    return a *\n"
+        "#line 30 \"b.cgfx\"\n"
+        "        a;\n"
+        "} float x = f1(1) + nope;\n"
+        "float y = nope;\n";
+    EXPECT_EQ(compile(source), nullptr);
+    EXPECT_EQ(listing(),
+              "b.cgfx(31) : error C1200: undeclared identifier 'nope'\n"
+              "b.cgfx(32) : error C1200: undeclared identifier 'nope'\n");
+}
+
 // The tokens read past a body when it is dropped move down with their lines:
 // errors on the short lines after it keep their own line.
 TEST_F(StreamedCompileTest, TokensReadPastADroppedBodyKeepTheirLines)

@@ -19,6 +19,11 @@ enum CharClass : unsigned char {
     IdentStart = 2,
     Digit = 4,
     LineEnd = 8,
+    // Punctuators nextRun() reads itself: those that are always one byte,
+    // and those that may be longer (punctuatorLength). '/' (a comment may
+    // start) and '"' are neither.
+    ShortPunct = 16,
+    LongPunct = 32,
 };
 
 struct CharTable {
@@ -34,6 +39,8 @@ struct CharTable {
         cls[static_cast<unsigned char>('\v')] = Blank;
         cls[static_cast<unsigned char>('\f')] = Blank;
         cls[static_cast<unsigned char>('\n')] = LineEnd;
+        for (const char c : std::string_view("()[]{};,?~")) cls[static_cast<unsigned char>(c)] = ShortPunct;
+        for (const char c : std::string_view("<>.=!*%^&|+-#:")) cls[static_cast<unsigned char>(c)] = LongPunct;
     }
 };
 constexpr CharTable charTable;
@@ -280,6 +287,8 @@ Token Lexer::next()
 
 void Lexer::next(Token& token) { lexToken(token); }
 
+void Lexer::lexOutOfLine(Token& token) { lexToken(token); }
+
 // A token after which the reader of a run must look before the lexer reads
 // on.
 static inline bool stopsRun(const Token& token, std::uint64_t stopWords)
@@ -308,103 +317,110 @@ std::size_t Lexer::nextRunSpliced(Token* out, std::size_t max, std::uint64_t sto
 // Words and punctuators after plain blanks and line ends, the bulk of a
 // source, are read here with the position and the line count in locals;
 // anything else (comments, numbers, strings, spliced lines, stray bytes, the
-// end) goes through lexToken() as next() would.
+// end) goes through lexToken() as next() would. Each kind of token read here
+// is asked only the stopsRun() question that can be true of it.
 std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords, bool& stopped)
 {
+    if (!_splices.empty()) return nextRunSpliced(out, max, stopWords, stopped);
     const char* const text = _text.data();
     const std::size_t size = _text.size();
     const std::size_t wordsEnd = _wordsEndBefore;
-    const int file = _file;
-    if (!_splices.empty()) return nextRunSpliced(out, max, stopWords, stopped);
-    // Without spliced lines a line is 1 + the line ends before it.
+    // Without spliced lines a line is 1 + the line ends before it: the
+    // location the tokens carry counts the line ends as they come.
     std::size_t pos = _pos;
-    int newlines = _newlines;
     bool lineStart = _lineStart;
     bool space = _pendingSpace;
+    SourceLocation where{_file, 1 + _newlines};
     std::size_t n = 0;
     stopped = false;
     while (n < max) {
         Token& token = out[n++];
-        {
-            while (pos < size) {
-                const char c = text[pos];
-                const unsigned char cls = classOf(c);
-                if ((cls & (Blank | LineEnd)) == 0) break;
-                space = true;
-                if (cls == LineEnd) {
-                    ++newlines;
-                    lineStart = true;
-                } else if (c == ' ' && pos + 8 <= size && text[pos + 1] == ' ') {
-                    // Indentation: eight bytes at a time, up to the first
-                    // that is no space.
-                    pos += spacesAt(text + pos);
-                    continue;
-                }
-                ++pos;
+        while (pos < size) {
+            const char c = text[pos];
+            const unsigned char cls = classOf(c);
+            if ((cls & (Blank | LineEnd)) == 0) break;
+            space = true;
+            if (cls == LineEnd) {
+                ++where.line;
+                lineStart = true;
+            } else if (c == ' ' && pos + 8 <= size && text[pos + 1] == ' ') {
+                // Indentation: eight bytes at a time, up to the first that
+                // is no space.
+                pos += spacesAt(text + pos);
+                continue;
             }
-            if (pos < size) {
-                const char c = text[pos];
-                const std::size_t start = pos;
-                std::size_t length = 0;
-                if (classOf(c) == IdentStart) {
-                    ++pos;
-                    if (start < wordsEnd) {
-                        while (isIdentChar(text[pos])) ++pos;
-                    } else {
-                        while (pos < size && isIdentChar(text[pos])) ++pos;
-                    }
-                    token.kind = TokenKind::Identifier;
-                    token.text = std::string_view(text + start, pos - start);
-                    token.hash = textHash(token.text);
-                } else if (isDigit(c)) {
-                    // Plain decimals (4, 0.5, 10.): anything that follows
-                    // them which could continue a number (a suffix, an
-                    // exponent, 'x', a second '.') is left to lexNumber(),
-                    // and so are the longer integers it checks for overflow.
-                    TokenKind kind = TokenKind::IntLiteral;
-                    while (pos < size && isDigit(text[pos])) ++pos;
-                    if (pos < size && text[pos] == '.') {
-                        kind = TokenKind::FloatLiteral;
-                        ++pos;
-                        while (pos < size && isDigit(text[pos])) ++pos;
-                    }
-                    if ((pos < size && (isIdentChar(text[pos]) || text[pos] == '.')) ||
-                        (kind == TokenKind::IntLiteral && pos - start > 9)) {
-                        pos = start;
-                    } else {
-                        token.kind = kind;
-                        token.text = std::string_view(text + start, pos - start);
-                        token.hash = textHash(token.text);
-                    }
-                } else if (c != '/' && c != '"' && !(c == '.' && pos + 1 < size && isDigit(text[pos + 1])) &&
-                           (length = punctuatorLength(text + pos, size - pos)) != 0) {
-                    pos += length;
-                    token.kind = TokenKind::Punctuator;
-                    token.text = std::string_view(text + start, length);
-                    token.hash = 0;
+            ++pos;
+        }
+        if (pos < size) {
+            const char c = text[pos];
+            const unsigned char cls = classOf(c);
+            const std::size_t start = pos;
+            const auto take = [&](TokenKind kind, std::size_t end, std::uint32_t hash) {
+                token.kind = kind;
+                token.startOfLine = lineStart;
+                token.spaceBefore = space;
+                token.noExpand = false;
+                token.hash = hash;
+                token.text = std::string_view(text + start, end - start);
+                token.location = where;
+                pos = end;
+                lineStart = false;
+                space = false;
+            };
+            if (cls == IdentStart) {
+                std::size_t end = pos + 1;
+                if (start < wordsEnd) {
+                    while (isIdentChar(text[end])) ++end;
+                } else {
+                    while (end < size && isIdentChar(text[end])) ++end;
                 }
-                if (pos != start) {
-                    token.startOfLine = lineStart;
-                    token.spaceBefore = space;
-                    token.noExpand = false;
-                    token.location = SourceLocation{file, 1 + newlines};
-                    lineStart = false;
-                    space = false;
-                    if (stopsRun(token, stopWords)) {
+                const std::uint32_t hash = textHash(std::string_view(text + start, end - start));
+                take(TokenKind::Identifier, end, hash);
+                if ((stopWords & nameFilterBit(hash)) != 0) {
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
+            if (cls & (ShortPunct | LongPunct)) {
+                // '.' before a digit starts a number.
+                if (c != '.' || pos + 1 >= size || !isDigit(text[pos + 1])) {
+                    const bool directive = c == '#' && lineStart;
+                    const std::size_t length = (cls & ShortPunct) ? 1 : punctuatorLength(text + pos, size - pos);
+                    take(TokenKind::Punctuator, pos + length, 0);
+                    if (directive) {
                         stopped = true;
                         break;
                     }
                     continue;
                 }
+            } else if (cls == Digit) {
+                // Plain decimals (4, 0.5, 10.): anything that follows them
+                // which could continue a number (a suffix, an exponent, 'x',
+                // a second '.') is left to lexNumber(), and so are the
+                // longer integers it checks for overflow.
+                TokenKind kind = TokenKind::IntLiteral;
+                std::size_t end = pos;
+                while (end < size && isDigit(text[end])) ++end;
+                if (end < size && text[end] == '.') {
+                    kind = TokenKind::FloatLiteral;
+                    ++end;
+                    while (end < size && isDigit(text[end])) ++end;
+                }
+                if (!((end < size && (isIdentChar(text[end]) || text[end] == '.')) ||
+                      (kind == TokenKind::IntLiteral && end - start > 9))) {
+                    take(kind, end, textHash(std::string_view(text + start, end - start)));
+                    continue;
+                }
             }
         }
         _pos = pos;
-        _newlines = newlines;
+        _newlines = where.line - 1;
         _lineStart = lineStart;
         _pendingSpace = space;
-        lexToken(token);
+        lexOutOfLine(token);
         pos = _pos;
-        newlines = _newlines;
+        where.line = 1 + _newlines;
         lineStart = _lineStart;
         space = false;  // lexToken() took it
         if (stopsRun(token, stopWords)) {
@@ -413,7 +429,7 @@ std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords,
         }
     }
     _pos = pos;
-    _newlines = newlines;
+    _newlines = where.line - 1;
     _lineStart = lineStart;
     _pendingSpace = space;
     return n;

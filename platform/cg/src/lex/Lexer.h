@@ -71,6 +71,9 @@ public:
 private:
     CGFX_FRONT_HIDDEN void cleanLineEnds(std::string_view text);
     [[gnu::always_inline]] inline void lexToken(Token& token);
+    // lexToken() for nextRun(), whose loop keeps its registers for the
+    // tokens it reads itself.
+    [[gnu::noinline]] CGFX_FRONT_HIDDEN void lexOutOfLine(Token& token);
     CGFX_FRONT_HIDDEN std::size_t nextRunSpliced(Token* out, std::size_t max, std::uint64_t stopWords, bool& stopped);
     CGFX_FRONT_HIDDEN int currentLine();
     CGFX_FRONT_HIDDEN bool skipBlanks();      // true when a line end was crossed

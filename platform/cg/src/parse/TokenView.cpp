@@ -88,8 +88,12 @@ TokenView::~TokenView() { BlockCache::release(_packed, _capacity * sizeof *_pack
 void TokenView::reserve(std::size_t count)
 {
     if (count > _capacity) growTo(count);
-    // Lines hold a dozen tokens or so; room that is never used costs no memory.
+    // Lines hold a dozen tokens or so, and a name comes back a dozen times
+    // or more: room that is never used costs no memory, and the tables are
+    // not copied as they grow.
     _lines.reserve(count / 8);
+    _names.reserve(count / 8);
+    _traits.reserve(count / 8);
 }
 
 void TokenView::growTo(std::size_t count)
@@ -128,7 +132,7 @@ int TokenView::punctName(Punct punct)
     int& id = _punctNames[static_cast<std::size_t>(punct)];
     if (id < 0) {
         id = internInline(punctSpelling(punct));
-        _puncts[static_cast<std::size_t>(id)] = punct;
+        _traits[static_cast<std::size_t>(id)].punct = punct;
     }
     return id;
 }
@@ -138,7 +142,7 @@ int TokenView::longPunctName(std::string_view text)
     const Punct punct = punctOfToken(text);
     if (punct != Punct::Other) return punctName(punct);
     const int id = internInline(text);
-    _puncts[static_cast<std::size_t>(id)] = Punct::Other;
+    _traits[static_cast<std::size_t>(id)].punct = Punct::Other;
     return id;
 }
 
@@ -160,13 +164,15 @@ void TokenView::setPunct(int i, Punct punct)
 // of line.
 inline int TokenView::internInline(std::string_view text, std::uint32_t h)
 {
-    const Slot* const slots = _slots.data();
+    const std::uint32_t* const slots = _slots.data();
+    const NameEntry* const names = _names.data();
     const std::size_t mask = _slotMask;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
-        const Slot& slot = slots[i];
-        if (slot.id < 0) break;
-        if (slot.hash == h && sameText(_names[static_cast<std::size_t>(slot.id)], text)) return slot.id;
+        const std::uint32_t id = slots[i];
+        if (id == kFreeSlot) break;
+        const NameEntry& entry = names[id];
+        if (entry.hash == h && sameText(entry.text(), text)) return static_cast<int>(id);
     }
     return addName(text, h, i);
 }
@@ -183,34 +189,69 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
         const std::size_t doubled = _capacity < 256 ? 256 : _capacity * 2;
         growTo(first + count > doubled ? first + count : doubled);
     }
+    // What the loop reads for every token stays in locals (registers): the
+    // tables are read again only after a call that may have grown them, a
+    // new name or a new line.
     std::uint64_t lastLocation = _lastLocation;
     int open = _openBraces;
-    for (std::size_t k = 0; k < count; ++k) {
-        const Token& t = tokens[k];
-        const std::size_t index = first + k;
-        const std::uint64_t where = packedLocation(t.location);
+    const std::uint32_t* slots = _slots.data();
+    const NameEntry* names = _names.data();
+    std::size_t mask = _slotMask;
+    const auto tablesMoved = [&] {
+        slots = _slots.data();
+        names = _names.data();
+        mask = _slotMask;
+    };
+    std::uint32_t* const packed = _packed;
+    const Token* const end = tokens + count;
+    std::size_t index = first;
+    for (const Token* t = tokens; t != end; ++t, ++index) {
+        const std::uint64_t where = packedLocation(t->location);
         if (where != lastLocation) [[unlikely]] {
-            _lines.push_back(LineStart{static_cast<int>(index), t.location});
+            addLine(static_cast<int>(index), t->location);
             lastLocation = where;
         }
+        const TokenKind kind = t->kind;
         int id = -1;
         bool opens = false;
-        if (t.kind == TokenKind::Punctuator) {
-            if (t.text.size() == 1) {
-                const auto c = static_cast<unsigned char>(t.text[0]);
+        if (kind == TokenKind::Punctuator) {
+            if (t->text.size() == 1) {
+                const auto c = static_cast<unsigned char>(t->text[0]);
                 id = _charPunctNames[c];
-                if (id < 0) [[unlikely]]
-                    id = charPunctName(t.text);
+                if (id < 0) [[unlikely]] {
+                    id = charPunctName(t->text);
+                    tablesMoved();
+                }
                 if (c == '}' && open > 0) --open;
                 opens = c == '{';
             } else {
-                id = longPunctName(t.text);
+                id = longPunctName(t->text);
+                tablesMoved();
             }
-        } else if (t.kind != TokenKind::EndOfInput) {
+        } else if (kind != TokenKind::EndOfInput) {
             // Words and literals: the lexer hashed most of them already.
-            id = internInline(t.text, t.hash != 0 ? t.hash : textHash(t.text));
+            const std::uint32_t h = t->hash != 0 ? t->hash : textHash(t->text);
+            for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+                const std::uint32_t slot = slots[i];
+                if (slot == kFreeSlot) [[unlikely]] {
+                    id = addName(t->text, h, i);
+                    tablesMoved();
+                    break;
+                }
+                const NameEntry& entry = names[slot];
+                if (entry.hash == h && sameText(entry.text(), t->text)) {
+                    id = static_cast<int>(slot);
+                    break;
+                }
+            }
         }
-        store(index, t.kind, static_cast<unsigned>(open < Lexeme::kMaxDepth ? open : Lexeme::kMaxDepth), id);
+        const unsigned depth = static_cast<unsigned>(open < Lexeme::kMaxDepth ? open : Lexeme::kMaxDepth);
+        std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
+        if (id >= 0 && field >= kOverflowName) [[unlikely]] {
+            _overflowNames.emplace_back(static_cast<int>(index), id);
+            field = kOverflowName;
+        }
+        packed[index] = static_cast<std::uint32_t>(kind) | depth << kDepthShift | field << kNameShift;
         if (opens) ++open;
     }
     _lastLocation = lastLocation;
@@ -285,34 +326,42 @@ TokenRenumbering TokenView::forget(int first, int end, const std::vector<int>& k
     const TokenRenumbering renumbering{first, end, shift, &kept};
     // The lines from `first` on are made again, for the tokens that stay:
     // one walk over the old lines, as the tokens that stay ascend.
-    auto line = std::upper_bound(_lines.begin(), _lines.end(), first - 1,
-                                 [](int t, const LineStart& start) { return t < start.token; }) - 1;
-    const auto firstLine = line + 1;
-    std::vector<LineStart>& redone = _redoneLines;
+    std::size_t line = lineOf(first - 1);
+    const std::size_t firstLine = line + 1;
+    std::vector<LocatedToken>& redone = _redoneLines;
     redone.clear();
-    std::uint64_t last = packedLocation(line->location);
-    const auto stay = [&](int from, int to) {
-        while (line + 1 != _lines.end() && (line + 1)->token <= from) ++line;
-        const std::uint64_t where = packedLocation(line->location);
-        if (where != last) redone.push_back(LineStart{to, line->location});
+    SourceLocation lineAt = lineLocation(line);
+    std::uint64_t last = packedLocation(lineAt);
+    // Token `from` goes to `to`: a line starts there if its location differs
+    // from that of the token before.
+    const auto move = [&](int from, int to) {
+        bool moved = false;
+        while (line + 1 < _lines.size() && _lines[line + 1].token <= from) {
+            ++line;
+            moved = true;
+        }
+        if (moved) lineAt = lineLocation(line);
+        const std::uint64_t where = packedLocation(lineAt);
+        if (where != last) redone.push_back(LocatedToken{to, lineAt});
         last = where;
-        _packed[to] = _packed[from];
     };
     int to = first;
-    for (int k : kept) stay(k, to++);
+    for (int k : kept) {
+        move(k, to);
+        _packed[to++] = _packed[k];
+    }
     // The tokens read ahead move a line at a time.
     for (int i = end; i <= _last;) {
-        while (line + 1 != _lines.end() && (line + 1)->token <= i) ++line;
-        const int lineEnd = line + 1 != _lines.end() && (line + 1)->token <= _last ? (line + 1)->token : _last + 1;
-        const std::uint64_t where = packedLocation(line->location);
-        if (where != last) redone.push_back(LineStart{to, line->location});
-        last = where;
+        move(i, to);
+        const int lineEnd =
+            line + 1 < _lines.size() && _lines[line + 1].token <= _last ? _lines[line + 1].token : _last + 1;
         std::memmove(_packed + to, _packed + i, static_cast<std::size_t>(lineEnd - i) * sizeof *_packed);
         to += lineEnd - i;
         i = lineEnd;
     }
-    _lines.erase(firstLine, _lines.end());
-    _lines.insert(_lines.end(), redone.begin(), redone.end());
+    _lines.resize(firstLine);
+    while (_fileRuns.back().firstLine >= static_cast<int>(firstLine)) _fileRuns.pop_back();
+    for (const LocatedToken& start : redone) addLine(start.token, start.location);
     _lastLocation = last;
     if (!_overflowNames.empty()) {
         std::vector<std::pair<int, int>> moved;
@@ -327,13 +376,32 @@ TokenRenumbering TokenView::forget(int first, int end, const std::vector<int>& k
     return renumbering;
 }
 
+void TokenView::addLine(int token, const SourceLocation& location)
+{
+    if (_fileRuns.empty() || _fileRuns.back().file != location.file)
+        _fileRuns.push_back(FileRun{static_cast<int>(_lines.size()), location.file});
+    _lines.push_back(LineStart{token, location.line});
+}
+
+std::size_t TokenView::lineOf(int token) const
+{
+    const auto after = std::upper_bound(_lines.begin(), _lines.end(), token,
+                                        [](int t, const LineStart& start) { return t < start.token; });
+    return static_cast<std::size_t>((after == _lines.begin() ? after : after - 1) - _lines.begin());
+}
+
+SourceLocation TokenView::lineLocation(std::size_t line) const
+{
+    if (_fileRuns.size() == 1) return SourceLocation{_fileRuns[0].file, _lines[line].line};
+    const auto after = std::upper_bound(_fileRuns.begin(), _fileRuns.end(), static_cast<int>(line),
+                                        [](int l, const FileRun& run) { return l < run.firstLine; });
+    return SourceLocation{(after - 1)->file, _lines[line].line};
+}
+
 SourceLocation TokenView::location(int i) const
 {
     if (_lines.empty()) return SourceLocation{};
-    const int token = clamp(i);
-    auto after = std::upper_bound(_lines.begin(), _lines.end(), token,
-                                  [](int t, const LineStart& start) { return t < start.token; });
-    return (after == _lines.begin() ? after : after - 1)->location;
+    return lineLocation(lineOf(clamp(i)));
 }
 
 std::string_view TokenView::text(int i) const
@@ -350,24 +418,27 @@ int TokenView::find(std::string_view text) const
     const std::uint32_t h = textHash(text);
     const std::size_t mask = _slots.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        const Slot& slot = _slots[i];
-        if (slot.id < 0) return -1;
-        if (slot.hash == h && _names[static_cast<std::size_t>(slot.id)] == text) return slot.id;
+        const std::uint32_t id = _slots[i];
+        if (id == kFreeSlot) return -1;
+        const NameEntry& entry = _names[id];
+        if (entry.hash == h && entry.text() == text) return static_cast<int>(id);
     }
 }
 
 void TokenView::grow()
 {
-    std::vector<Slot> old;
-    old.swap(_slots);
-    _slots.assign(old.size() * 2, Slot{});
-    const std::size_t mask = _slots.size() - 1;
+    // The old table goes before the new one is made (the names tell where
+    // each id goes), so that the two are never held at once.
+    const std::size_t size = _slots.size() * 2;
+    _slots = std::vector<std::uint32_t>();
+    _slots.assign(size, kFreeSlot);
+    const std::size_t mask = size - 1;
     _slotMask = mask;
-    for (const Slot& slot : old) {
-        if (slot.id < 0) continue;
-        std::size_t i = slot.hash & mask;
-        while (_slots[i].id >= 0) i = (i + 1) & mask;
-        _slots[i] = slot;
+    std::uint32_t* const slots = _slots.data();
+    for (std::size_t id = 0; id < _names.size(); ++id) {
+        std::size_t i = _names[id].hash & mask;
+        while (slots[i] != kFreeSlot) i = (i + 1) & mask;
+        slots[i] = static_cast<std::uint32_t>(id);
     }
 }
 
@@ -375,11 +446,19 @@ int TokenView::intern(std::string_view text) { return internInline(text); }
 
 int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t slot)
 {
+    // A text this long cannot be in memory twice over, as the source and
+    // the effect keep it; the entry's size could not hold it.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
     const int id = static_cast<int>(_names.size());
-    _names.push_back(text);
-    _builtinTypes.push_back(findBuiltinTypeName(text));
-    _keywords.push_back(keywordOf(text));
-    _puncts.push_back(Punct::None);
+    _names.push_back(NameEntry{text.data(), static_cast<std::uint32_t>(text.size()), hash});
+    NameTraits traits;
+    traits.keyword = keywordOf(text);
+    if (const TypeRef* type = findBuiltinTypeName(text)) {
+        // One entry per built-in type name of the catalogue at most.
+        _builtinTypes.push_back(type);
+        traits.builtinType = static_cast<std::uint16_t>(_builtinTypes.size());
+    }
+    _traits.push_back(traits);
     static constexpr std::string_view kWords[] = {"switch", "case", "default", "precise", "glstate"};
     static_assert(std::size(kWords) == static_cast<std::size_t>(Word::Count));
     if (text.size() >= 4 && text.size() <= 7) {
@@ -387,7 +466,7 @@ int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t sl
             if (text == kWords[w]) _wordIds[w] = id;
         }
     }
-    _slots[slot] = Slot{hash, id};
+    _slots[slot] = static_cast<std::uint32_t>(id);
     if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
     return id;
 }

@@ -108,7 +108,7 @@ public:
             if (id == kNoName) return -1;
             id = static_cast<std::uint32_t>(overflowName(at));
         }
-        if (static_cast<TokenKind>(packed & 7u) == TokenKind::Punctuator && _puncts[id] != Punct::Other) return -1;
+        if (static_cast<TokenKind>(packed & 7u) == TokenKind::Punctuator && _traits[id].punct != Punct::Other) return -1;
         return static_cast<int>(id);
     }
     // The parser's lookahead, without the range check of lex(): after
@@ -134,7 +134,7 @@ public:
         const std::uint32_t id = packed >> kNameShift;
         if (id >= kOverflowName) [[unlikely]]
             return decode(packed, i).punct;
-        return _puncts[id];
+        return _traits[id].punct;
     }
     Keyword keywordAhead(int i) const  // None for a token that is no word
     {
@@ -144,7 +144,7 @@ public:
         const std::uint32_t id = packed >> kNameShift;
         if (id >= kOverflowName) [[unlikely]]
             return decode(packed, i).keyword;
-        return _keywords[id];
+        return _traits[id].keyword;
     }
     // Makes token i the punctuator `punct` (the parser splits `>>` and `>=`
     // where a `>` closes a list).
@@ -154,9 +154,13 @@ public:
     SourceLocation location(int i) const;
 
     int nameCount() const { return static_cast<int>(_names.size()); }
-    std::string_view name(int id) const { return _names[static_cast<std::size_t>(id)]; }
+    std::string_view name(int id) const { return _names[static_cast<std::size_t>(id)].text(); }
     // The built-in type a name stands for (float4, sampler2DARRAY, ...), or null.
-    const TypeRef* builtinType(int id) const { return _builtinTypes[static_cast<std::size_t>(id)]; }
+    const TypeRef* builtinType(int id) const
+    {
+        const std::uint16_t type = _traits[static_cast<std::size_t>(id)].builtinType;
+        return type == 0 ? nullptr : _builtinTypes[type - 1u];
+    }
     // Id of a name, -1 when no token carries it.
     int find(std::string_view text) const;
     // Words that mean something only where they stand (they are no
@@ -195,11 +199,11 @@ private:
         if (id == kOverflowName) [[unlikely]]
             id = static_cast<std::uint32_t>(overflowName(index));
         if (l.kind == TokenKind::Punctuator) {
-            l.punct = _puncts[id];
+            l.punct = _traits[id].punct;
             if (l.punct == Punct::Other) l.name = static_cast<int>(id);
         } else {
             l.name = static_cast<int>(id);
-            if (l.kind == TokenKind::Identifier) l.keyword = _keywords[id];
+            if (l.kind == TokenKind::Identifier) l.keyword = _traits[id].keyword;
         }
         return l;
     }
@@ -213,22 +217,52 @@ private:
     std::uint32_t* _packed = nullptr;
     std::size_t _capacity = 0;  // in tokens
     int _last = -1;             // index of the last token
-    // The location of each run of tokens that share file and line.
+    // The line of each run of tokens that share file and line, and the file
+    // of each run of those lines that share a file (few: a file change is
+    // an #include or a #line), so that a line costs eight bytes.
     struct LineStart {
+        int token;
+        int line;
+    };
+    struct FileRun {
+        int firstLine;  // index in _lines
+        int file;
+    };
+    std::vector<LineStart> _lines;
+    std::vector<FileRun> _fileRuns;
+    // Out of line: it runs once a line, and the loop of takeRun() keeps its
+    // registers.
+    [[gnu::noinline]] void addLine(int token, const SourceLocation& location);
+    SourceLocation lineLocation(std::size_t line) const;  // of _lines[line]
+    std::size_t lineOf(int token) const;                  // index in _lines
+    struct LocatedToken {
         int token;
         SourceLocation location;
     };
-    std::vector<LineStart> _lines;
-    std::vector<LineStart> _redoneLines;  // forget()'s, kept for the next body
+    std::vector<LocatedToken> _redoneLines;  // forget()'s, kept for the next body
     std::uint64_t _lastLocation = ~std::uint64_t{0};  // of the last token, packed
     int _openBraces = 0;
-    std::vector<std::string_view> _names;
-    std::vector<const TypeRef*> _builtinTypes;
-    std::vector<Keyword> _keywords;
-    // The punctuator each name spells (Other for unusual ones, None for
-    // words and literals), and the name of each fixed punctuator (-1 until
-    // met).
-    std::vector<Punct> _puncts;
+    // A name's text and hash in sixteen bytes (a text of 4 GB or more is
+    // refused: see addName), and what the parser asks of a name in four:
+    // its keyword, the punctuator it spells (Other for unusual ones, None
+    // for words and literals) and its built-in type (an index in
+    // _builtinTypes plus one, 0 for none). A large effect has a name every
+    // hundred bytes or so.
+    struct NameEntry {
+        const char* data;
+        std::uint32_t size;
+        std::uint32_t hash;
+        std::string_view text() const { return {data, size}; }
+    };
+    struct NameTraits {
+        Keyword keyword = Keyword::None;
+        Punct punct = Punct::None;
+        std::uint16_t builtinType = 0;
+    };
+    std::vector<NameEntry> _names;
+    std::vector<NameTraits> _traits;
+    std::vector<const TypeRef*> _builtinTypes;  // each met, in the order met
+    // The name of each fixed punctuator (-1 until met).
     std::array<int, 256> _punctNames = makeNoPunctNames();
     std::array<int, static_cast<std::size_t>(Word::Count)> _wordIds = {-1, -1, -1, -1, -1};
     static constexpr std::array<int, 256> makeNoPunctNames()
@@ -246,13 +280,11 @@ private:
     // Tokens whose name id is kOverflowName or above, with the id, in token
     // order.
     std::vector<std::pair<int, int>> _overflowNames;
-    // Open-addressing table of the names: hash and id per slot (id -1: free).
-    struct Slot {
-        std::uint32_t hash = 0;
-        int id = -1;
-    };
-    // Effects repeat few names: the table starts small and grows.
-    std::vector<Slot> _slots = std::vector<Slot>(256);
+    // Open-addressing table of the names: the id per slot, the hash being
+    // the name's (a probe reads the name's entry, as it must to compare the
+    // texts). Effects repeat few names: the table starts small and grows.
+    static constexpr std::uint32_t kFreeSlot = ~std::uint32_t{0};
+    std::vector<std::uint32_t> _slots = std::vector<std::uint32_t>(256, kFreeSlot);
     std::size_t _slotMask = 255;  // _slots.size() - 1
     void grow();
     int internInline(std::string_view text);
