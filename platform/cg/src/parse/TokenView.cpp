@@ -60,7 +60,7 @@ Punct punctOfToken(std::string_view text)
 
 // Names are short: up to eight bytes are compared as two words that may
 // overlap, never reading outside either text.
-bool sameText(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool sameText(std::string_view a, std::string_view b)
 {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
@@ -189,11 +189,27 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
         const std::size_t doubled = _capacity < 256 ? 256 : _capacity * 2;
         growTo(first + count > doubled ? first + count : doubled);
     }
+    // A token adds a name at most: the ids of the run fit in a token unless
+    // the names are near the bound already.
+    if (_names.size() + count < kOverflowName) [[likely]]
+        takeRunAt<false>(tokens, count, first);
+    else
+        takeRunAt<true>(tokens, count, first);
+    _last += static_cast<int>(count);
+}
+
+template <bool kMayOverflow>
+void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t first)
+{
     // What the loop reads for every token stays in locals (registers): the
     // tables are read again only after a call that may have grown them, a
-    // new name or a new line.
+    // new name or a new line. The depth bits change only at braces.
     std::uint64_t lastLocation = _lastLocation;
     int open = _openBraces;
+    const auto depthBits = [](int braces) {
+        return static_cast<std::uint32_t>(braces < Lexeme::kMaxDepth ? braces : Lexeme::kMaxDepth) << kDepthShift;
+    };
+    std::uint32_t depth = depthBits(open);
     const std::uint32_t* slots = _slots.data();
     const NameEntry* names = _names.data();
     std::size_t mask = _slotMask;
@@ -203,6 +219,14 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
         mask = _slotMask;
     };
     std::uint32_t* const packed = _packed;
+    const auto store = [&](std::size_t index, TokenKind kind, int id) {
+        std::uint32_t field = static_cast<std::uint32_t>(id);
+        if (kMayOverflow && field >= kOverflowName) {
+            _overflowNames.emplace_back(static_cast<int>(index), id);
+            field = kOverflowName;
+        }
+        packed[index] = static_cast<std::uint32_t>(kind) | depth | field << kNameShift;
+    };
     const Token* const end = tokens + count;
     std::size_t index = first;
     for (const Token* t = tokens; t != end; ++t, ++index) {
@@ -212,25 +236,26 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
             lastLocation = where;
         }
         const TokenKind kind = t->kind;
-        int id = -1;
-        bool opens = false;
         if (kind == TokenKind::Punctuator) {
             if (t->text.size() == 1) {
                 const auto c = static_cast<unsigned char>(t->text[0]);
-                id = _charPunctNames[c];
+                int id = _charPunctNames[c];
                 if (id < 0) [[unlikely]] {
                     id = charPunctName(t->text);
                     tablesMoved();
                 }
-                if (c == '}' && open > 0) --open;
-                opens = c == '{';
+                if (c == '}' && open > 0) depth = depthBits(--open);
+                store(index, kind, id);
+                if (c == '{') depth = depthBits(++open);
             } else {
-                id = longPunctName(t->text);
+                const int id = longPunctName(t->text);
                 tablesMoved();
+                store(index, kind, id);
             }
         } else if (kind != TokenKind::EndOfInput) {
             // Words and literals: the lexer hashed most of them already.
             const std::uint32_t h = t->hash != 0 ? t->hash : textHash(t->text);
+            int id;
             for (std::size_t i = h & mask;; i = (i + 1) & mask) {
                 const std::uint32_t slot = slots[i];
                 if (slot == kFreeSlot) [[unlikely]] {
@@ -244,19 +269,13 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
                     break;
                 }
             }
+            store(index, kind, id);
+        } else {
+            packed[index] = static_cast<std::uint32_t>(kind) | depth | kNoName << kNameShift;
         }
-        const unsigned depth = static_cast<unsigned>(open < Lexeme::kMaxDepth ? open : Lexeme::kMaxDepth);
-        std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
-        if (id >= 0 && field >= kOverflowName) [[unlikely]] {
-            _overflowNames.emplace_back(static_cast<int>(index), id);
-            field = kOverflowName;
-        }
-        packed[index] = static_cast<std::uint32_t>(kind) | depth << kDepthShift | field << kNameShift;
-        if (opens) ++open;
     }
     _lastLocation = lastLocation;
     _openBraces = open;
-    _last += static_cast<int>(count);
 }
 
 void TokenView::finish()

@@ -209,6 +209,10 @@ private:
     }
     int overflowName(int index) const;
     void pullFor(int i);
+    // takeRun() once there is room; kMayOverflow: an id may reach
+    // kOverflowName.
+    template <bool kMayOverflow>
+    void takeRunAt(const Token* tokens, std::size_t count, std::size_t first);
     void padEnd();
     Preprocessor* _stream = nullptr;  // while tokens are pulled
     [[gnu::always_inline]] inline void store(std::size_t index, TokenKind kind, unsigned depth, int id);
