@@ -109,16 +109,6 @@ void TokenView::growTo(std::size_t count)
     _capacity = bytes / sizeof *_packed;
 }
 
-inline void TokenView::store(std::size_t index, TokenKind kind, unsigned depth, int id)
-{
-    std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
-    if (id >= 0 && field >= kOverflowName) [[unlikely]] {
-        _overflowNames.emplace_back(static_cast<int>(index), id);
-        field = kOverflowName;
-    }
-    _packed[index] = static_cast<std::uint32_t>(kind) | depth << kDepthShift | field << kNameShift;
-}
-
 int TokenView::overflowName(int index) const
 {
     // The end-of-input copies past the last token hold no name.
@@ -127,37 +117,29 @@ int TokenView::overflowName(int index) const
     return it->second;
 }
 
-int TokenView::punctName(Punct punct)
-{
-    int& id = _punctNames[static_cast<std::size_t>(punct)];
-    if (id < 0) {
-        id = internInline(punctSpelling(punct));
-        _traits[static_cast<std::size_t>(id)].punct = punct;
-    }
-    return id;
-}
-
-int TokenView::longPunctName(std::string_view text)
+std::uint32_t TokenView::longPunctField(std::string_view text)
 {
     const Punct punct = punctOfToken(text);
-    if (punct != Punct::Other) return punctName(punct);
-    const int id = internInline(text);
-    _traits[static_cast<std::size_t>(id)].punct = Punct::Other;
-    return id;
+    if (punct != Punct::Other) return static_cast<std::uint32_t>(punct);
+    // Not past kOverflowName: the store records the name beside the token.
+    return kOtherPunct + static_cast<std::uint32_t>(internInline(text));
 }
 
-int TokenView::charPunctName(std::string_view text)
+std::uint32_t TokenView::charPunctField(std::string_view text)
 {
-    const int id = longPunctName(text);
-    _charPunctNames[static_cast<unsigned char>(text[0])] = id;
-    return id;
+    const std::uint32_t field = longPunctField(text);
+    _charPunctFields[static_cast<unsigned char>(text[0])] = field;
+    return field;
 }
 
 void TokenView::setPunct(int i, Punct punct)
 {
+    // Only punctuators of fixed spelling are split (none with a name kept
+    // beside the token).
     const int at = clamp(i);
-    const std::uint32_t packed = _packed[at];
-    store(static_cast<std::size_t>(at), TokenKind::Punctuator, (packed >> kDepthShift) & 0xFFu, punctName(punct));
+    const std::uint32_t depth = _packed[at] & (0xFFu << kDepthShift);
+    _packed[at] = static_cast<std::uint32_t>(TokenKind::Punctuator) | depth |
+                  static_cast<std::uint32_t>(punct) << kNameShift;
 }
 
 // Inlined into takeRun(), which runs for every token; a new name is added out
@@ -189,9 +171,9 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
         const std::size_t doubled = _capacity < 256 ? 256 : _capacity * 2;
         growTo(first + count > doubled ? first + count : doubled);
     }
-    // A token adds a name at most: the ids of the run fit in a token unless
-    // the names are near the bound already.
-    if (_names.size() + count < kOverflowName) [[likely]]
+    // A token adds a name at most: the fields of the run fit in a token
+    // unless the names are near the bound already.
+    if (_names.size() + count + kOtherPunct < kOverflowName) [[likely]]
         takeRunAt<false>(tokens, count, first);
     else
         takeRunAt<true>(tokens, count, first);
@@ -219,13 +201,17 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
         mask = _slotMask;
     };
     std::uint32_t* const packed = _packed;
-    const auto store = [&](std::size_t index, TokenKind kind, int id) {
-        std::uint32_t field = static_cast<std::uint32_t>(id);
+    // `field`: the name id, or a punctuator's field; `name`: the name id
+    // it holds, kept beside the token when the field does not fit.
+    const auto store = [&](std::size_t index, TokenKind kind, std::uint32_t field, std::uint32_t name) {
         if (kMayOverflow && field >= kOverflowName) {
-            _overflowNames.emplace_back(static_cast<int>(index), id);
+            _overflowNames.emplace_back(static_cast<int>(index), static_cast<int>(name));
             field = kOverflowName;
         }
         packed[index] = static_cast<std::uint32_t>(kind) | depth | field << kNameShift;
+    };
+    const auto storePunct = [&](std::size_t index, std::uint32_t field) {
+        store(index, TokenKind::Punctuator, field, field - kOtherPunct);
     };
     const Token* const end = tokens + count;
     std::size_t index = first;
@@ -239,18 +225,18 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
         if (kind == TokenKind::Punctuator) {
             if (t->text.size() == 1) {
                 const auto c = static_cast<unsigned char>(t->text[0]);
-                int id = _charPunctNames[c];
-                if (id < 0) [[unlikely]] {
-                    id = charPunctName(t->text);
+                std::uint32_t field = _charPunctFields[c];
+                if (field == kNoPunctField) [[unlikely]] {
+                    field = charPunctField(t->text);
                     tablesMoved();
                 }
                 if (c == '}' && open > 0) depth = depthBits(--open);
-                store(index, kind, id);
+                storePunct(index, field);
                 if (c == '{') depth = depthBits(++open);
             } else {
-                const int id = longPunctName(t->text);
+                const std::uint32_t field = longPunctField(t->text);
                 tablesMoved();
-                store(index, kind, id);
+                storePunct(index, field);
             }
         } else if (kind != TokenKind::EndOfInput) {
             // Words and literals: the lexer hashed most of them already.
@@ -269,7 +255,7 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
                     break;
                 }
             }
-            store(index, kind, id);
+            store(index, kind, static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id));
         } else {
             packed[index] = static_cast<std::uint32_t>(kind) | depth | kNoName << kNameShift;
         }
