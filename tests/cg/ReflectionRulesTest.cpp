@@ -368,4 +368,22 @@ TEST_F(ReflectionTest, MemberNamesAndSemanticsOfManyStructs)
     }
 }
 
+TEST_F(ReflectionTest, AMemberNameAndASemanticSpelledAlikeKeepTheirOwnCase)
+{
+    effect = compileOk(R"(
+        struct A { float Color : Color; float4 position : position; float4 Position : Position; };
+        struct B { float position : Color; float Color : position; float4 v : register(C0); };
+        A a;
+        B b;
+    )");
+    struct Case {
+        const char* path;
+        const char* semantic;
+    } cases[] = {
+        {"a.Color", "COLOR"}, {"a.position", "position"}, {"a.Position", "POSITION"},
+        {"b.position", "COLOR"}, {"b.Color", "position"}, {"b.v", "REGISTER(C0)"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(cgGetParameterSemantic(param(c.path)), c.semantic) << c.path;
+}
+
 }  // namespace

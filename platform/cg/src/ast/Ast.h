@@ -114,11 +114,13 @@ struct SemanticSpec {
     bool present() const { return first >= 0; }
 };
 
-// Array dimensions and annotations of a declarator: most declarators (struct
-// members, parameters) have neither, and hold no room for them.
+// Array dimensions, annotations and initial value of a declarator: most
+// declarators (struct members, parameters) have none of them, and hold no
+// room for them.
 struct DeclaratorExtras {
     Expr** dims = nullptr;    // a null entry is an unsized []
     Annotation* annotations = nullptr;
+    Expr* init = nullptr;
     int dimCount = 0;
     int annotationCount = 0;
 };
@@ -126,8 +128,7 @@ struct DeclaratorExtras {
 // An effect holds one declarator per parameter, member and global, all kept
 // to the end of the compile: the rare parts stand apart (DeclaratorExtras).
 struct Declarator {
-    Expr* init = nullptr;
-    const DeclaratorExtras* extras = nullptr;  // null: no dimensions, no annotations
+    const DeclaratorExtras* extras = nullptr;  // null: no dimensions, annotations or initial value
     int name = -1;            // token
     SemanticSpec semantic;
 
@@ -135,8 +136,9 @@ struct Declarator {
     int dimCount() const { return extras ? extras->dimCount : 0; }
     const Annotation* annotations() const { return extras ? extras->annotations : nullptr; }
     int annotationCount() const { return extras ? extras->annotationCount : 0; }
+    Expr* init() const { return extras ? extras->init : nullptr; }
 };
-static_assert(sizeof(Declarator) == 32);
+static_assert(sizeof(Declarator) == 24);
 
 // The declarators follow the node in the same arena allocation
 // (Parser::makeVarDecl), as the children of an Expr do.
@@ -155,12 +157,12 @@ struct ParamDecl {
     Declarator declarator;
     std::uint32_t qualifiers = 0;
 };
-static_assert(sizeof(ParamDecl) == 48);
+static_assert(sizeof(ParamDecl) == 40);
 
+// The parameters follow the node in the same arena allocation, and the
+// modifiers follow them (Parser::makeFunction).
 struct FunctionDecl {
     const TypeSpec* returnType = nullptr;
-    int* modifiers = nullptr;    // tokens before the return type (profiles, primitive kinds)
-    ParamDecl* params = nullptr;
     // Null for a prototype; an empty block once a FunctionBodyListener has
     // taken the statements.
     Stmt* body = nullptr;
@@ -170,7 +172,12 @@ struct FunctionDecl {
     int paramCount = 0;
     SemanticSpec semantic;
     int owner = -1;              // user type index for a member function
+
+    const ParamDecl* params() const { return reinterpret_cast<const ParamDecl*>(this + 1); }
+    // Tokens before the return type (profiles, primitive kinds).
+    const int* modifiers() const { return reinterpret_cast<const int*>(params() + paramCount); }
 };
+static_assert(sizeof(FunctionDecl) == 48 && sizeof(FunctionDecl) % alignof(ParamDecl) == 0);
 
 struct StateAssignment {
     int name = -1;          // token (an identifier or a keyword)

@@ -317,18 +317,18 @@ std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
     key.reserve(64);
     appendNumber(key, tokens.nameOf(f->name), '(');
     for (int i = 0; i < f->modifierCount; ++i) {
-        key += tokens.text(f->modifiers[i]);
+        key += tokens.text(f->modifiers()[i]);
         key += ' ';
     }
     key += '(';
     for (int i = 0; i < f->paramCount; ++i) {
-        const TypeSpec* t = f->params[i].type;
+        const TypeSpec* t = f->params()[i].type;
         if (t->unresolved) return std::string();
         appendNumber(key, static_cast<int>(t->type.base), ':');
         appendNumber(key, t->type.rows, ':');
         appendNumber(key, t->type.cols, ':');
         appendNumber(key, t->type.user, ':');
-        appendNumber(key, t->dimCount + f->params[i].declarator.dimCount(), ',');
+        appendNumber(key, t->dimCount + f->params()[i].declarator.dimCount(), ',');
     }
     return key;
 }
@@ -365,8 +365,8 @@ void Checker::declareFunction(const FunctionDecl* f)
     if (f->body) checkRedefinition(f, o);
     int required = 0, uniforms = 0;
     for (int i = 0; i < f->paramCount; ++i) {
-        if (!f->params[i].declarator.init) required = i + 1;
-        if (f->params[i].qualifiers & QualUniform) ++uniforms;
+        if (!f->params()[i].declarator.init()) required = i + 1;
+        if (f->params()[i].qualifiers & QualUniform) ++uniforms;
     }
     for (int n = required; n <= f->paramCount && n < 63; ++n) o.arities |= std::uint64_t(1) << n;
     if (f->paramCount >= 63) {
@@ -500,7 +500,7 @@ void Checker::checkVarDecl(const VarDecl* v, bool global)
         for (int k = 0; k < d.dimCount(); ++k)
             if (d.dims()[k]) checkExpr(d.dims()[k]);
         checkAnnotations(d.annotations(), d.annotationCount());
-        if (d.init) checkExpr(d.init);
+        if (d.init()) checkExpr(d.init());
         if (!global) declareLocal(d.name, SymbolKind::Variable);
     }
 }
@@ -509,16 +509,16 @@ void Checker::checkFunction(const FunctionDecl* f)
 {
     checkType(f->returnType);
     for (int i = 0; i < f->modifierCount; ++i) {
-        const std::string_view m = _tokens.text(f->modifiers[i]);
+        const std::string_view m = _tokens.text(f->modifiers()[i]);
         if (!findProfile(m) && !isFunctionModifier(m))
-            error(f->modifiers[i], Diagnostics::UnknownProfile,
+            error(f->modifiers()[i], Diagnostics::UnknownProfile,
                   "unknown profile or modifier '" + std::string(m) + "'");
     }
     pushScope();
     for (int i = 0; i < f->paramCount; ++i) {
-        const ParamDecl& p = f->params[i];
+        const ParamDecl& p = f->params()[i];
         checkType(p.type);
-        if (p.declarator.init) checkExpr(p.declarator.init);
+        if (p.declarator.init()) checkExpr(p.declarator.init());
         if (f->body) declareLocal(p.declarator.name, SymbolKind::Parameter);
     }
     if (f->body) {
@@ -542,7 +542,7 @@ void Checker::checkStruct(const StructDecl* s)
                 const Declarator& d = m->var()->declarators()[k];
                 for (int j = 0; j < d.dimCount(); ++j)
                     if (d.dims()[j]) checkExpr(d.dims()[j]);
-                if (d.init)
+                if (d.init())
                     error(d.name, Diagnostics::MemberInitializer,
                           "initialization of struct member '" + text(d.name) + "' is not allowed");
             }

@@ -263,7 +263,7 @@ private:
             if (d->kind != DeclKind::Var || !d->var()) continue;
             for (int k = 0; k < d->var()->declaratorCount; ++k) {
                 const Declarator& dd = d->var()->declarators()[k];
-                if (_view->lex(dd.name).name == id && dd.init) return dd.init;
+                if (_view->lex(dd.name).name == id && dd.init()) return dd.init();
             }
         }
         return nullptr;
@@ -331,7 +331,7 @@ private:
         binding.geometryVertices = 3;
         binding.geometryOutput = "triangle_strip";
         for (int i = 0; i < entry.modifierCount; ++i) {
-            const std::string_view m = _view->text(entry.modifiers[i]);
+            const std::string_view m = _view->text(entry.modifiers()[i]);
             for (const Primitive& p : kInputs)
                 if (p.modifier == m) {
                     binding.geometryInput = p.glsl;
@@ -360,7 +360,7 @@ private:
                 continue;
             bool named = false, other = false;
             for (int m = 0; m < d->function->modifierCount; ++m) {
-                const std::string_view modifier = _view->text(d->function->modifiers[m]);
+                const std::string_view modifier = _view->text(d->function->modifiers()[m]);
                 if (modifier == profile) named = true;
                 else if (findProfile(modifier, nullptr)) other = true;
             }

@@ -172,14 +172,14 @@ void GlslWriter::writeUniforms()
         if (!_typed.usedInCode.count(g) && !argumentGlobals.count(g)) continue;
         if (g->qualifiers & QualStatic) {
             _declarations += originMark(g->name) + typeName(t.ref, g->name) + " " + name + arraySuffix(t) + ";\n";
-            if (g->declarator->init) statics.push_back(g);
+            if (g->declarator->init()) statics.push_back(g);
             continue;
         }
         declareUniform(g, name, text(g->name), init);
     }
     std::sort(statics.begin(), statics.end(), [](const Symbol* a, const Symbol* b) { return a->name < b->name; });
     for (const Symbol* g : statics)
-        init += originMark(g->name) + "    " + _names.at(g) + " = " + initializer(g->declarator->init, g->type) + ";\n";
+        init += originMark(g->name) + "    " + _names.at(g) + " = " + initializer(g->declarator->init(), g->type) + ";\n";
     // Uniform parameters of the entry: an argument that names an effect
     // parameter of the same type feeds the uniform directly; any other
     // argument is computed at the start of main().
@@ -395,7 +395,7 @@ void GlslWriter::writeMain()
     std::vector<Leaf> outputs;
     int local = 0;
     for (int i = 0; i < f->paramCount; ++i) {
-        const ParamDecl& p = f->params[i];
+        const ParamDecl& p = f->params()[i];
         if (p.declarator.name < 0) continue;
         const Symbol* sym = _typed.declared.at(&p.declarator);
         if (sym->kind == SymbolKind::EntryUniform) continue;

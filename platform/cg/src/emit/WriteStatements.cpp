@@ -41,7 +41,7 @@ std::string GlslWriter::localDeclarators(const VarDecl* v, int first, int count)
         if (k == 0) s = typeName(sym->type.ref, d.name) + " ";
         else s += ", ";
         s += name + arraySuffix(sym->type, d.name);
-        if (d.init) s += " = " + initializer(d.init, sym->type);
+        if (d.init()) s += " = " + initializer(d.init(), sym->type);
     }
     return s;
 }
@@ -201,7 +201,7 @@ std::string GlslWriter::functionSignature(const FunctionDecl* f)
         first = false;
     }
     for (int i = 0; i < f->paramCount; ++i) {
-        const ParamDecl& p = f->params[i];
+        const ParamDecl& p = f->params()[i];
         if (p.declarator.name < 0) continue;
         const Symbol* sym = _typed.declared.at(&p.declarator);
         if (entry && sym->kind == SymbolKind::EntryUniform) continue;
@@ -255,7 +255,7 @@ void GlslWriter::writeDispatchers()
         std::string params = "int _element";
         std::string args;
         for (int i = 0; i < d.prototype->paramCount; ++i) {
-            const ParamDecl& p = d.prototype->params[i];
+            const ParamDecl& p = d.prototype->params()[i];
             if (p.declarator.name < 0) continue;
             const Ty pt{p.type->type};
             const std::string pn = "_a" + std::to_string(i);

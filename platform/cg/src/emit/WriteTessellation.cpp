@@ -64,10 +64,10 @@ void readTessellationModifiers(const TokenView& tokens, const FunctionDecl& entr
     std::array<std::string_view, 4> layout = {"triangles", "equal_spacing", "ccw", ""};
     binding.patchVertices = 0;
     for (int i = 0; i < entry.modifierCount; ++i) {
-        const std::string_view m = tokens.text(entry.modifiers[i]);
+        const std::string_view m = tokens.text(entry.modifiers()[i]);
         if (const int n = patchSize(m); n >= 0) {
             if (n < 1 || n > kMaxPatchVertices)
-                throw TranslateError{entry.modifiers[i], "a patch has 1 to 32 vertices, not " + std::string(m)};
+                throw TranslateError{entry.modifiers()[i], "a patch has 1 to 32 vertices, not " + std::string(m)};
             binding.patchVertices = n;
         }
         for (const LayoutWord& w : kLayoutWords)

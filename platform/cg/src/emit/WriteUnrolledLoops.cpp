@@ -57,7 +57,7 @@ void eachPart(const Stmt* s, Visit& visit, Jump& jump, int breakDepth = 0, int c
         return;
     case StmtKind::Decl:
         if (s->decl && s->decl->var())
-            for (int k = 0; k < s->decl->var()->declaratorCount; ++k) eachNode(s->decl->var()->declarators()[k].init, visit);
+            for (int k = 0; k < s->decl->var()->declaratorCount; ++k) eachNode(s->decl->var()->declarators()[k].init(), visit);
         return;
     case StmtKind::If:
         eachNode(s->expr, visit);
@@ -99,8 +99,8 @@ bool GlslWriter::unrollable(const Stmt* loop, UnrolledLoop& plan) const
     if (!init || init->kind != StmtKind::Decl || !init->decl || !init->decl->var() || !loop->expr || !loop->step)
         return false;
     const VarDecl* v = init->decl->var();
-    if (v->declaratorCount != 1 || v->declarators()[0].dimCount() != 0 || !v->declarators()[0].init ||
-        v->declarators()[0].init->kind != ExprKind::IntLiteral)
+    if (v->declaratorCount != 1 || v->declarators()[0].dimCount() != 0 || !v->declarators()[0].init() ||
+        v->declarators()[0].init()->kind != ExprKind::IntLiteral)
         return false;
     const auto declared = _typed.declared.find(&v->declarators()[0]);
     if (declared == _typed.declared.end()) return false;
@@ -127,7 +127,7 @@ bool GlslWriter::unrollable(const Stmt* loop, UnrolledLoop& plan) const
          (step->op == Op::PostInc || step->op == Op::PreInc) && names(step->kids()[0])) ||
         (step->kind == ExprKind::Assign && step->op == Op::AddAssign && names(step->kids()[0]) &&
          step->kids()[1]->kind == ExprKind::IntLiteral && step->kids()[1]->number == 1);
-    const double first = v->declarators()[0].init->number;
+    const double first = v->declarators()[0].init()->number;
     if (!stepsByOne || end - first > kMaxUnrolledIterations) return false;
 
     bool writes = false, jumps = false, dispatches = false;

@@ -505,10 +505,24 @@ VarDecl* Parser::makeVarDecl(std::uint32_t qualifiers, const TypeSpec* type, std
 }
 
 const DeclaratorExtras* Parser::makeExtras(Arena& arena, Expr** dims, int dimCount, Annotation* annotations,
-                                           int annotationCount)
+                                           int annotationCount, Expr* init)
 {
-    if (dimCount == 0 && annotationCount == 0) return nullptr;
-    return arena.make<DeclaratorExtras>(dims, annotations, dimCount, annotationCount);
+    if (dimCount == 0 && annotationCount == 0 && !init) return nullptr;
+    return arena.make<DeclaratorExtras>(dims, annotations, init, dimCount, annotationCount);
+}
+
+FunctionDecl* Parser::makeFunction(std::size_t paramMark, const std::vector<int>& modifiers)
+{
+    const std::size_t params = _paramStack.size() - paramMark;
+    const std::size_t size = sizeof(FunctionDecl) + sizeof(ParamDecl) * params + sizeof(int) * modifiers.size();
+    auto* f = new (_functionArena->allocate(size, alignof(FunctionDecl))) FunctionDecl;
+    f->paramCount = static_cast<int>(params);
+    f->modifierCount = static_cast<int>(modifiers.size());
+    auto* p = const_cast<ParamDecl*>(f->params());
+    for (std::size_t i = 0; i < params; ++i) new (p + i) ParamDecl(_paramStack[paramMark + i]);
+    _paramStack.resize(paramMark);
+    std::copy(modifiers.begin(), modifiers.end(), const_cast<int*>(f->modifiers()));
+    return f;
 }
 
 // declarator-tail := dims [ ':' semantic ] [ annotations ] [ ':' semantic ]
@@ -522,10 +536,10 @@ void Parser::parseDeclaratorTail(Declarator& d, bool allowInit)
     Annotation* annotations = nullptr;
     int annotationCount = 0;
     if (atPunct(Punct::Less)) parseAnnotations(annotations, annotationCount);
-    d.extras = makeExtras(_arena, dims, dimCount, annotations, annotationCount);
     // Some files write the annotations before the semantic.
     if (!d.semantic.present() && accept(Punct::Colon)) d.semantic = parseSemantic();
-    if (allowInit && accept(Punct::Assign)) d.init = parseInitializer();
+    Expr* init = allowInit && accept(Punct::Assign) ? parseInitializer() : nullptr;
+    d.extras = makeExtras(_arena, dims, dimCount, annotations, annotationCount, init);
 }
 
 // dims := { '[' [ expression ] ']' }
@@ -621,13 +635,6 @@ Expr* Parser::parseInitializer()
 void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
                                const std::vector<int>& modifiers, Decl& out)
 {
-    FunctionDecl* f = _functionArena->make<FunctionDecl>();
-    f->qualifiers = qualifiers;
-    f->returnType = type;
-    f->name = name;
-    f->owner = _currentUser;
-    f->modifiers = _functionArena->copy(modifiers);
-    f->modifierCount = static_cast<int>(modifiers.size());
     expect(Punct::LParen, "'('");
     const std::size_t mark = _paramStack.size();
     if (atKeyword(Keyword::Void) && atPunct(Punct::RParen, 1)) advance();
@@ -645,15 +652,21 @@ void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, i
             p.declarator.name = parseDeclaratorName();
             int dimCount = 0;
             Expr** dims = parseDims(dimCount);
-            p.declarator.extras = makeExtras(*_functionArena, dims, dimCount, nullptr, 0);
             if (accept(Punct::Colon)) p.declarator.semantic = parseSemantic();
-            if (accept(Punct::Assign)) p.declarator.init = parseAssignment();
+            Expr* init = accept(Punct::Assign) ? parseAssignment() : nullptr;
+            p.declarator.extras = makeExtras(*_functionArena, dims, dimCount, nullptr, 0, init);
             _paramStack.push_back(p);
         } while (accept(Punct::Comma));
     }
     expect(Punct::RParen, "')'");
-    f->params = popInto(*_functionArena, _paramStack, mark, f->paramCount);
-    if (accept(Punct::Colon)) f->semantic = parseSemantic();
+    SemanticSpec semantic;
+    if (accept(Punct::Colon)) semantic = parseSemantic();
+    FunctionDecl* f = makeFunction(mark, modifiers);
+    f->qualifiers = qualifiers;
+    f->returnType = type;
+    f->name = name;
+    f->owner = _currentUser;
+    f->semantic = semantic;
     out = Decl(DeclKind::Function);
     out.token = name;
     out.function = f;

@@ -142,7 +142,10 @@ private:
     VarDecl* makeVarDecl(std::uint32_t qualifiers, const TypeSpec* type, std::size_t mark);
     // Null when there is neither a dimension nor an annotation.
     static const DeclaratorExtras* makeExtras(Arena& arena, Expr** dims, int dimCount, Annotation* annotations,
-                                              int annotationCount);
+                                              int annotationCount, Expr* init = nullptr);
+    // A function node in the function arena, with the parameters above
+    // `paramMark` of _paramStack (popped) and the modifiers after it.
+    FunctionDecl* makeFunction(std::size_t paramMark, const std::vector<int>& modifiers);
     Expr** parseDims(int& count);
     SemanticSpec parseSemantic();
     void parseAnnotations(Annotation*& list, int& count);

@@ -277,7 +277,7 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
     const Global* found = global(_tokens.lex(e->token).name);
     if (!found) return false;
     const Global& g = *found;
-    if (!g.declarator || !g.declarator->init || g.declarator->dimCount() > 0) return false;
+    if (!g.declarator || !g.declarator->init() || g.declarator->dimCount() > 0) return false;
     const auto slot = static_cast<std::size_t>(found - _globals.data());
     Memo& memo = _memo[slot];
     switch (memo.state) {
@@ -288,7 +288,7 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
     }
     memo.state = Memo::State::Busy;
     std::vector<double> parts;
-    bool ok = flatten(g.declarator->init, parts) && !parts.empty() && parts.size() <= 16;
+    bool ok = flatten(g.declarator->init(), parts) && !parts.empty() && parts.size() <= 16;
     ConstValue v;
     if (ok) {
         v.count = static_cast<int>(parts.size());
@@ -386,9 +386,9 @@ bool ConstantEvaluator::text(const Expr* e, std::string& out)
         const Global* found = global(_tokens.lex(e->token).name);
         if (!found) return false;
         const Global& g = *found;
-        if (!g.declarator || !g.declarator->init || _depth >= kMaxDepth) return false;
+        if (!g.declarator || !g.declarator->init() || _depth >= kMaxDepth) return false;
         ++_depth;
-        const bool ok = text(g.declarator->init, out);
+        const bool ok = text(g.declarator->init(), out);
         --_depth;
         return ok;
     }

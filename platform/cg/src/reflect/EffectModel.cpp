@@ -2,7 +2,6 @@
 // and states.
 #include "reflect/EffectModel.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -36,17 +35,11 @@ std::uint64_t componentCount(const TypeView& type)
     return count;
 }
 
-std::string_view UserType::name() const { return nameSize == 0 ? std::string_view() : set->text(nameAt, nameSize); }
+std::string_view UserType::name() const { return set->text({nameAt, nameSize}); }
 
-std::string_view UserType::memberName(const UserMember& m) const
-{
-    return m.nameSize == 0 ? std::string_view() : set->text(m.name, m.nameSize);
-}
+std::string_view UserType::memberName(const UserMember& m) const { return set->text({m.name, m.nameSize}); }
 
-std::string_view UserType::memberSemantic(const UserMember& m) const
-{
-    return m.semanticSize == 0 ? std::string_view() : set->text(m.semantic, m.semanticSize);
-}
+std::string_view UserType::memberSemantic(const UserMember& m) const { return set->text({m.semantic, m.semanticSize}); }
 
 TypeView UserType::memberType(const UserMember& m) const
 {
@@ -56,25 +49,90 @@ TypeView UserType::memberType(const UserMember& m) const
     return {m.base, user, m.dimCount == 0 ? std::span<const int>() : set->sizes(m.dims, m.dimCount)};
 }
 
-UserTypeSet::UserTypeSet(std::size_t types, std::size_t textSize, std::size_t sizes)
-    : _typeCount(types), _textRoom(textSize), _sizeRoom(sizes)
+UserTypeSet::UserTypeSet(std::size_t types) : _typeCount(types)
 {
     static_assert(std::is_trivially_destructible_v<UserType> && std::is_trivially_destructible_v<UserMember>);
-    if (textSize > 0xFFFFFFFFu || sizes > 0xFFFFFFFFu) throw std::length_error("user type set: too large");
-    if (types != 0) {
-        _types = static_cast<UserType*>(_store.allocate(sizeof(UserType) * types, alignof(UserType)));
-        for (std::size_t i = 0; i < types; ++i) new (_types + i) UserType{this};
-    }
-    // Only what is written is touched: room reserved for texts that repeat
-    // costs no memory.
-    if (textSize != 0) _text = static_cast<char*>(_store.allocate(textSize, 1));
-    if (sizes != 0) _sizes = static_cast<int*>(_store.allocate(sizeof(int) * sizes, alignof(int)));
+    if (types == 0) return;
+    _types = static_cast<UserType*>(_store.allocate(sizeof(UserType) * types, alignof(UserType)));
+    for (std::size_t i = 0; i < types; ++i) new (_types + i) UserType{this};
 }
 
-void UserTypeSet::name(std::size_t i, std::string_view text)
+UserTypeSet::Text UserTypeSet::append(std::string_view text)
 {
-    _types[i].nameAt = place(text, false);
-    _types[i].nameSize = static_cast<std::uint32_t>(text.size());
+    if (text.empty()) return {};
+    if (_textSize + text.size() > _textRoom) {
+        std::size_t room = _textRoom == 0 ? 256 + 16 * _typeCount : _textRoom * 2;
+        while (room < _textSize + text.size()) room *= 2;
+        if (room > 0xFFFFFFFFu) throw std::length_error("user type set: too much text");
+        char* grown = static_cast<char*>(_store.allocate(room, 1));
+        if (_textSize != 0) std::memcpy(grown, _text, _textSize);
+        _text = grown;
+        _textRoom = room;
+    }
+    const Text placed{static_cast<std::uint32_t>(_textSize), static_cast<std::uint32_t>(text.size())};
+    std::memcpy(_text + _textSize, text.data(), text.size());
+    _textSize += text.size();
+    return placed;
+}
+
+UserTypeSet::Text UserTypeSet::keepShared(std::string_view text)
+{
+    if (text.empty()) return {};
+    if ((_sharedCount + 1) * 2 > _shared.size()) regrowShared();
+    const std::size_t mask = _shared.size() - 1;
+    for (std::size_t s = std::hash<std::string_view>{}(text) & mask;; s = (s + 1) & mask) {
+        Entry& held = _shared[s];
+        if (held.size == 0) {
+            const Text placed = append(text);
+            held = {0, placed.at, placed.size, false};
+            ++_sharedCount;
+            return placed;
+        }
+        if (!held.byKey && this->text({held.at, held.size}) == text) return {held.at, held.size};
+    }
+}
+
+// The slot of `key`: its entry, or the free slot where it goes (size 0).
+UserTypeSet::Entry* UserTypeSet::findKey(std::uint64_t key)
+{
+    if ((_sharedCount + 1) * 2 > _shared.size()) regrowShared();
+    const std::size_t mask = _shared.size() - 1;
+    const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    for (std::size_t s = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; s = (s + 1) & mask) {
+        Entry& held = _shared[s];
+        if (held.size == 0) return &held;
+        if (held.byKey && held.key == key) return &held;
+    }
+}
+
+UserTypeSet::Entry UserTypeSet::entryFor(std::uint64_t key, std::string_view text)
+{
+    // An empty text takes no room and needs no entry: it is made again
+    // each time, which costs nothing.
+    if (text.empty()) return {};
+    const Text placed = append(text);
+    ++_sharedCount;
+    return {key, placed.at, placed.size, true};
+}
+
+void UserTypeSet::regrowShared()
+{
+    std::vector<Entry> old;
+    old.swap(_shared);
+    _shared.assign(old.empty() ? 64 : old.size() * 2, Entry{});
+    const std::size_t mask = _shared.size() - 1;
+    for (const Entry& held : old) {
+        if (held.size == 0) continue;
+        std::size_t s;
+        if (held.byKey) {
+            const std::uint64_t h = held.key * 0x9E3779B97F4A7C15ull;
+            s = static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+        } else {
+            s = std::hash<std::string_view>{}(text({held.at, held.size})) & mask;
+        }
+        while (_shared[s].size != 0) s = (s + 1) & mask;
+        _shared[s] = held;
+    }
 }
 
 void UserTypeSet::startMembers(std::size_t i, std::size_t count)
@@ -87,19 +145,26 @@ void UserTypeSet::startMembers(std::size_t i, std::size_t count)
     _memberRoom = count;
 }
 
-void UserTypeSet::addMember(std::size_t i, const TypeRef& base, std::string_view name, std::string_view semantic,
-                            std::span<const int> dims)
+void UserTypeSet::addMember(std::size_t i, const TypeRef& base, Text name, Text semantic, std::span<const int> dims)
 {
     UserType& type = _types[i];
-    if (type.memberCount == _memberRoom || _sizeCount + dims.size() > _sizeRoom)
-        throw std::logic_error("user type set: more members than its room");
+    if (type.memberCount == _memberRoom) throw std::logic_error("user type set: more members than its room");
+    if (_sizeCount + dims.size() > _sizeRoom) {
+        std::size_t room = _sizeRoom == 0 ? 64 : _sizeRoom * 2;
+        while (room < _sizeCount + dims.size()) room *= 2;
+        if (room > 0xFFFFFFFFu) throw std::length_error("user type set: too many array sizes");
+        int* grown = static_cast<int*>(_store.allocate(sizeof(int) * room, alignof(int)));
+        if (_sizeCount != 0) std::memcpy(grown, _sizes, sizeof(int) * _sizeCount);
+        _sizes = grown;
+        _sizeRoom = room;
+    }
     UserMember* m = new (const_cast<UserMember*>(type.memberList) + type.memberCount) UserMember{};
     ++type.memberCount;
     m->base = base;
-    m->name = place(name, true);
-    m->nameSize = static_cast<std::uint32_t>(name.size());
-    m->semantic = place(semantic, true);
-    m->semanticSize = static_cast<std::uint32_t>(semantic.size());
+    m->name = name.at;
+    m->nameSize = name.size;
+    m->semantic = semantic.at;
+    m->semanticSize = semantic.size;
     m->dims = static_cast<std::uint32_t>(_sizeCount);
     m->dimCount = static_cast<std::uint32_t>(dims.size());
     for (int d : dims) _sizes[_sizeCount++] = d;
@@ -107,50 +172,8 @@ void UserTypeSet::addMember(std::size_t i, const TypeRef& base, std::string_view
 
 void UserTypeSet::finish()
 {
-    std::vector<SharedText>().swap(_shared);
+    std::vector<Entry>().swap(_shared);
     _sharedCount = 0;
-}
-
-std::uint32_t UserTypeSet::place(std::string_view text, bool shared)
-{
-    if (text.empty()) return 0;
-    if (_textSize + text.size() > _textRoom)
-        throw std::logic_error("user type set: more text than its room");
-    SharedText* slot = nullptr;
-    if (shared) {
-        if ((_sharedCount + 1) * 2 > _shared.size()) regrowShared();
-        const std::size_t mask = _shared.size() - 1;
-        for (std::size_t s = std::hash<std::string_view>{}(text) & mask;; s = (s + 1) & mask) {
-            const SharedText& held = _shared[s];
-            if (held.size == 0) {
-                slot = &_shared[s];
-                break;
-            }
-            if (this->text(held.at, held.size) == text) return held.at;
-        }
-    }
-    const std::uint32_t at = static_cast<std::uint32_t>(_textSize);
-    std::memcpy(_text + _textSize, text.data(), text.size());
-    _textSize += text.size();
-    if (slot) {
-        *slot = {at, static_cast<std::uint32_t>(text.size())};
-        ++_sharedCount;
-    }
-    return at;
-}
-
-void UserTypeSet::regrowShared()
-{
-    std::vector<SharedText> old;
-    old.swap(_shared);
-    _shared.assign(old.empty() ? 64 : old.size() * 2, SharedText{});
-    const std::size_t mask = _shared.size() - 1;
-    for (const SharedText& held : old) {
-        if (held.size == 0) continue;
-        std::size_t s = std::hash<std::string_view>{}(text(held.at, held.size)) & mask;
-        while (_shared[s].size != 0) s = (s + 1) & mask;
-        _shared[s] = held;
-    }
 }
 
 TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member)
@@ -171,14 +194,19 @@ std::uint64_t memberComponents(const UserType& type)
     return count;
 }
 
-std::string reportedSemantic(const std::string& written)
+void upperCaseIfAnyUpper(std::string& semantic)
 {
     bool hasUpper = false;
-    for (char c : written)
-        if (c >= 'A' && c <= 'Z') hasUpper = true;
-    if (!hasUpper) return written;
+    for (char c : semantic) hasUpper |= c >= 'A' && c <= 'Z';
+    if (!hasUpper) return;
+    for (char& c : semantic)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string reportedSemantic(const std::string& written)
+{
     std::string out = written;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upperCaseIfAnyUpper(out);
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include "reflect/TypeNumbers.h"
 #include "reflect/UserTypeTable.h"
 #include "ast/Type.h"
+#include "front/FrontExport.h"
 #include "emit/ProgramTranslation.h"
 
 namespace cgfx {
@@ -96,59 +97,80 @@ struct UserType {
 // array sizes, in one arena: an effect of many small structs makes a few
 // blocks for them, not a few allocations per type. The blocks come from the
 // BlockCache, so that they take the blocks that the compile has given back
-// (its function declarations, dropped after the checks, are kept in blocks
-// of the same sizes) and, once the effect is destroyed, serve the next
-// compile on the thread instead of going back to the system. The types are
-// handed out as pointers that share the ownership of the whole set.
+// (its function declarations, dropped after the checks) and, once the effect
+// is destroyed, serve the next compile on the thread instead of going back
+// to the system. The types are handed out as pointers that share the
+// ownership of the whole set.
 //
-// The set is made with room for at most `textSize` bytes of names and
-// semantics and `sizes` array sizes in all; member names and semantics that
-// repeat are kept once. The members of each type are given room when it is
-// filled, so that they take the arena's blocks as those grow (the small
-// blocks the function declarations gave back first).
+// The members of each type are given room when it is filled, so that they
+// take the arena's blocks as those grow (the small blocks the function
+// declarations gave back first). Member names and semantics that repeat are
+// kept once.
 class UserTypeSet {
 public:
-    UserTypeSet(std::size_t types, std::size_t textSize, std::size_t sizes);
+    // A text of the set: its place in the set's text and its size.
+    struct Text {
+        std::uint32_t at = 0;
+        std::uint32_t size = 0;
+    };
+
+    explicit UserTypeSet(std::size_t types);
     UserTypeSet(const UserTypeSet&) = delete;
     UserTypeSet& operator=(const UserTypeSet&) = delete;
 
     std::size_t size() const { return _typeCount; }
     UserType& type(std::size_t i) { return _types[i]; }
     const UserType& type(std::size_t i) const { return _types[i]; }
-    // Names type `i`: the text is kept as it is, never shared.
-    void name(std::size_t i, std::string_view text);
+
+    // A copy of `text`, never shared (a type's name).
+    Text keepOnce(std::string_view text) { return append(text); }
+    // A copy of `text`, kept once however often it is asked for.
+    Text keepShared(std::string_view text);
+    // The text that `key` stands for (the same key always stands for the
+    // same text), kept once: make() gives it the first time.
+    template <class Make>
+    Text keepShared(std::uint64_t key, Make&& make)
+    {
+        Entry* slot = findKey(key);
+        if (slot->size == 0) *slot = entryFor(key, make());
+        return {slot->at, slot->size};
+    }
+
     // Room for the `count` members of type `i`, then addMember() for each
     // in order.
     void startMembers(std::size_t i, std::size_t count);
-    void addMember(std::size_t i, const TypeRef& base, std::string_view name, std::string_view semantic,
-                   std::span<const int> dims);
-    // A copy of `text`, kept once however often it is asked for.
-    std::string_view keep(std::string_view text) { return this->text(place(text, true), static_cast<std::uint32_t>(text.size())); }
+    void addMember(std::size_t i, const TypeRef& base, Text name, Text semantic, std::span<const int> dims);
     // Drops what only adding needed (the table of the texts kept).
     void finish();
 
-    std::string_view text(std::uint32_t at, std::uint32_t size) const { return {_text + at, size}; }
+    std::string_view text(Text t) const { return t.size == 0 ? std::string_view() : std::string_view(_text + t.at, t.size); }
     std::span<const int> sizes(std::uint32_t at, std::uint32_t count) const { return {_sizes + at, count}; }
 
 private:
-    struct SharedText {
+    // A shared text: by key (`byKey`) or by the text itself.
+    struct Entry {
+        std::uint64_t key = 0;
         std::uint32_t at = 0;
         std::uint32_t size = 0;  // 0: a free slot
+        bool byKey = false;
     };
-    std::uint32_t place(std::string_view text, bool shared);
+    Text append(std::string_view text);
+    Entry* findKey(std::uint64_t key);
+    Entry entryFor(std::uint64_t key, std::string_view text);
     void regrowShared();
 
     Arena _store;
     UserType* _types = nullptr;
     std::size_t _typeCount = 0;
     std::size_t _memberRoom = 0;  // of the type being filled
+    // The text and the array sizes grow in the arena: a copy twice as large
+    // when full (rarely: the first room is made for a few bytes a type).
     char* _text = nullptr;
     std::size_t _textSize = 0, _textRoom = 0;
     int* _sizes = nullptr;
     std::size_t _sizeCount = 0, _sizeRoom = 0;
-    // The texts kept for sharing, by hash (linear probing, at most half
-    // full).
-    std::vector<SharedText> _shared;
+    // The texts kept for sharing (linear probing, at most half full).
+    std::vector<Entry> _shared;
     std::size_t _sharedCount = 0;
 };
 
@@ -157,6 +179,10 @@ private:
 TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member);
 
 struct AnnotationObject {
+    // From a pool of their own (reflect/EffectObjectPools.cpp).
+    CGFX_FRONT_API static void* operator new(std::size_t size);
+    CGFX_FRONT_API static void operator delete(void* object, std::size_t size) noexcept;
+
     std::uintptr_t handle = 0;
     std::string name;
     CGtype type = CG_UNKNOWN_TYPE;
@@ -180,6 +206,12 @@ class Effect;
 class Context;
 
 struct ParameterObject {
+    // From a pool of their own (reflect/EffectObjectPools.cpp): a large
+    // effect's parameters lie side by side and are destroyed without a
+    // free per object.
+    CGFX_FRONT_API static void* operator new(std::size_t size);
+    CGFX_FRONT_API static void operator delete(void* object, std::size_t size) noexcept;
+
     std::uintptr_t handle = 0;
     Effect* effect = nullptr;          // owner: an effect ...
     Context* context = nullptr;        // ... or the context (created parameters)
@@ -299,7 +331,7 @@ struct TechniqueObject {
 // type, whose type is that type's number.
 struct UnnumberedUserTypes {
     std::shared_ptr<UserTypeSet> set;
-    std::vector<std::pair<std::uint32_t, std::string_view>> parents;  // by type index, ascending; texts in the set
+    std::vector<std::pair<std::uint32_t, UserTypeSet::Text>> parents;  // by type index, ascending
     std::vector<std::pair<AnnotationObject*, std::uint32_t>> annotations;
 };
 
@@ -351,5 +383,7 @@ std::uint64_t memberComponents(const UserType& type);
 // The semantic as reported: upper-cased when it holds an upper-case letter,
 // as written otherwise.
 std::string reportedSemantic(const std::string& written);
+// The same, in place.
+void upperCaseIfAnyUpper(std::string& semantic);
 
 }  // namespace cgfx

@@ -64,37 +64,25 @@ void Reflector::buildUserTypes(Effect& effect)
 {
     const std::size_t count = _parsed.userTypes.size();
     if (count == 0) return;
-    // The room for the set's texts, at most all of them (most member names
-    // and semantics repeat), and its array sizes.
-    std::size_t textSize = 0, sizes = 0;
-    for (const UserTypeDecl& u : _parsed.userTypes) {
-        if (u.name >= 0) textSize += _tokens.text(u.name).size();
-        if (u.decl->parent >= 0) textSize += _tokens.text(u.decl->parent).size();
-        const StructDecl* s = u.decl;
-        for (int m = 0; m < s->memberCount; ++m) {
-            const Decl* d = s->member(m);
-            if (d->kind != DeclKind::Var) continue;
-            for (int k = 0; k < d->var()->declaratorCount; ++k) {
-                const Declarator& decl = d->var()->declarators()[k];
-                textSize += _tokens.text(decl.name).size() + semanticSize(decl.semantic);
-                sizes += static_cast<std::size_t>(decl.dimCount()) + (d->var()->type ? static_cast<std::size_t>(d->var()->type->dimCount) : 0);
-            }
-        }
-    }
-    _users = std::make_shared<UserTypeSet>(count, textSize, sizes);
+    _users = std::make_shared<UserTypeSet>(count);
     UserTypeSet& set = *_users;
     UnnumberedUserTypes& unnumbered = effect.unnumbered;
     unnumbered.set = _users;
 
     std::vector<int> dims;
+    std::string semantic;
     for (std::size_t i = 0; i < count; ++i) {
         const UserTypeDecl& u = _parsed.userTypes[i];
         UserType& type = set.type(i);
         type.kind = u.kind;
-        if (u.name >= 0) set.name(i, _tokens.text(u.name));
+        if (u.name >= 0) {
+            const UserTypeSet::Text name = set.keepOnce(_tokens.text(u.name));
+            type.nameAt = name.at;
+            type.nameSize = name.size;
+        }
         type.kept = !u.local && u.name >= 0;
         if (u.decl->parent >= 0)
-            unnumbered.parents.emplace_back(static_cast<std::uint32_t>(i), set.keep(_tokens.text(u.decl->parent)));
+            unnumbered.parents.emplace_back(static_cast<std::uint32_t>(i), set.keepShared(_tokens.text(u.decl->parent)));
         const StructDecl* s = u.decl;
         std::size_t members = 0;
         for (int m = 0; m < s->memberCount; ++m)
@@ -108,12 +96,35 @@ void Reflector::buildUserTypes(Effect& effect)
                 TypeRef base;
                 dims.clear();
                 shapeOf(d->var()->type, decl, base, dims);
-                set.addMember(i, base, _tokens.text(decl.name), reportedSemantic(semanticText(decl.semantic)), dims);
+                set.addMember(i, base, memberName(set, decl.name), memberSemantic(set, decl.semantic, semantic), dims);
             }
         }
         type.components = memberComponents(type);
     }
     set.finish();
+}
+
+// A member's name and semantic are kept once in the set. Most are one word:
+// the word's name id stands for the text, which is then made only the first
+// time (the keys of names are even, those of semantics odd).
+UserTypeSet::Text Reflector::memberName(UserTypeSet& set, int token) const
+{
+    const int id = _tokens.nameOf(token);
+    if (id < 0) return set.keepShared(_tokens.text(token));
+    return set.keepShared(static_cast<std::uint64_t>(id) * 2, [&] { return _tokens.name(id); });
+}
+
+UserTypeSet::Text Reflector::memberSemantic(UserTypeSet& set, const SemanticSpec& s, std::string& buffer) const
+{
+    if (!s.present()) return {};
+    const int id = s.end == s.first + 1 ? _tokens.nameOf(s.first) : -1;
+    auto reported = [&] {
+        semanticTextInto(s, buffer);
+        upperCaseIfAnyUpper(buffer);
+        return std::string_view(buffer);
+    };
+    if (id < 0) return set.keepShared(reported());
+    return set.keepShared(static_cast<std::uint64_t>(id) * 2 + 1, reported);
 }
 
 TypeDesc Reflector::typeOf(const TypeSpec* spec, const Declarator& d)
@@ -169,7 +180,7 @@ std::unique_ptr<ParameterObject> Reflector::makeParameter(Effect& effect, const 
     p->semantic = reportedSemantic(semanticText(d.semantic));
     p->type = typeOf(v->type, d);
     addAnnotations(p->annotations, d.annotations(), d.annotationCount());
-    if (const Expr* init = d.init) {
+    if (const Expr* init = d.init()) {
         if (init->kind == ExprKind::SamplerState) {
             addStates(p->samplerStates, init->states, init->count);
         } else if (p->type.base.base == BaseType::String && !p->type.isArray()) {
@@ -281,20 +292,18 @@ std::string Reflector::joinTokens(int first, int end) const
     return out;
 }
 
-std::size_t Reflector::semanticSize(const SemanticSpec& s) const
-{
-    std::size_t size = 0;
-    if (!s.present()) return size;
-    for (int i = s.first; i < s.end; ++i) size += _tokens.text(i).size();
-    return size;
-}
-
 std::string Reflector::semanticText(const SemanticSpec& s) const
 {
     std::string out;
-    if (!s.present()) return out;
-    for (int i = s.first; i < s.end; ++i) out += _tokens.text(i);
+    semanticTextInto(s, out);
     return out;
+}
+
+void Reflector::semanticTextInto(const SemanticSpec& s, std::string& out) const
+{
+    out.clear();
+    if (!s.present()) return;
+    for (int i = s.first; i < s.end; ++i) out += _tokens.text(i);
 }
 
 void numberUserTypes(Effect& effect)
@@ -317,7 +326,7 @@ void numberUserTypes(Effect& effect)
         UserType& type = set.type(i);
         if (!type.name().empty()) type.number = effect.typeNames.acquire(type.name());
         if (parent != unnumbered.parents.end() && parent->first == i) {
-            type.parentNumber = effect.typeNames.acquire(parent->second);
+            type.parentNumber = effect.typeNames.acquire(set.text(parent->second));
             ++parent;
         }
     }

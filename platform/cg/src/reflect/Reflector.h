@@ -25,7 +25,8 @@ private:
     void buildUserTypes(Effect& effect);
     TypeDesc typeOf(const TypeSpec* spec, const Declarator& d);
     bool shapeOf(const TypeSpec* spec, const Declarator& d, TypeRef& base, std::vector<int>& dims);
-    std::size_t semanticSize(const SemanticSpec& s) const;
+    UserTypeSet::Text memberName(UserTypeSet& set, int token) const;
+    UserTypeSet::Text memberSemantic(UserTypeSet& set, const SemanticSpec& s, std::string& buffer) const;
     void addParameters(Effect& effect, const VarDecl* v);
     std::unique_ptr<ParameterObject> makeParameter(Effect& effect, const VarDecl* v, const Declarator& d);
     void addAnnotations(std::vector<std::unique_ptr<AnnotationObject>>& out, const Annotation* list, int count);
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<TechniqueObject> makeTechnique(const TechniqueDecl* t);
     std::string joinTokens(int first, int end) const;
     std::string semanticText(const SemanticSpec& s) const;
+    void semanticTextInto(const SemanticSpec& s, std::string& out) const;
 
     const TokenView& _tokens;
     const ParseResult& _parsed;

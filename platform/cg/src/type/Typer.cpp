@@ -84,7 +84,7 @@ int Typer::evalDim(const Expr* e) const
         const int id = nameId(e->token);
         if (id < 0) break;
         for (const GlobalDecl& g : _globalsByName[static_cast<std::size_t>(id)])
-            if (g.declarator->init && g.declarator->init != e) return evalDim(g.declarator->init);
+            if (g.declarator->init() && g.declarator->init() != e) return evalDim(g.declarator->init());
         break;
     }
     default: break;
@@ -114,7 +114,7 @@ Ty Typer::declaredType(const TypeSpec* spec, const Declarator& d, bool global) c
         if (t.dimCount == 3) fail(d.name, "arrays of more than three dimensions are not translated");
         t.dims[static_cast<std::size_t>(t.dimCount++)] = base.dims[static_cast<std::size_t>(i)];
     }
-    if (t.dimCount > 0 && t.dims[0] < 0 && d.init && d.init->kind == ExprKind::InitList) t.dims[0] = d.init->count;
+    if (t.dimCount > 0 && t.dims[0] < 0 && d.init() && d.init()->kind == ExprKind::InitList) t.dims[0] = d.init()->count;
     if (global && t.dimCount > 0 && t.dims[0] < 0) {
         if (const auto* g = _specialisation.find(_tokens.text(d.name)); g && g->size >= 0) t.dims[0] = g->size;
         else if (t.ref.base == BaseType::User) t.dims[0] = 0;
@@ -184,7 +184,7 @@ const Symbol* Typer::globalSymbol(int id)
     // with an initial value wins.
     GlobalDecl* chosen = &decls.front();
     for (GlobalDecl& g : decls)
-        if (g.declarator->init) chosen = &g;
+        if (g.declarator->init()) chosen = &g;
     if (chosen->symbol) return chosen->symbol;
     Symbol& s = makeSymbol(SymbolKind::Global, declaredType(chosen->var->type, *chosen->declarator, true),
                            chosen->declarator->name);
@@ -195,7 +195,7 @@ const Symbol* Typer::globalSymbol(int id)
     for (GlobalDecl& g : decls) g.symbol = &s;
     noteUserType(s.type);
     _out.globals.push_back(&s);
-    if ((s.qualifiers & QualStatic) && s.declarator->init) _pendingInits.push_back(&s);
+    if ((s.qualifiers & QualStatic) && s.declarator->init()) _pendingInits.push_back(&s);
     return &s;
 }
 
@@ -285,7 +285,7 @@ TypedProgram Typer::run(const FunctionDecl& entry, const Expr* const* compileArg
             _pendingInits.pop_back();
             _owner = -1;
             _current = -1;
-            typeInit(s->declarator->init, s->type);
+            typeInit(s->declarator->init(), s->type);
             continue;
         }
         const FunctionDecl* f = _pending.back();
@@ -316,7 +316,7 @@ void Typer::typeFunction(const FunctionDecl* f, int index)
     noteUserType(result);
     pushScope();
     for (int i = 0; i < f->paramCount; ++i) {
-        const ParamDecl& p = f->params[i];
+        const ParamDecl& p = f->params()[i];
         if (p.declarator.name < 0) continue;  // f(void)
         const Ty t = parameterType(p);
         noteUserType(t);
@@ -328,7 +328,7 @@ void Typer::typeFunction(const FunctionDecl* f, int index)
         if (uniform) _out.entryUniforms.push_back(&s);
         _out.declared[&p.declarator] = &s;
         bind(p.declarator.name, &s);
-        if (p.declarator.init) typeInit(p.declarator.init, t);
+        if (p.declarator.init()) typeInit(p.declarator.init(), t);
     }
     typeStmt(f->body);
     popScope();
@@ -343,7 +343,7 @@ void Typer::typeLocal(const VarDecl* v)
         const Ty t = declaredType(v->type, d, false);
         if (t.dimCount > 0 && t.dims[0] < 0) fail(d.name, "local array '" + text(d.name) + "' has no size");
         noteUserType(t);
-        if (d.init) typeInit(d.init, t);
+        if (d.init()) typeInit(d.init(), t);
         Symbol& s = makeSymbol(SymbolKind::Local, t, d.name);
         s.var = v;
         s.declarator = &d;
@@ -671,15 +671,15 @@ const FunctionDecl* Typer::resolveOverload(const std::vector<const FunctionDecl*
     int bestCost = 0;
     for (const FunctionDecl* f : candidates) {
         int params = f->paramCount;
-        if (params == 1 && f->params[0].declarator.name < 0) params = 0;  // f(void)
+        if (params == 1 && f->params()[0].declarator.name < 0) params = 0;  // f(void)
         if (args > params) continue;
         bool fits = true;
-        for (int i = args; i < params; ++i) fits = fits && f->params[i].declarator.init;
+        for (int i = args; i < params; ++i) fits = fits && f->params()[i].declarator.init();
         int cost = 0;
         for (int i = 0; i < args && fits; ++i) {
             const Expr* a = e->kids()[firstArg + i];
             const ExprInfo& ai = _out.exprs[a];
-            const Ty p = parameterType(f->params[i]);
+            const Ty p = parameterType(f->params()[i]);
             const int r = a->kind == ExprKind::InitList ? 0 : conversionRank(ai.type, p, ai.untypedInt);
             if (r < 0) fits = false;
             cost += r;
