@@ -1,8 +1,10 @@
 // The block cache: released blocks serving later requests, and what it keeps.
+#include <Cg/cg.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "front/BlockCache.h"
@@ -102,6 +104,31 @@ TEST(BlockCache, KeepsWhatTheLastCompileUsed)
         void* later = written(laterSize);
         BlockCache::release(later, laterSize);
         { BlockCache::Compile compile; }
+        EXPECT_EQ(BlockCache::cachedBytes(), 0u);
+    });
+}
+
+// The compiles of the C API are such scopes: after a large effect and then a
+// small one, the cache holds no more than the small one's blocks.
+TEST(BlockCache, ACompileOfASmallEffectGivesBackALargeOnesBlocks)
+{
+    if (!BlockCache::keepsBlocks()) GTEST_SKIP() << "sanitizer builds keep no blocks";
+    onFreshThread([] {
+        const auto compiledKeeps = [](const std::string& text) {
+            CGcontext context = cgCreateContext();
+            CGeffect effect = cgCreateEffect(context, text.c_str(), nullptr);
+            EXPECT_NE(effect, nullptr) << cgGetLastListing(context);
+            cgDestroyContext(context);
+            return BlockCache::cachedBytes();
+        };
+        std::string large;
+        for (int i = 0; i < 4000; ++i)
+            large += "float4 f" + std::to_string(i) + "(float4 p) { return p * " + std::to_string(i) + ".0; }\n";
+        const std::size_t afterLarge = compiledKeeps(large);
+        const std::size_t afterSmall = compiledKeeps("float4 f(float4 p) { return p; }\n");
+        EXPECT_GT(afterLarge, afterSmall);
+        EXPECT_GT(afterSmall, 0u) << "the blocks the small effect used are kept";
+        BlockCache::releaseAll();
         EXPECT_EQ(BlockCache::cachedBytes(), 0u);
     });
 }

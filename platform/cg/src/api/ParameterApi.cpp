@@ -13,8 +13,11 @@ using namespace cgfx;
 
 namespace {
 
-// How far ahead of a walk the effect's parameters are asked for.
-constexpr std::size_t kWalkAhead = 2;
+// How far ahead of a walk the effect's parameters are asked for. A walk
+// that does little per parameter reaches a parameter asked for two steps
+// before long before it arrives from memory; eight steps cover a miss for
+// the short steps of a library's walk and cost nothing to the longer ones.
+constexpr std::size_t kWalkAhead = 8;
 
 // Asks for every cache line of a parameter object; changes nothing.
 void prefetchObject(const ParameterObject* p)

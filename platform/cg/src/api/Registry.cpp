@@ -110,10 +110,17 @@ void registerEffect(Effect& effect)
     // index's slots are spread over a large table: both are asked for some
     // steps ahead of their use (a parameter before its slot, whose place
     // depends on the parameter's name).
+    // The annotations are two steps away from the parameter (its list of
+    // them, then each one): each step is asked for once the one before it
+    // has arrived.
     constexpr std::size_t kAhead = 8;
     const std::size_t count = effect.parameters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 2 * kAhead < count) prefetchObject(effect.parameters[i + 2 * kAhead].get());
+        if (i + 3 * kAhead < count) prefetchObject(effect.parameters[i + 3 * kAhead].get());
+        if (i + 2 * kAhead < count) {
+            const ParameterObject& p = *effect.parameters[i + 2 * kAhead];
+            if (!p.annotations.empty()) __builtin_prefetch(p.annotations.data());
+        }
         if (i + kAhead < count) {
             effect.parametersByName.prefetch(effect.parameters, i + kAhead);
             for (const auto& a : effect.parameters[i + kAhead]->annotations) __builtin_prefetch(a.get());

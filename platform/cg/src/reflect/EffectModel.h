@@ -16,6 +16,7 @@
 #include "reflect/TypeNumbers.h"
 #include "reflect/UserTypeTable.h"
 #include "ast/Type.h"
+#include "front/FrontExport.h"
 #include "emit/ProgramTranslation.h"
 
 namespace cgfx {
@@ -197,6 +198,10 @@ private:
 TypeDesc ownedMemberType(const std::shared_ptr<const UserType>& owner, const UserMember& member);
 
 struct AnnotationObject {
+    // From a pool of their own (reflect/EffectObjectPools.cpp).
+    CGFX_FRONT_API static void* operator new(std::size_t size);
+    CGFX_FRONT_API static void operator delete(void* object, std::size_t size) noexcept;
+
     std::uintptr_t handle = 0;
     std::string name;
     CGtype type = CG_UNKNOWN_TYPE;
@@ -220,6 +225,12 @@ class Effect;
 class Context;
 
 struct ParameterObject {
+    // From a pool of their own (reflect/EffectObjectPools.cpp): a large
+    // effect's parameters lie side by side and are destroyed without a
+    // free per object.
+    CGFX_FRONT_API static void* operator new(std::size_t size);
+    CGFX_FRONT_API static void operator delete(void* object, std::size_t size) noexcept;
+
     std::uintptr_t handle = 0;
     Effect* effect = nullptr;          // owner: an effect ...
     Context* context = nullptr;        // ... or the context (created parameters)
