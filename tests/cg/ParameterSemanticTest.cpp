@@ -40,6 +40,9 @@ TEST(ParameterSemantic, KeepsShortTextsInPlaceAndLongerOnesInABlock)
         EXPECT_EQ(s.view(), c.text);
         EXPECT_EQ(s.empty(), c.text.empty());
         EXPECT_EQ(heldInPlace(s), c.inPlace);
+        s = std::string_view();  // no text at all: an empty semantic
+        EXPECT_TRUE(s.empty());
+        s = c.text;
 
         // A copy owns its text: changing the original leaves it as it was.
         ParameterSemantic copy(s);

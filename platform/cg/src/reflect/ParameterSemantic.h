@@ -47,7 +47,7 @@ private:
             to = longer.get();
         }
         // `text` may be this semantic's own: copied before the old block goes.
-        std::memmove(to, text.data(), text.size());
+        if (!text.empty()) std::memmove(to, text.data(), text.size());
         to[text.size()] = '\0';
         _long = std::move(longer);
     }
