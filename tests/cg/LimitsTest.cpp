@@ -140,6 +140,30 @@ TEST_F(LimitsTest, PlainEffectAboveSixteenMillionTokensCompiles)
     if (e) cgDestroyEffect(e);
 }
 
+// A token holds a name id in 21 bits: past two million names the ids are
+// kept beside the tokens. Words and literals met after that point (here the
+// distinct literals of bodies that are dropped, then globals) must still
+// mean what they spell.
+TEST_F(LimitsTest, NamesPastTwoMillionKeepTheirSpelling)
+{
+    constexpr int kNames = (1 << 21) + 4096;
+    constexpr int kPerBody = 4096;
+    std::string source;
+    source.reserve(std::size_t{kNames} * 14);
+    for (int n = 0; n < kNames;) {
+        source += "float f" + std::to_string(n) + "(float a)\n{\n";
+        for (int k = 0; k < kPerBody; ++k, ++n) source += "a = " + std::to_string(n) + ";\n";
+        source += "return a;\n}\n";
+    }
+    source += "float late = 2;\nfloat later = late + f0(late);\n";
+    CGeffect e = compileOk(source);
+    CGparameter later = cgGetNamedEffectParameter(e, "later");
+    ASSERT_NE(later, nullptr);
+    EXPECT_STREQ(cgGetParameterName(later), "later");
+    EXPECT_NE(cgGetNamedEffectParameter(e, "late"), nullptr);
+    if (e) cgDestroyEffect(e);
+}
+
 // User type names belong to the contexts that hold them: a name no live
 // context holds is gone, and its number serves the next new name.
 TEST_F(LimitsTest, UserTypeNamesLiveWithTheirContext)

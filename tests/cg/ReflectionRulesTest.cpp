@@ -368,6 +368,32 @@ TEST_F(ReflectionTest, MemberNamesAndSemanticsOfManyStructs)
     }
 }
 
+TEST_F(ReflectionTest, UserTypesListedAndFound)
+{
+    // Listed: the types named outside a function body, uniform blocks
+    // aside; a block is still known by its number.
+    effect = compileOk(R"(
+        interface Shade { float4 at(); };
+        struct Lit : Shade { float4 c; float4 at() { return c; } };
+        uniform Block { float4 tint; } block : BUFFER[0];
+        typedef struct { float a; } Named;
+        float4 f() { struct Local { float b; } l; l.b = 1; return l.b; }
+        struct Last { Lit lit; };
+    )");
+    std::vector<std::string> listed;
+    for (int i = 0; i < cgGetNumUserTypes(effect); ++i) listed.push_back(cgGetTypeString(cgGetUserType(effect, i)));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Shade", "Lit", "Named", "Last"}));
+    EXPECT_EQ(cgGetNamedUserType(effect, "Block"), CG_UNKNOWN_TYPE);
+    EXPECT_EQ(cgGetNamedUserType(effect, "Local"), CG_UNKNOWN_TYPE);
+    const CGtype shade = cgGetNamedUserType(effect, "Shade");
+    EXPECT_EQ(cgGetUserTypeParent(effect, cgGetNamedUserType(effect, "Lit")), shade);
+    EXPECT_EQ(cgIsInterfaceType(effect, shade), CG_TRUE);
+    EXPECT_EQ(cgIsInterfaceType(effect, cgGetNamedUserType(effect, "Last")), CG_FALSE);
+    cgGetError();
+    EXPECT_EQ(cgGetUserTypeParent(effect, cgGetNamedUserType(effect, "Last")), CG_UNKNOWN_TYPE);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR) << "a known type without a parent";
+}
+
 TEST_F(ReflectionTest, AMemberNameAndASemanticSpelledAlikeKeepTheirOwnCase)
 {
     effect = compileOk(R"(

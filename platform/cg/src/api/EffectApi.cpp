@@ -30,8 +30,7 @@ CGeffect createEffect(CGcontext context, std::string source, const std::string& 
         raiseCompileError();
         return nullptr;
     }
-    c->userTypes.reserve(c->userTypes.size() + effect->userTypes.size());
-    for (const auto& type : effect->userTypes) c->userTypes.insert(type, true);
+    effect->shareUserTypes(c->userTypes);
     c->typeNames.takeOver(effect->typeNames);
     // What the back end needs to read the effect again.
     effect->source = std::move(source);
@@ -46,8 +45,7 @@ CGeffect createEffect(CGcontext context, std::string source, const std::string& 
 
 const UserType* findUserType(const Effect* e, CGtype type)
 {
-    const UserType* const* found = e->userTypesByNumber.find(type);
-    return found ? *found : nullptr;
+    return e->userTypeByNumber(type);
 }
 
 }  // namespace
@@ -231,23 +229,23 @@ CG_API CGtype cgGetNamedUserType(CGeffect effect, const char* name)
         raiseError(CG_INVALID_PARAMETER_ERROR);
         return CG_UNKNOWN_TYPE;
     }
-    const UserType* const* found = e->listedUserTypesByName.find(std::string_view(name));
-    return found ? (*found)->number : CG_UNKNOWN_TYPE;
+    const UserType* found = e->listedUserTypeByName(std::string_view(name));
+    return found ? found->number : CG_UNKNOWN_TYPE;
 }
 
 CG_API int cgGetNumUserTypes(CGeffect effect)
 {
     Effect* e = lookupEffect(effect);
     if (!e) return 0;
-    return static_cast<int>(e->listedUserTypes.size());
+    return static_cast<int>(e->listedUserTypes().size());
 }
 
 CG_API CGtype cgGetUserType(CGeffect effect, int index)
 {
     Effect* e = lookupEffect(effect);
     if (!e) return CG_UNKNOWN_TYPE;
-    if (index >= 0 && static_cast<std::size_t>(index) < e->listedUserTypes.size())
-        return e->listedUserTypes[static_cast<std::size_t>(index)];
+    if (index >= 0 && static_cast<std::size_t>(index) < e->listedUserTypes().size())
+        return e->listedUserTypes()[static_cast<std::size_t>(index)];
     raiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
     return CG_UNKNOWN_TYPE;
 }

@@ -60,7 +60,7 @@ Punct punctOfToken(std::string_view text)
 
 // Names are short: up to eight bytes are compared as two words that may
 // overlap, never reading outside either text.
-bool sameText(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool sameText(std::string_view a, std::string_view b)
 {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
@@ -109,16 +109,6 @@ void TokenView::growTo(std::size_t count)
     _capacity = bytes / sizeof *_packed;
 }
 
-inline void TokenView::store(std::size_t index, TokenKind kind, unsigned depth, int id)
-{
-    std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
-    if (id >= 0 && field >= kOverflowName) [[unlikely]] {
-        _overflowNames.emplace_back(static_cast<int>(index), id);
-        field = kOverflowName;
-    }
-    _packed[index] = static_cast<std::uint32_t>(kind) | depth << kDepthShift | field << kNameShift;
-}
-
 int TokenView::overflowName(int index) const
 {
     // The end-of-input copies past the last token hold no name.
@@ -127,37 +117,29 @@ int TokenView::overflowName(int index) const
     return it->second;
 }
 
-int TokenView::punctName(Punct punct)
-{
-    int& id = _punctNames[static_cast<std::size_t>(punct)];
-    if (id < 0) {
-        id = internInline(punctSpelling(punct));
-        _traits[static_cast<std::size_t>(id)].punct = punct;
-    }
-    return id;
-}
-
-int TokenView::longPunctName(std::string_view text)
+std::uint32_t TokenView::longPunctField(std::string_view text)
 {
     const Punct punct = punctOfToken(text);
-    if (punct != Punct::Other) return punctName(punct);
-    const int id = internInline(text);
-    _traits[static_cast<std::size_t>(id)].punct = Punct::Other;
-    return id;
+    if (punct != Punct::Other) return static_cast<std::uint32_t>(punct);
+    // Not past kOverflowName: the store records the name beside the token.
+    return kOtherPunct + static_cast<std::uint32_t>(internInline(text));
 }
 
-int TokenView::charPunctName(std::string_view text)
+std::uint32_t TokenView::charPunctField(std::string_view text)
 {
-    const int id = longPunctName(text);
-    _charPunctNames[static_cast<unsigned char>(text[0])] = id;
-    return id;
+    const std::uint32_t field = longPunctField(text);
+    _charPunctFields[static_cast<unsigned char>(text[0])] = field;
+    return field;
 }
 
 void TokenView::setPunct(int i, Punct punct)
 {
+    // Only punctuators of fixed spelling are split (none with a name kept
+    // beside the token).
     const int at = clamp(i);
-    const std::uint32_t packed = _packed[at];
-    store(static_cast<std::size_t>(at), TokenKind::Punctuator, (packed >> kDepthShift) & 0xFFu, punctName(punct));
+    const std::uint32_t depth = _packed[at] & (0xFFu << kDepthShift);
+    _packed[at] = static_cast<std::uint32_t>(TokenKind::Punctuator) | depth |
+                  static_cast<std::uint32_t>(punct) << kNameShift;
 }
 
 // Inlined into takeRun(), which runs for every token; a new name is added out
@@ -189,11 +171,27 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
         const std::size_t doubled = _capacity < 256 ? 256 : _capacity * 2;
         growTo(first + count > doubled ? first + count : doubled);
     }
+    // A token adds a name at most: the fields of the run fit in a token
+    // unless the names are near the bound already.
+    if (_names.size() + count + kOtherPunct < kOverflowName) [[likely]]
+        takeRunAt<false>(tokens, count, first);
+    else
+        takeRunAt<true>(tokens, count, first);
+    _last += static_cast<int>(count);
+}
+
+template <bool kMayOverflow>
+void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t first)
+{
     // What the loop reads for every token stays in locals (registers): the
     // tables are read again only after a call that may have grown them, a
-    // new name or a new line.
+    // new name or a new line. The depth bits change only at braces.
     std::uint64_t lastLocation = _lastLocation;
     int open = _openBraces;
+    const auto depthBits = [](int braces) {
+        return static_cast<std::uint32_t>(braces < Lexeme::kMaxDepth ? braces : Lexeme::kMaxDepth) << kDepthShift;
+    };
+    std::uint32_t depth = depthBits(open);
     const std::uint32_t* slots = _slots.data();
     const NameEntry* names = _names.data();
     std::size_t mask = _slotMask;
@@ -203,6 +201,18 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
         mask = _slotMask;
     };
     std::uint32_t* const packed = _packed;
+    // `field`: the name id, or a punctuator's field; `name`: the name id
+    // it holds, kept beside the token when the field does not fit.
+    const auto store = [&](std::size_t index, TokenKind kind, std::uint32_t field, std::uint32_t name) {
+        if (kMayOverflow && field >= kOverflowName) {
+            _overflowNames.emplace_back(static_cast<int>(index), static_cast<int>(name));
+            field = kOverflowName;
+        }
+        packed[index] = static_cast<std::uint32_t>(kind) | depth | field << kNameShift;
+    };
+    const auto storePunct = [&](std::size_t index, std::uint32_t field) {
+        store(index, TokenKind::Punctuator, field, field - kOtherPunct);
+    };
     const Token* const end = tokens + count;
     std::size_t index = first;
     for (const Token* t = tokens; t != end; ++t, ++index) {
@@ -212,25 +222,26 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
             lastLocation = where;
         }
         const TokenKind kind = t->kind;
-        int id = -1;
-        bool opens = false;
         if (kind == TokenKind::Punctuator) {
             if (t->text.size() == 1) {
                 const auto c = static_cast<unsigned char>(t->text[0]);
-                id = _charPunctNames[c];
-                if (id < 0) [[unlikely]] {
-                    id = charPunctName(t->text);
+                std::uint32_t field = _charPunctFields[c];
+                if (field == kNoPunctField) [[unlikely]] {
+                    field = charPunctField(t->text);
                     tablesMoved();
                 }
-                if (c == '}' && open > 0) --open;
-                opens = c == '{';
+                if (c == '}' && open > 0) depth = depthBits(--open);
+                storePunct(index, field);
+                if (c == '{') depth = depthBits(++open);
             } else {
-                id = longPunctName(t->text);
+                const std::uint32_t field = longPunctField(t->text);
                 tablesMoved();
+                storePunct(index, field);
             }
         } else if (kind != TokenKind::EndOfInput) {
             // Words and literals: the lexer hashed most of them already.
             const std::uint32_t h = t->hash != 0 ? t->hash : textHash(t->text);
+            int id;
             for (std::size_t i = h & mask;; i = (i + 1) & mask) {
                 const std::uint32_t slot = slots[i];
                 if (slot == kFreeSlot) [[unlikely]] {
@@ -244,19 +255,13 @@ void TokenView::takeRun(const Token* tokens, std::size_t count)
                     break;
                 }
             }
+            store(index, kind, static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id));
+        } else {
+            packed[index] = static_cast<std::uint32_t>(kind) | depth | kNoName << kNameShift;
         }
-        const unsigned depth = static_cast<unsigned>(open < Lexeme::kMaxDepth ? open : Lexeme::kMaxDepth);
-        std::uint32_t field = id < 0 ? kNoName : static_cast<std::uint32_t>(id);
-        if (id >= 0 && field >= kOverflowName) [[unlikely]] {
-            _overflowNames.emplace_back(static_cast<int>(index), id);
-            field = kOverflowName;
-        }
-        packed[index] = static_cast<std::uint32_t>(kind) | depth << kDepthShift | field << kNameShift;
-        if (opens) ++open;
     }
     _lastLocation = lastLocation;
     _openBraces = open;
-    _last += static_cast<int>(count);
 }
 
 void TokenView::finish()

@@ -17,8 +17,8 @@ namespace cgfx {
 // One preprocessed token as the parser sees it: its kind, its punctuator or
 // keyword, the interned id of its text and its brace depth (used to
 // resynchronise after a syntax error). The list stores four bytes a token
-// (kind, depth and name id packed; the punctuator and keyword belong to the
-// name) and lex() gives them back in this form: an effect has a token every
+// (kind, depth and the name id or the punctuator packed; the keyword belongs
+// to the name) and lex() gives them back in this form: an effect has a token every
 // three bytes or so, and the list is the largest buffer of a compile. Where a
 // token came from is kept apart, once per source line (TokenView::location).
 struct Lexeme {
@@ -103,13 +103,12 @@ public:
     {
         const int at = clamp(i);
         const std::uint32_t packed = _packed[at];
-        std::uint32_t id = packed >> kNameShift;
-        if (id >= kOverflowName) [[unlikely]] {
-            if (id == kNoName) return -1;
-            id = static_cast<std::uint32_t>(overflowName(at));
-        }
-        if (static_cast<TokenKind>(packed & 7u) == TokenKind::Punctuator && _traits[id].punct != Punct::Other) return -1;
-        return static_cast<int>(id);
+        const std::uint32_t field = packed >> kNameShift;
+        if (field >= kOverflowName) [[unlikely]]
+            return field == kNoName ? -1 : overflowName(at);
+        if (static_cast<TokenKind>(packed & 7u) == TokenKind::Punctuator)
+            return field < kOtherPunct ? -1 : static_cast<int>(field - kOtherPunct);
+        return static_cast<int>(field);
     }
     // The parser's lookahead, without the range check of lex(): after
     // finish(), positions up to kLookahead past the last token read copies
@@ -131,10 +130,8 @@ public:
         assert(i >= 0 && i <= _last + kLookahead);
         const std::uint32_t packed = _packed[i];
         if (static_cast<TokenKind>(packed & 7u) != TokenKind::Punctuator) return Punct::None;
-        const std::uint32_t id = packed >> kNameShift;
-        if (id >= kOverflowName) [[unlikely]]
-            return decode(packed, i).punct;
-        return _traits[id].punct;
+        const std::uint32_t field = packed >> kNameShift;
+        return field < kOtherPunct ? static_cast<Punct>(field) : Punct::Other;
     }
     Keyword keywordAhead(int i) const  // None for a token that is no word
     {
@@ -181,37 +178,50 @@ private:
         return i < 0 ? 0 : _last;
     }
 
-    // A packed token: kind in the low 3 bits, depth in the next 8, name id
-    // (kNoName for the end of input) in the top 21.
+    // A packed token: kind in the low 3 bits, depth in the next 8, and in
+    // the top 21 the name id (kNoName for the end of input) or, for a
+    // punctuator, the Punct itself when its spelling is fixed and
+    // kOtherPunct + the name id for an unusual one: the parser asks for the
+    // punctuators most of all.
     static constexpr unsigned kDepthShift = 3;
     static constexpr unsigned kNameShift = 11;
     static constexpr std::uint32_t kNoName = (1u << 21) - 1;
-    // Ids from kOverflowName on do not fit: the token holds kOverflowName
-    // and the id is in _overflowNames (an effect of two million names).
+    static constexpr std::uint32_t kOtherPunct = 64;
+    static_assert(static_cast<std::uint32_t>(Punct::Other) < kOtherPunct);
+    // Fields from kOverflowName on do not fit: the token holds kOverflowName
+    // and the name id is in _overflowNames (an effect of two million names).
     static constexpr std::uint32_t kOverflowName = kNoName - 1;
     Lexeme decode(std::uint32_t packed, int index) const
     {
         Lexeme l;
         l.kind = static_cast<TokenKind>(packed & 7u);
         l.depth = static_cast<std::uint8_t>(packed >> kDepthShift);
-        std::uint32_t id = packed >> kNameShift;
-        if (id == kNoName) return l;
-        if (id == kOverflowName) [[unlikely]]
-            id = static_cast<std::uint32_t>(overflowName(index));
+        const std::uint32_t field = packed >> kNameShift;
+        if (field == kNoName) return l;
         if (l.kind == TokenKind::Punctuator) {
-            l.punct = _traits[id].punct;
-            if (l.punct == Punct::Other) l.name = static_cast<int>(id);
-        } else {
-            l.name = static_cast<int>(id);
-            if (l.kind == TokenKind::Identifier) l.keyword = _traits[id].keyword;
+            if (field < kOtherPunct) {
+                l.punct = static_cast<Punct>(field);
+                return l;
+            }
+            l.punct = Punct::Other;
         }
+        std::uint32_t id = field;
+        if (field == kOverflowName) [[unlikely]]
+            id = static_cast<std::uint32_t>(overflowName(index));
+        else if (l.kind == TokenKind::Punctuator)
+            id -= kOtherPunct;
+        l.name = static_cast<int>(id);
+        if (l.kind == TokenKind::Identifier) l.keyword = _traits[id].keyword;
         return l;
     }
     int overflowName(int index) const;
     void pullFor(int i);
+    // takeRun() once there is room; kMayOverflow: an id may reach
+    // kOverflowName.
+    template <bool kMayOverflow>
+    void takeRunAt(const Token* tokens, std::size_t count, std::size_t first);
     void padEnd();
     Preprocessor* _stream = nullptr;  // while tokens are pulled
-    [[gnu::always_inline]] inline void store(std::size_t index, TokenKind kind, unsigned depth, int id);
 
     // The tokens, in a block of the compile-memory cache.
     std::uint32_t* _packed = nullptr;
@@ -244,10 +254,8 @@ private:
     int _openBraces = 0;
     // A name's text and hash in sixteen bytes (a text of 4 GB or more is
     // refused: see addName), and what the parser asks of a name in four:
-    // its keyword, the punctuator it spells (Other for unusual ones, None
-    // for words and literals) and its built-in type (an index in
-    // _builtinTypes plus one, 0 for none). A large effect has a name every
-    // hundred bytes or so.
+    // its keyword and its built-in type (an index in _builtinTypes plus
+    // one, 0 for none). A large effect has a name every hundred bytes or so.
     struct NameEntry {
         const char* data;
         std::uint32_t size;
@@ -256,27 +264,25 @@ private:
     };
     struct NameTraits {
         Keyword keyword = Keyword::None;
-        Punct punct = Punct::None;
         std::uint16_t builtinType = 0;
     };
     std::vector<NameEntry> _names;
     std::vector<NameTraits> _traits;
     std::vector<const TypeRef*> _builtinTypes;  // each met, in the order met
-    // The name of each fixed punctuator (-1 until met).
-    std::array<int, 256> _punctNames = makeNoPunctNames();
     std::array<int, static_cast<std::size_t>(Word::Count)> _wordIds = {-1, -1, -1, -1, -1};
-    static constexpr std::array<int, 256> makeNoPunctNames()
+    // The packed field of a punctuator token's text (the unusual ones are
+    // interned), and that of a one-byte one, which is kept by its byte
+    // (kNoPunctField until met).
+    static constexpr std::uint32_t kNoPunctField = ~std::uint32_t{0};
+    static constexpr std::array<std::uint32_t, 256> makeNoPunctFields()
     {
-        std::array<int, 256> names{};
-        for (int& n : names) n = -1;
-        return names;
+        std::array<std::uint32_t, 256> fields{};
+        for (std::uint32_t& f : fields) f = kNoPunctField;
+        return fields;
     }
-    int punctName(Punct punct);
-    // The name of a punctuator token's text, and that of a one-byte one,
-    // which is kept by its byte.
-    int longPunctName(std::string_view text);
-    [[gnu::noinline]] int charPunctName(std::string_view text);
-    std::array<int, 256> _charPunctNames = makeNoPunctNames();
+    std::uint32_t longPunctField(std::string_view text);
+    [[gnu::noinline]] std::uint32_t charPunctField(std::string_view text);
+    std::array<std::uint32_t, 256> _charPunctFields = makeNoPunctFields();
     // Tokens whose name id is kOverflowName or above, with the id, in token
     // order.
     std::vector<std::pair<int, int>> _overflowNames;

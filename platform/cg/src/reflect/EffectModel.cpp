@@ -170,6 +170,84 @@ void UserTypeSet::addMember(std::size_t i, const TypeRef& base, Text name, Text 
     for (int d : dims) _sizes[_sizeCount++] = d;
 }
 
+namespace {
+
+std::size_t numberHash(CGtype number)
+{
+    // Numbers are mostly consecutive: spread them over the table.
+    const std::uint64_t h = static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+void UserTypeSet::index()
+{
+    _keptCount = 0;
+    for (std::size_t i = 0; i < _typeCount; ++i) _keptCount += _types[i].kept ? 1 : 0;
+    if (_keptCount == 0) return;
+    std::size_t size = 16;
+    while (size < _keptCount * 2) size *= 2;
+    _slotMask = size - 1;
+    _byNumber = static_cast<std::uint32_t*>(_store.allocate(sizeof(std::uint32_t) * size, alignof(std::uint32_t)));
+    _byName = static_cast<std::uint32_t*>(_store.allocate(sizeof(std::uint32_t) * size, alignof(std::uint32_t)));
+    _listed = static_cast<CGtype*>(_store.allocate(sizeof(CGtype) * _keptCount, alignof(CGtype)));
+    std::memset(_byNumber, 0, sizeof(std::uint32_t) * size);
+    std::memset(_byName, 0, sizeof(std::uint32_t) * size);
+    for (std::size_t i = 0; i < _typeCount; ++i) {
+        const UserType& t = _types[i];
+        if (!t.kept) continue;
+        // A type met again under the same key stays as first found.
+        for (std::size_t s = numberHash(t.number) & _slotMask;; s = (s + 1) & _slotMask) {
+            if (_byNumber[s] == 0) {
+                _byNumber[s] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (_types[_byNumber[s] - 1].number == t.number) break;
+        }
+        if (t.kind == UserKind::Buffer) continue;
+        _listed[_listedCount++] = t.number;
+        const std::string_view name = t.name();
+        for (std::size_t s = std::hash<std::string_view>{}(name) & _slotMask;; s = (s + 1) & _slotMask) {
+            if (_byName[s] == 0) {
+                _byName[s] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (_types[_byName[s] - 1].name() == name) break;
+        }
+    }
+}
+
+const UserType* UserTypeSet::findNumber(CGtype number) const
+{
+    if (!_byNumber) return nullptr;
+    for (std::size_t s = numberHash(number) & _slotMask;; s = (s + 1) & _slotMask) {
+        if (_byNumber[s] == 0) return nullptr;
+        const UserType& t = _types[_byNumber[s] - 1];
+        if (t.number == number) return &t;
+    }
+}
+
+const UserType* UserTypeSet::findListed(std::string_view name) const
+{
+    if (!_byName) return nullptr;
+    for (std::size_t s = std::hash<std::string_view>{}(name) & _slotMask;; s = (s + 1) & _slotMask) {
+        if (_byName[s] == 0) return nullptr;
+        const UserType& t = _types[_byName[s] - 1];
+        if (t.name() == name) return &t;
+    }
+}
+
+void Effect::shareUserTypes(UserTypeTable<std::shared_ptr<const UserType>>& into) const
+{
+    if (!userTypeSet) return;
+    into.reserve(into.size() + userTypeSet->keptCount());
+    for (std::size_t i = 0; i < userTypeSet->size(); ++i) {
+        const UserType& t = userTypeSet->type(i);
+        if (t.kept) into.insert(std::shared_ptr<const UserType>(userTypeSet, &t), true);
+    }
+}
+
 void UserTypeSet::finish()
 {
     std::vector<Entry>().swap(_shared);

@@ -144,6 +144,17 @@ public:
     // Drops what only adding needed (the table of the texts kept).
     void finish();
 
+    // What an effect's user-type calls look up in constant time, made once
+    // the types have their numbers: the types named outside a function body
+    // by number, the listed ones (uniform blocks are not listed) in order and
+    // by name. Its tables are in the set's arena, which takes the blocks the
+    // compile gave back.
+    void index();
+    const UserType* findNumber(CGtype number) const;
+    const UserType* findListed(std::string_view name) const;
+    std::span<const CGtype> listed() const { return {_listed, _listedCount}; }
+    std::size_t keptCount() const { return _keptCount; }
+
     std::string_view text(Text t) const { return t.size == 0 ? std::string_view() : std::string_view(_text + t.at, t.size); }
     std::span<const int> sizes(std::uint32_t at, std::uint32_t count) const { return {_sizes + at, count}; }
 
@@ -173,6 +184,14 @@ private:
     // The texts kept for sharing (linear probing, at most half full).
     std::vector<Entry> _shared;
     std::size_t _sharedCount = 0;
+    // The lookups (index()): positions of types plus one, 0 for a free
+    // slot, with linear probing; a power of two in size, at most half full.
+    std::uint32_t* _byNumber = nullptr;
+    std::uint32_t* _byName = nullptr;
+    std::size_t _slotMask = 0;
+    CGtype* _listed = nullptr;
+    std::size_t _listedCount = 0;
+    std::size_t _keptCount = 0;
 };
 
 // The type of `member`, a member of the type that `owner` points to, owned
@@ -344,7 +363,9 @@ public:
     Context* context = nullptr;
     std::vector<std::unique_ptr<ParameterObject>> parameters;
     std::vector<std::unique_ptr<TechniqueObject>> techniques;
-    std::vector<std::shared_ptr<const UserType>> userTypes;  // structs, interfaces, blocks in order
+    // Its structs, interfaces and blocks, with the lookups the user-type
+    // calls make (UserTypeSet::index); null when it declares none.
+    std::shared_ptr<const UserTypeSet> userTypeSet;
     ParameterNameIndex parametersByName;  // filled when the effect is registered
     // Every handle given to the effect's objects (api/Registry.cpp), so that
     // destroying it frees them without walking its objects again; some may
@@ -358,12 +379,16 @@ public:
     std::string source;
     std::string path;
     std::vector<std::string> includeDirectories;
-    // What the user-type calls answer, in constant time: the listed types
-    // (uniform blocks are not listed) in order, and every type by number and
-    // listed ones by name.
-    std::vector<CGtype> listedUserTypes;
-    UserTypeTable<const UserType*> userTypesByNumber{UserTypeTable<const UserType*>::Key::Number};
-    UserTypeTable<const UserType*> listedUserTypesByName{UserTypeTable<const UserType*>::Key::Name};
+    // What the user-type calls answer, in constant time.
+    const UserType* userTypeByNumber(CGtype number) const { return userTypeSet ? userTypeSet->findNumber(number) : nullptr; }
+    const UserType* listedUserTypeByName(std::string_view name) const
+    {
+        return userTypeSet ? userTypeSet->findListed(name) : nullptr;
+    }
+    std::span<const CGtype> listedUserTypes() const { return userTypeSet ? userTypeSet->listed() : std::span<const CGtype>(); }
+    // Puts the types it reports into a context's table, replacing those of
+    // the same number.
+    void shareUserTypes(UserTypeTable<std::shared_ptr<const UserType>>& into) const;
     TypeNames typeNames;  // the names this effect holds until its context takes them
     UnnumberedUserTypes unnumbered;  // empty once numberUserTypes() has run
 };

@@ -313,11 +313,8 @@ void numberUserTypes(Effect& effect)
     if (!unnumbered.set) return;
     UserTypeSet& set = *unnumbered.set;
     const std::size_t count = set.size();
-    std::size_t kept = 0, names = unnumbered.parents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        kept += set.type(i).kept ? 1 : 0;
-        names += set.type(i).name().empty() ? 0 : 1;
-    }
+    std::size_t names = unnumbered.parents.size();
+    for (std::size_t i = 0; i < count; ++i) names += set.type(i).name().empty() ? 0 : 1;
     effect.typeNames.reserve(names);
     // Each type's name, then that of the interface it implements: a fresh
     // name takes the next free number.
@@ -331,20 +328,8 @@ void numberUserTypes(Effect& effect)
         }
     }
     for (const auto& [annotation, type] : unnumbered.annotations) annotation->type = set.type(type).number;
-
-    effect.userTypes.reserve(kept);
-    effect.userTypesByNumber.reserve(kept);
-    effect.listedUserTypes.reserve(kept);
-    effect.listedUserTypesByName.reserve(kept);
-    for (std::size_t i = 0; i < count; ++i) {
-        const UserType& t = set.type(i);
-        if (!t.kept) continue;
-        effect.userTypes.push_back(std::shared_ptr<const UserType>(unnumbered.set, &t));
-        effect.userTypesByNumber.insert(&t, false);
-        if (t.kind == UserKind::Buffer) continue;
-        effect.listedUserTypes.push_back(t.number);
-        effect.listedUserTypesByName.insert(&t, false);
-    }
+    set.index();
+    effect.userTypeSet = std::move(unnumbered.set);
 }
 
 }  // namespace cgfx
