@@ -244,19 +244,19 @@ inline StructDecl* Decl::structure() const
     return kind == DeclKind::Struct || kind == DeclKind::Typedef ? static_cast<const TypeDecl*>(this)->body : nullptr;
 }
 
-struct StructDecl {
+// The Var and Function declarations of the members follow the node, in
+// order, in the same arena allocation (Parser::makeStruct).
+struct alignas(Decl) StructDecl {
     UserKind kind = UserKind::Struct;
     int name = -1;          // token; -1 for an anonymous struct
     int parent = -1;        // token of the implemented interface, or -1
     int user = -1;          // index of the user type
-    // The Var and Function declarations of the members in order, held in
-    // one array rather than each on its own.
-    Decl* members = nullptr;
     int memberCount = 0;
 
-    Decl* member(int i) { return members + i; }
-    const Decl* member(int i) const { return members + i; }
+    Decl* member(int i) { return reinterpret_cast<Decl*>(this + 1) + i; }
+    const Decl* member(int i) const { return reinterpret_cast<const Decl*>(this + 1) + i; }
 };
+static_assert(sizeof(StructDecl) == 24 && sizeof(StructDecl) % alignof(Decl) == 0);
 
 // A switch is written as in C, and kept that way: `switch (expr) body`, where
 // body is the Block as written. The labels are statements of that block in

@@ -217,15 +217,19 @@ void Checker::checkUserTypes()
     _memberStart.assign(types + 1, 0);
     _memberIds.clear();
     if (types == 0) return;
-    // Per name id, the user type declared under it and the interface it
-    // names (index plus one, 0: none).
+    // Per name id, the user type declared under it, and by name id the
+    // interfaces, which are few (index plus one, 0: none).
     std::vector<std::uint32_t> declared(static_cast<std::size_t>(_tokens.nameCount()), 0);
-    std::vector<std::uint32_t> interfaces(declared.size(), 0);
+    std::unordered_map<int, std::uint32_t> interfaces;
     for (std::size_t i = 0; i < types; ++i) {
         const UserTypeDecl& u = _parsed->userTypes[i];
         const StructDecl* s = u.decl;
         const std::size_t start = _memberIds.size();
-        _memberStart[i] = start;
+        _memberStart[i] = static_cast<std::uint32_t>(start);
+        // Only the names of a type whose scope is checked (member
+        // functions, array dimensions) or inherited (an interface) are
+        // looked up later: the others' serve the redefinition check and go.
+        bool lookedUp = u.kind == UserKind::Interface;
         // Structs have a few members, searched in order; a large one is
         // also indexed while it is read.
         constexpr std::size_t kLinearMembers = 16;
@@ -249,6 +253,7 @@ void Checker::checkUserTypes()
             if (d->kind == DeclKind::Var) {
                 for (int k = 0; k < d->var()->declaratorCount; ++k) {
                     const int name = d->var()->declarators()[k].name;
+                    lookedUp |= d->var()->declarators()[k].dimCount() > 0;
                     const int id = _tokens.nameOf(name);
                     if (has(id))
                         error(name, Diagnostics::Redefinition, "redefinition of member '" + text(name) + "'");
@@ -256,13 +261,15 @@ void Checker::checkUserTypes()
                         add(id);
                 }
             } else if (d->kind == DeclKind::Function) {
+                lookedUp = true;
                 const int id = _tokens.nameOf(d->function->name);
                 if (!has(id)) add(id);
             }
         }
         if (s->parent >= 0) {
             const int parentName = _tokens.nameOf(s->parent);
-            const std::uint32_t parent = parentName < 0 ? 0 : interfaces[static_cast<std::size_t>(parentName)];
+            const auto found = parentName < 0 ? interfaces.end() : interfaces.find(parentName);
+            const std::uint32_t parent = found == interfaces.end() ? 0 : found->second;
             if (parent == 0) {
                 error(s->parent, Diagnostics::UndeclaredType, "undeclared interface '" + text(s->parent) + "'");
             } else {
@@ -274,14 +281,15 @@ void Checker::checkUserTypes()
         const auto first = _memberIds.begin() + static_cast<std::ptrdiff_t>(start);
         std::sort(first, _memberIds.end());
         _memberIds.erase(std::unique(first, _memberIds.end()), _memberIds.end());
-        _memberStart[i + 1] = _memberIds.size();
+        if (!lookedUp) _memberIds.resize(start);
+        _memberStart[i + 1] = static_cast<std::uint32_t>(_memberIds.size());
         if (u.name < 0 || _tokens.nameOf(u.name) < 0) continue;
         const std::size_t id = static_cast<std::size_t>(_tokens.nameOf(u.name));
         if (declared[id] != 0)
             error(u.name, Diagnostics::Redefinition, "redefinition of type '" + text(u.name) + "'");
         else
             declared[id] = static_cast<std::uint32_t>(i + 1);
-        if (u.kind == UserKind::Interface) interfaces[id] = static_cast<std::uint32_t>(i + 1);
+        if (u.kind == UserKind::Interface) interfaces[static_cast<int>(id)] = static_cast<std::uint32_t>(i + 1);
     }
     _memberIds.shrink_to_fit();
 }
@@ -377,7 +385,6 @@ void Checker::declareFunction(const FunctionDecl* f)
     if (b.kind == SymbolKind::None) {
         b.kind = SymbolKind::Function;
         b.level = 0;
-        b.function = f;
     }
 }
 
@@ -437,7 +444,6 @@ void Checker::declareLocal(int nameToken, SymbolKind kind)
     _undo.push_back(Undo{name, b});
     b.kind = kind;
     b.level = _level;
-    b.function = nullptr;
 }
 
 bool Checker::isMemberOfCurrentType(int name) const

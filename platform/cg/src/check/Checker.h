@@ -51,7 +51,6 @@ private:
     struct Binding {
         SymbolKind kind = SymbolKind::None;
         int level = -1;  // scope level: 0 global
-        const FunctionDecl* function = nullptr;  // first overload of a function
     };
     enum class ValueContext : std::uint8_t { Code, PassState, SamplerState };
 
@@ -152,15 +151,17 @@ private:
 
     // What the overloads of one function name accept, gathered as they are
     // declared so that a call is checked in constant time.
+    // One per function name.
     struct Overloads {
         std::uint64_t arities = 0;  // bit n: some overload takes n arguments (n < 63)
-        int manyFrom = -1;          // some overload takes this many or more (>= 63)
-        int mostUniforms = 0;       // uniform parameters of the widest overload
         // The first definition with a body; its signature is only worked out
         // once a second definition of the name comes (overloads are rare).
         const FunctionDecl* firstBody = nullptr;
-        bool firstSignatureKept = false;
+        int manyFrom = -1;          // some overload takes this many or more (>= 63)
+        int mostUniforms : 31 = 0;  // uniform parameters of the widest overload
+        unsigned firstSignatureKept : 1 = 0;
     };
+    static_assert(sizeof(Overloads) == 24);
     // Most names are no function's: per name id only the position of its
     // record in _overloads, -1 until a function of that name is declared.
     std::vector<int> _overloadOf;
@@ -173,7 +174,7 @@ private:
     // _memberStart[i + 1]), so that an effect of many small structs holds
     // one list rather than a vector or a hash set per type.
     std::vector<int> _memberIds;
-    std::vector<std::size_t> _memberStart;
+    std::vector<std::uint32_t> _memberStart;
     int _currentType = -1;
     std::vector<const IntrinsicInfo*> _intrinsics;  // per name id, filled on first call
 };

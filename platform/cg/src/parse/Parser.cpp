@@ -753,31 +753,51 @@ const TypeSpec* Parser::declareUserType(StructDecl* s, int start, bool forward)
 
 // user-type-body := '{' { ';' | declaration-or-function } '}'
 // (member functions belong to the struct or interface)
-const TypeSpec* Parser::parseUserTypeBody(StructDecl* s, int start)
+// The node is made once the members are known: until then the user type's
+// entry points to `header`, and on a syntax error that leaves the body, to a
+// node without members.
+const TypeSpec* Parser::parseUserTypeBody(StructDecl header, int start, StructDecl*& made)
 {
-    const TypeSpec* spec = declareUserType(s, start, false);
-
-    expect(Punct::LBrace, "'{'");
-    const int depth = lx().depth;
+    const TypeSpec* spec = declareUserType(&header, start, false);
     const std::size_t mark = _memberStack.size();
     const int savedUser = _currentUser;
-    _currentUser = s->user;
-    while (!atPunct(Punct::RBrace)) {
-        if (atEnd()) syntaxError("'}'");
-        const Marks before = marks();
-        try {
-            if (accept(Punct::Semi)) continue;
-            Decl member(DeclKind::Var);
-            if (parseDeclarationOrFunction(false, member)) _memberStack.push_back(member);
-        } catch (const Abort&) {
-            restore(before);
-            skipStatement(depth);
+    try {
+        expect(Punct::LBrace, "'{'");
+        const int depth = lx().depth;
+        _currentUser = header.user;
+        while (!atPunct(Punct::RBrace)) {
+            if (atEnd()) syntaxError("'}'");
+            const Marks before = marks();
+            try {
+                if (accept(Punct::Semi)) continue;
+                Decl member(DeclKind::Var);
+                if (parseDeclarationOrFunction(false, member)) _memberStack.push_back(member);
+            } catch (const Abort&) {
+                restore(before);
+                skipStatement(depth);
+            }
         }
+    } catch (...) {
+        _currentUser = savedUser;
+        _memberStack.erase(_memberStack.begin() + static_cast<std::ptrdiff_t>(mark), _memberStack.end());
+        _userTypes[static_cast<std::size_t>(header.user)].decl = makeStruct(header, mark);
+        throw;
     }
     _currentUser = savedUser;
     advance();
-    s->members = popInto(_memberStack, mark, s->memberCount);
+    made = makeStruct(header, mark);
+    _userTypes[static_cast<std::size_t>(header.user)].decl = made;
     return spec;
+}
+
+StructDecl* Parser::makeStruct(const StructDecl& header, std::size_t memberMark)
+{
+    const std::size_t n = _memberStack.size() - memberMark;
+    auto* s = new (_arena.allocate(sizeof(StructDecl) + sizeof(Decl) * n, alignof(StructDecl))) StructDecl(header);
+    s->memberCount = static_cast<int>(n);
+    for (std::size_t i = 0; i < n; ++i) new (s->member(static_cast<int>(i))) Decl(_memberStack[memberMark + i]);
+    _memberStack.erase(_memberStack.begin() + static_cast<std::ptrdiff_t>(memberMark), _memberStack.end());
+    return s;
 }
 
 const TypeSpec* Parser::declaredStruct(const StructDecl* s)
@@ -798,25 +818,26 @@ const TypeSpec* Parser::declaredStruct(const StructDecl* s)
 Decl* Parser::parseStruct(bool isInterface)
 {
     const int start = advance();  // struct / interface
-    StructDecl* s = _arena.make<StructDecl>();
-    s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
-    if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
-    if (accept(Punct::Colon)) s->parent = expectWord("an interface name");
-    if (atPunct(Punct::Semi) && s->name >= 0) {
+    StructDecl header;
+    header.kind = isInterface ? UserKind::Interface : UserKind::Struct;
+    if (atWord() && !atPunct(Punct::LBrace)) header.name = advance();
+    if (accept(Punct::Colon)) header.parent = expectWord("an interface name");
+    if (atPunct(Punct::Semi) && header.name >= 0) {
         // struct S;  a declaration ahead of the definition
         advance();
-        const int name = _tokens.lex(s->name).name;
-        if (!isTypeName(name)) declareUserType(s, start, true);
+        const int name = _tokens.lex(header.name).name;
+        if (!isTypeName(name)) declareUserType(_arena.make<StructDecl>(header), start, true);
         return nullptr;
     }
     if (!atPunct(Punct::LBrace)) {
-        const TypeSpec* existing = declaredStruct(s);
+        const TypeSpec* existing = declaredStruct(&header);
         Decl* d = _arena.make<Decl>(DeclKind::Var);
         d->token = start;
         d->variables = parseDeclaratorsRest(0, existing, parseDeclaratorName(), true);
         return d;
     }
-    const TypeSpec* spec = parseUserTypeBody(s, start);
+    StructDecl* s = nullptr;
+    const TypeSpec* spec = parseUserTypeBody(header, start, s);
     TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Struct);
     d->token = start;
     d->body = s;
@@ -831,10 +852,11 @@ Decl* Parser::parseStruct(bool isInterface)
 Decl* Parser::parseBufferBlock()
 {
     const int start = advance();  // uniform
-    StructDecl* s = _arena.make<StructDecl>();
-    s->kind = UserKind::Buffer;
-    s->name = advance();
-    const TypeSpec* spec = parseUserTypeBody(s, start);
+    StructDecl header;
+    header.kind = UserKind::Buffer;
+    header.name = advance();
+    StructDecl* s = nullptr;
+    const TypeSpec* spec = parseUserTypeBody(header, start, s);
     TypeDecl* d = _arena.make<TypeDecl>(DeclKind::Struct);
     d->token = start;
     d->body = s;
@@ -859,15 +881,13 @@ Decl* Parser::parseTypedef()
         // typedef struct [Tag] { ... } Name;
         const bool isInterface = atKeyword(Keyword::Interface);
         const int structStart = advance();
-        StructDecl* s = _arena.make<StructDecl>();
-        s->kind = isInterface ? UserKind::Interface : UserKind::Struct;
-        if (atWord() && !atPunct(Punct::LBrace)) s->name = advance();
-        if (!atPunct(Punct::LBrace)) {
-            type = declaredStruct(s);
-        } else {
-            type = parseUserTypeBody(s, structStart);
-            d->body = s;
-        }
+        StructDecl header;
+        header.kind = isInterface ? UserKind::Interface : UserKind::Struct;
+        if (atWord() && !atPunct(Punct::LBrace)) header.name = advance();
+        if (!atPunct(Punct::LBrace))
+            type = declaredStruct(&header);
+        else
+            type = parseUserTypeBody(header, structStart, d->body);
     } else {
         type = parseType();
     }

@@ -121,7 +121,10 @@ private:
     // Declarations
     void parseExternalDeclaration(std::vector<Decl*>& out);
     Decl* parseStruct(bool isInterface);
-    const TypeSpec* parseUserTypeBody(StructDecl* s, int start);
+    const TypeSpec* parseUserTypeBody(StructDecl header, int start, StructDecl*& made);
+    // The node of `header` with the members above `memberMark` of
+    // _memberStack after it (popped).
+    StructDecl* makeStruct(const StructDecl& header, std::size_t memberMark);
     const TypeSpec* declareUserType(StructDecl* s, int start, bool forward);
     const TypeSpec* forwardDeclared(const StructDecl* s) const;
     const TypeSpec* declaredStruct(const StructDecl* s);

@@ -366,7 +366,15 @@ TokenRenumbering TokenView::forget(int first, int end, const std::vector<int>& k
     }
     _lines.resize(firstLine);
     while (_fileRuns.back().firstLine >= static_cast<int>(firstLine)) _fileRuns.pop_back();
-    for (const LocatedToken& start : redone) addLine(start.token, start.location);
+    // The lines made again, in one pass (a body leaves a few).
+    int file = _fileRuns.back().file;
+    for (const LocatedToken& start : redone) {
+        if (start.location.file != file) [[unlikely]] {
+            file = start.location.file;
+            _fileRuns.push_back(FileRun{static_cast<int>(_lines.size()), file});
+        }
+        _lines.push_back(LineStart{start.token, start.location.line});
+    }
     _lastLocation = last;
     if (!_overflowNames.empty()) {
         std::vector<std::pair<int, int>> moved;
