@@ -152,12 +152,16 @@ struct VarDecl {
 };
 static_assert(sizeof(VarDecl) == 16 && sizeof(VarDecl) % alignof(Declarator) == 0);
 
-struct ParamDecl {
-    const TypeSpec* type = nullptr;
-    Declarator declarator;
+// A parameter is a declarator with its own qualifiers and type: the
+// qualifiers fill the room the declarator leaves at its end.
+struct ParamDecl : Declarator {
     std::uint32_t qualifiers = 0;
+    const TypeSpec* type = nullptr;
+
+    Declarator& declarator() { return *this; }
+    const Declarator& declarator() const { return *this; }
 };
-static_assert(sizeof(ParamDecl) == 40);
+static_assert(sizeof(ParamDecl) == 32);
 
 // The parameters follow the node in the same arena allocation, and the
 // modifiers follow them (Parser::makeFunction).

@@ -336,7 +336,7 @@ std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
         appendNumber(key, t->type.rows, ':');
         appendNumber(key, t->type.cols, ':');
         appendNumber(key, t->type.user, ':');
-        appendNumber(key, t->dimCount + f->params()[i].declarator.dimCount(), ',');
+        appendNumber(key, t->dimCount + f->params()[i].declarator().dimCount(), ',');
     }
     return key;
 }
@@ -373,7 +373,7 @@ void Checker::declareFunction(const FunctionDecl* f)
     if (f->body) checkRedefinition(f, o);
     int required = 0, uniforms = 0;
     for (int i = 0; i < f->paramCount; ++i) {
-        if (!f->params()[i].declarator.init()) required = i + 1;
+        if (!f->params()[i].declarator().init()) required = i + 1;
         if (f->params()[i].qualifiers & QualUniform) ++uniforms;
     }
     for (int n = required; n <= f->paramCount && n < 63; ++n) o.arities |= std::uint64_t(1) << n;
@@ -524,8 +524,8 @@ void Checker::checkFunction(const FunctionDecl* f)
     for (int i = 0; i < f->paramCount; ++i) {
         const ParamDecl& p = f->params()[i];
         checkType(p.type);
-        if (p.declarator.init()) checkExpr(p.declarator.init());
-        if (f->body) declareLocal(p.declarator.name, SymbolKind::Parameter);
+        if (p.declarator().init()) checkExpr(p.declarator().init());
+        if (f->body) declareLocal(p.declarator().name, SymbolKind::Parameter);
     }
     if (f->body) {
         // The body's block shares the parameters' scope level for

@@ -292,18 +292,18 @@ std::string GlslWriter::arguments(const Expr* e, const FunctionDecl* f, int firs
 {
     std::string s;
     int params = f->paramCount;
-    if (params == 1 && f->params()[0].declarator.name < 0) params = 0;
+    if (params == 1 && f->params()[0].declarator().name < 0) params = 0;
     for (int i = 0; i < params; ++i) {
         const ParamDecl& p = f->params()[i];
         Ty pt{p.type->type};
-        if (const auto it = _typed.declared.find(&p.declarator); it != _typed.declared.end()) pt = it->second->type;
+        if (const auto it = _typed.declared.find(&p.declarator()); it != _typed.declared.end()) pt = it->second->type;
         std::string a;
         const int k = firstArg + i;
         if (k < e->count) {
             const Expr* arg = e->kids()[k];
             a = (p.qualifiers & QualOut) ? expr(arg) : exprAs(arg, pt);
-        } else if (p.declarator.init()) {
-            a = exprAs(p.declarator.init(), pt);
+        } else if (p.declarator().init()) {
+            a = exprAs(p.declarator().init(), pt);
         } else {
             fail(e->token, "too few arguments");
         }

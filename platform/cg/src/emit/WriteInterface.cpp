@@ -396,25 +396,25 @@ void GlslWriter::writeMain()
     int local = 0;
     for (int i = 0; i < f->paramCount; ++i) {
         const ParamDecl& p = f->params()[i];
-        if (p.declarator.name < 0) continue;
-        const Symbol* sym = _typed.declared.at(&p.declarator);
+        if (p.declarator().name < 0) continue;
+        const Symbol* sym = _typed.declared.at(&p.declarator());
         if (sym->kind == SymbolKind::EntryUniform) continue;
         const std::string name = "_p" + std::to_string(local++);
-        _main += "    " + typeName(sym->type.ref, p.declarator.name) + " " + name + arraySuffix(sym->type) + ";\n";
+        _main += "    " + typeName(sym->type.ref, p.declarator().name) + " " + name + arraySuffix(sym->type) + ";\n";
         std::vector<Leaf> leaves;
         if (const int vertices = perVertexLength(p, sym->type); vertices > 0) {
             // one element per vertex of the input primitive or patch
             for (int k = 0; k < vertices; ++k) {
                 std::vector<Leaf> vertex;
-                collectLeaves(name + "[" + std::to_string(k) + "]", sym->type.element(), p.declarator.semantic,
-                              p.declarator.name, vertex);
+                collectLeaves(name + "[" + std::to_string(k) + "]", sym->type.element(), p.declarator().semantic,
+                              p.declarator().name, vertex);
                 for (Leaf& leaf : vertex) {
                     leaf.vertex = k;
                     leaves.push_back(leaf);
                 }
             }
         } else {
-            collectLeaves(name, sym->type, p.declarator.semantic, p.declarator.name, leaves);
+            collectLeaves(name, sym->type, p.declarator().semantic, p.declarator().name, leaves);
         }
         const bool out = p.qualifiers & QualOut, in = p.qualifiers & QualIn;
         if (!out || in)

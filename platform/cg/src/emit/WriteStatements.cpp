@@ -202,14 +202,14 @@ std::string GlslWriter::functionSignature(const FunctionDecl* f)
     }
     for (int i = 0; i < f->paramCount; ++i) {
         const ParamDecl& p = f->params()[i];
-        if (p.declarator.name < 0) continue;
-        const Symbol* sym = _typed.declared.at(&p.declarator);
+        if (p.declarator().name < 0) continue;
+        const Symbol* sym = _typed.declared.at(&p.declarator());
         if (entry && sym->kind == SymbolKind::EntryUniform) continue;
-        std::string name = glslIdentifier(_tokens.text(p.declarator.name));
+        std::string name = glslIdentifier(_tokens.text(p.declarator().name));
         _names[sym] = name;
         const bool out = p.qualifiers & QualOut, in = p.qualifiers & QualIn;
         const char* dir = out && in ? "inout " : out ? "out " : "";
-        s += (first ? "" : ", ") + std::string(dir) + typeName(sym->type.ref, p.declarator.name) + " " + name +
+        s += (first ? "" : ", ") + std::string(dir) + typeName(sym->type.ref, p.declarator().name) + " " + name +
              arraySuffix(sym->type);
         first = false;
     }
@@ -256,11 +256,11 @@ void GlslWriter::writeDispatchers()
         std::string args;
         for (int i = 0; i < d.prototype->paramCount; ++i) {
             const ParamDecl& p = d.prototype->params()[i];
-            if (p.declarator.name < 0) continue;
+            if (p.declarator().name < 0) continue;
             const Ty pt{p.type->type};
             const std::string pn = "_a" + std::to_string(i);
             const bool o = p.qualifiers & QualOut, in = p.qualifiers & QualIn;
-            params += std::string(", ") + (o && in ? "inout " : o ? "out " : "") + typeName(pt, p.declarator.name) + " " + pn;
+            params += std::string(", ") + (o && in ? "inout " : o ? "out " : "") + typeName(pt, p.declarator().name) + " " + pn;
             args += ", " + pn;
         }
         std::string out = "\n" + markLines(typeName(result, d.prototype->name) + " " + name + "(" + params + ")\n{\n", d.prototype->name);

@@ -649,12 +649,12 @@ void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, i
             } else {
                 syntaxError("a parameter type");
             }
-            p.declarator.name = parseDeclaratorName();
+            p.declarator().name = parseDeclaratorName();
             int dimCount = 0;
             Expr** dims = parseDims(dimCount);
-            if (accept(Punct::Colon)) p.declarator.semantic = parseSemantic();
+            if (accept(Punct::Colon)) p.declarator().semantic = parseSemantic();
             Expr* init = accept(Punct::Assign) ? parseAssignment() : nullptr;
-            p.declarator.extras = makeExtras(*_functionArena, dims, dimCount, nullptr, 0, init);
+            p.declarator().extras = makeExtras(*_functionArena, dims, dimCount, nullptr, 0, init);
             _paramStack.push_back(p);
         } while (accept(Punct::Comma));
     }

@@ -124,7 +124,7 @@ Ty Typer::declaredType(const TypeSpec* spec, const Declarator& d, bool global) c
 
 Ty Typer::parameterType(const ParamDecl& p) const
 {
-    Ty t = declaredType(p.type, p.declarator, false);
+    Ty t = declaredType(p.type, p.declarator(), false);
     if (_geometryVertices > 0 && t.dimCount < 3 && isAttribArray(p)) {
         // AttribArray<T>: one T per vertex of the input primitive
         for (int k = t.dimCount; k > 0; --k) t.dims[static_cast<std::size_t>(k)] = t.dims[static_cast<std::size_t>(k - 1)];
@@ -138,7 +138,7 @@ bool isAttribArrayParameter(const TokenView& tokens, const ParamDecl& p)
 {
     // The parser keeps the element type of AttribArray<T>: the words before
     // the parameter's name tell.
-    const int name = p.declarator.name;
+    const int name = p.declarator().name;
     if (name < 2 || tokens.text(name - 1) != ">") return false;
     for (int t = name - 2; t >= 0 && t >= name - 8; --t)
         if (tokens.text(t) == "AttribArray") return true;
@@ -151,7 +151,7 @@ bool Typer::isEntryUniform(const ParamDecl& p) const
 {
     if (p.qualifiers & QualUniform) return true;
     if (p.qualifiers & (QualOut | QualIn)) return false;
-    if (p.declarator.semantic.present()) return false;
+    if (p.declarator().semantic.present()) return false;
     // Without a semantic or a direction, a parameter of a numeric or
     // sampler type is a uniform input; structs carry member semantics.
     return p.type && p.type->type.base != BaseType::User;
@@ -317,18 +317,18 @@ void Typer::typeFunction(const FunctionDecl* f, int index)
     pushScope();
     for (int i = 0; i < f->paramCount; ++i) {
         const ParamDecl& p = f->params()[i];
-        if (p.declarator.name < 0) continue;  // f(void)
+        if (p.declarator().name < 0) continue;  // f(void)
         const Ty t = parameterType(p);
         noteUserType(t);
         const bool uniform = f == _entry && isEntryUniform(p);
-        Symbol& s = makeSymbol(uniform ? SymbolKind::EntryUniform : SymbolKind::Parameter, t, p.declarator.name);
+        Symbol& s = makeSymbol(uniform ? SymbolKind::EntryUniform : SymbolKind::Parameter, t, p.declarator().name);
         s.param = &p;
-        s.declarator = &p.declarator;
+        s.declarator = &p.declarator();
         s.qualifiers = p.qualifiers;
         if (uniform) _out.entryUniforms.push_back(&s);
-        _out.declared[&p.declarator] = &s;
-        bind(p.declarator.name, &s);
-        if (p.declarator.init()) typeInit(p.declarator.init(), t);
+        _out.declared[&p.declarator()] = &s;
+        bind(p.declarator().name, &s);
+        if (p.declarator().init()) typeInit(p.declarator().init(), t);
     }
     typeStmt(f->body);
     popScope();
@@ -671,10 +671,10 @@ const FunctionDecl* Typer::resolveOverload(const std::vector<const FunctionDecl*
     int bestCost = 0;
     for (const FunctionDecl* f : candidates) {
         int params = f->paramCount;
-        if (params == 1 && f->params()[0].declarator.name < 0) params = 0;  // f(void)
+        if (params == 1 && f->params()[0].declarator().name < 0) params = 0;  // f(void)
         if (args > params) continue;
         bool fits = true;
-        for (int i = args; i < params; ++i) fits = fits && f->params()[i].declarator.init();
+        for (int i = args; i < params; ++i) fits = fits && f->params()[i].declarator().init();
         int cost = 0;
         for (int i = 0; i < args && fits; ++i) {
             const Expr* a = e->kids()[firstArg + i];
