@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -149,7 +150,7 @@ namespace {
 // of many structs acquires and releases one name per struct.
 class UserNames {
 public:
-    int find(std::string_view name, std::size_t hash) const
+    int find(std::string_view name, std::uint32_t hash) const
     {
         if (_slots.empty()) return -1;
         for (std::size_t s = hash & mask();; s = (s + 1) & mask()) {
@@ -160,7 +161,7 @@ public:
         }
     }
 
-    int add(std::string_view name, std::size_t hash)
+    int add(std::string_view name, std::uint32_t hash)
     {
         int index;
         if (!_freed.empty()) {
@@ -219,8 +220,8 @@ public:
 private:
     struct Entry {
         std::string name;
-        std::size_t hash = 0;
-        std::size_t holders = 0;  // 0: free
+        std::uint32_t hash = 0;     // of the name, its low bits
+        std::uint32_t holders = 0;  // 0: free
     };
 
     std::size_t mask() const { return _slots.size() - 1; }
@@ -272,7 +273,7 @@ UserNames& userNames()
 CGtype UserTypeNumbers::acquire(std::string_view name)
 {
     UserNames& u = userNames();
-    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
     int index = u.find(name, hash);
     if (index < 0) index = u.add(name, hash);
     u.hold(index);
