@@ -43,6 +43,7 @@ std::unique_ptr<Effect> reflectEffect(Context& context, std::string_view source,
         Checker checker(view, &context.states, parsing);
         checker.reserveFor(expectedTokens);
         Parser parser(view, arena, parsing);
+        parser.reserveFor(expectedTokens);
         parser.setBodyListener(&checker);
         parser.setFunctionArena(&functions);
         parsed = parser.parse();

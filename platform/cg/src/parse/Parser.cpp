@@ -12,6 +12,16 @@ Parser::Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, Langua
     _typeOf.assign(static_cast<std::size_t>(_tokens.nameCount()), nullptr);
 }
 
+void Parser::reserveFor(std::size_t tokens)
+{
+    // The token list keeps room for a name every eight tokens; a top-level
+    // declaration takes at least three tokens (`int a;`), a structure five
+    // (`struct S{};`). Room that is never filled costs address space only.
+    _typeOf.reserve(tokens / 8);
+    _decls.reserve(tokens / 3);
+    _userTypes.reserve(tokens / 5);
+}
+
 Parser::NestingGuard::NestingGuard(Parser& p) : _p(p)
 {
     if (++_p._nesting > _p._limits.maxNesting) {
@@ -27,7 +37,7 @@ Parser::NestingGuard::NestingGuard(Parser& p) : _p(p)
 // `}`, and parsing goes on.
 ParseResult Parser::parse()
 {
-    std::vector<Decl*> decls;
+    std::vector<Decl*>& decls = _decls;
     try {
         while (!atEnd()) {
             const Marks before = marks();
@@ -43,6 +53,7 @@ ParseResult Parser::parse()
     ParseResult result;
     result.program.decls = _arena.copy(decls);
     result.program.declCount = static_cast<int>(decls.size());
+    std::vector<Decl*>().swap(_decls);
     result.userTypes = std::move(_userTypes);
     return result;
 }

@@ -48,6 +48,10 @@ public:
 class Parser {
 public:
     Parser(TokenView& tokens, Arena& arena, Diagnostics& diagnostics, LanguageLimits limits = kLanguageLimits);
+    // Room in the tables that grow as the declarations are read, for an
+    // input of about `tokens` tokens, so that they are not copied as they
+    // double (the old copies' pages would stay touched).
+    void reserveFor(std::size_t tokens);
     ParseResult parse();
     void setBodyListener(FunctionBodyListener* listener) { _bodyListener = listener; }
     // Puts the function declarations (each FunctionDecl with its parameters
@@ -267,6 +271,7 @@ private:
     std::vector<KnownNumber> _numbers;  // per name id of a literal
     std::size_t _sharedSpecsMade = 0;
     std::vector<UserTypeDecl> _userTypes;
+    std::vector<Decl*> _decls;  // the top-level declarations, in order
     int _currentUser = -1;  // user type whose body is being parsed
     // Words with a meaning only where they stand (they stay usable as names).
     bool isWord(int name, TokenView::Word word) const
