@@ -15,7 +15,6 @@ Checker::Checker(const TokenView& tokens, const StateRegistry* states, Diagnosti
     : _tokens(tokens), _states(states), _diagnostics(diagnostics)
 {
     _bindings.resize(static_cast<std::size_t>(_tokens.nameCount()));
-    _overloadOf.resize(static_cast<std::size_t>(_tokens.nameCount()), -1);
     _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
@@ -27,9 +26,7 @@ void Checker::reserveFor(std::size_t tokens)
     // two. Room that is never filled costs address space only.
     _events.reserve(tokens);
     _recordedBodies.reserve(tokens / 8);
-    _overloads.reserve(tokens / 8);
     _bindings.reserve(tokens / 2);
-    _overloadOf.reserve(tokens / 2);
 }
 
 void Checker::error(int token, int code, const std::string& message)
@@ -107,7 +104,6 @@ void Checker::catchUpWithNames()
     const auto names = static_cast<std::size_t>(_tokens.nameCount());
     if (_bindings.size() == names) return;
     _bindings.resize(names);
-    _overloadOf.resize(names, -1);
     _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
@@ -361,21 +357,33 @@ void Checker::checkRedefinition(const FunctionDecl* f, Overloads& o)
         error(f->name, Diagnostics::Redefinition, "function '" + text(f->name) + "' is already defined");
 }
 
-void Checker::declareFunction(const FunctionDecl* f)
+void Checker::declareFunction(int declIndex)
 {
+    const FunctionDecl* f = _parsed->program.decls[declIndex]->function;
     const int name = _tokens.nameOf(f->name);
     Binding& b = binding(name);
     if (b.kind == SymbolKind::Variable) {
         error(f->name, Diagnostics::Redefinition, "redefinition of '" + text(f->name) + "'");
         return;
     }
-    Overloads& o = overloadsOf(name);
-    if (f->body) checkRedefinition(f, o);
     int required = 0, uniforms = 0;
     for (int i = 0; i < f->paramCount; ++i) {
         if (!f->params()[i].declarator().init()) required = i + 1;
         if (f->params()[i].qualifiers & QualUniform) ++uniforms;
     }
+    if (b.kind == SymbolKind::None && f->paramCount < 63) {
+        // The first declaration of the name, and for most names the only
+        // one: the binding holds what a call needs.
+        b.kind = SymbolKind::Function;
+        b.level = 0;
+        b.required = static_cast<std::uint8_t>(required);
+        b.params = static_cast<std::uint8_t>(f->paramCount);
+        b.uniforms = static_cast<std::uint8_t>(uniforms);
+        b.function = f->body ? -2 - declIndex : -1;
+        return;
+    }
+    Overloads& o = overloadsOf(b);
+    if (f->body) checkRedefinition(f, o);
     for (int n = required; n <= f->paramCount && n < 63; ++n) o.arities |= std::uint64_t(1) << n;
     if (f->paramCount >= 63) {
         const int from = required > 63 ? required : 63;
@@ -388,14 +396,33 @@ void Checker::declareFunction(const FunctionDecl* f)
     }
 }
 
-Checker::Overloads& Checker::overloadsOf(int name)
+Checker::Overloads& Checker::overloadsOf(Binding& b)
 {
-    int& at = _overloadOf[static_cast<std::size_t>(name)];
-    if (at < 0) {
-        at = static_cast<int>(_overloads.size());
-        _overloads.emplace_back();
+    if (b.function < 0) {
+        Overloads o;
+        if (b.kind == SymbolKind::Function) {
+            // The one declaration so far, as the binding held it.
+            for (int n = b.required; n <= b.params; ++n) o.arities |= std::uint64_t(1) << n;
+            o.mostUniforms = b.uniforms;
+            if (b.function <= -2) o.firstBody = _parsed->program.decls[-2 - b.function]->function;
+        }
+        b.function = static_cast<int>(_overloads.size());
+        _overloads.push_back(o);
     }
-    return _overloads[static_cast<std::size_t>(at)];
+    return _overloads[static_cast<std::size_t>(b.function)];
+}
+
+bool Checker::takes(const Binding& function, int argCount) const
+{
+    if (function.function < 0) return argCount >= function.required && argCount <= function.params;
+    const Overloads& o = _overloads[static_cast<std::size_t>(function.function)];
+    return argCount < 63 ? (o.arities >> argCount) & 1 : (o.manyFrom >= 0 && argCount >= o.manyFrom);
+}
+
+int Checker::mostUniforms(const Binding& function) const
+{
+    if (function.function < 0) return function.uniforms;
+    return _overloads[static_cast<std::size_t>(function.function)].mostUniforms;
 }
 
 void Checker::collectGlobals()
@@ -414,7 +441,7 @@ void Checker::collectGlobals()
                     for (int k = 0; k < block->member(m)->var()->declaratorCount; ++k)
                         declareGlobalVariable(block->member(m)->var()->declarators()[k].name);
         } else if (d->kind == DeclKind::Function) {
-            declareFunction(d->function);
+            declareFunction(i);
         }
     }
 }
@@ -818,9 +845,7 @@ void Checker::resolveCall(int token, int argCount)
                    (intrinsic->maxArgs == 255 || argCount <= intrinsic->maxArgs);
     if (b.kind == SymbolKind::Function) {
         noteUse(name);
-        const Overloads& o = overloadsOf(name);
-        if (argCount < 63 ? (o.arities >> argCount) & 1 : (o.manyFrom >= 0 && argCount >= o.manyFrom))
-            arityOk = true;
+        if (takes(b, argCount)) arityOk = true;
     } else if (!intrinsic) {
         error(token, Diagnostics::UndeclaredFunction, "undeclared function '" + text(token) + "'");
         return;
@@ -859,7 +884,7 @@ void Checker::checkCompile(const Expr* e)
     }
     noteUse(name);
     // The arguments feed the entry's uniform parameters in order.
-    const int mostUniforms = overloadsOf(name).mostUniforms;
+    const int mostUniforms = this->mostUniforms(b);
     if (e->count > mostUniforms)
         error(e->aux, Diagnostics::ArgumentCount,
               "too many arguments to entry function '" + text(e->aux) + "' (" + std::to_string(e->count) +

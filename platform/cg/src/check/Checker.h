@@ -50,14 +50,24 @@ private:
     enum class SymbolKind : std::uint8_t { None, Variable, Function, Parameter };
     struct Binding {
         SymbolKind kind = SymbolKind::None;
+        // Of a function name declared once with fewer than 63 parameters
+        // (most are): the arguments its declaration requires and takes, and
+        // its uniform parameters. Other function names have a record.
+        std::uint8_t required = 0;
+        std::uint8_t params = 0;
+        std::uint8_t uniforms = 0;
         int level = -1;  // scope level: 0 global
+        // Of a function name: its record in _overloads if it has one (>= 0);
+        // else -1, or -2 - i where program declaration i is its definition.
+        int function = -1;
     };
+    static_assert(sizeof(Binding) == 12);
     enum class ValueContext : std::uint8_t { Code, PassState, SamplerState };
 
     // Globals
     void collectGlobals();
     void declareGlobalVariable(int nameToken);
-    void declareFunction(const FunctionDecl* f);
+    void declareFunction(int declIndex);
     void checkUserTypes();
 
     // Walk
@@ -150,8 +160,8 @@ private:
     int _level = 0;
 
     // What the overloads of one function name accept, gathered as they are
-    // declared so that a call is checked in constant time.
-    // One per function name.
+    // declared so that a call is checked in constant time. Only names
+    // declared more than once (or with 63 parameters or more) have one.
     struct Overloads {
         std::uint64_t arities = 0;  // bit n: some overload takes n arguments (n < 63)
         // The first definition with a body; its signature is only worked out
@@ -162,11 +172,12 @@ private:
         unsigned firstSignatureKept : 1 = 0;
     };
     static_assert(sizeof(Overloads) == 24);
-    // Most names are no function's: per name id only the position of its
-    // record in _overloads, -1 until a function of that name is declared.
-    std::vector<int> _overloadOf;
     std::vector<Overloads> _overloads;
-    Overloads& overloadsOf(int name);
+    // The record of function name `b`, made from what `b` holds on its
+    // first use.
+    Overloads& overloadsOf(Binding& b);
+    bool takes(const Binding& function, int argCount) const;
+    int mostUniforms(const Binding& function) const;
     std::unordered_set<std::string> _signatures;  // of defined functions whose name has overloads
     void checkRedefinition(const FunctionDecl* f, Overloads& o);
     // Member names (fields, methods, inherited methods) per user type, as
