@@ -13,6 +13,7 @@
 #include "ast/Arena.h"
 #include "ast/Ast.h"
 #include "reflect/ParameterNameIndex.h"
+#include "reflect/ParameterSemantic.h"
 #include "reflect/TypeNumbers.h"
 #include "reflect/UserTypeTable.h"
 #include "ast/Type.h"
@@ -236,29 +237,31 @@ struct ParameterObject {
     Context* context = nullptr;        // ... or the context (created parameters)
     ParameterObject* parent = nullptr; // struct or array holding this one
     int index = 0;                     // position among its siblings
+    // Samplers: the OpenGL texture name given with cgGLSetTextureParameter
+    // (next to `index`, where it takes no room of its own).
+    unsigned int texture = 0;
     std::string name;
-    std::string semantic;
+    ParameterSemantic semantic;
     TypeDesc type;
     // Current values of the whole subtree, flattened (the initial values
     // until a setter changes them; a write reaches the made sub-parameters
     // and the enclosing ones); components past the end are zero. Strings
     // keep their text.
     std::vector<double> values;
-    bool hasString = false;
-    std::string text;
+    std::string text;  // a string's, when hasString
     std::vector<std::unique_ptr<AnnotationObject>> annotations;
     std::vector<std::unique_ptr<StateAssignmentObject>> samplerStates;
-    // Struct members, or array elements (made on first use).
+    // Struct members, or array elements (made on first use: childrenMade).
     std::vector<std::unique_ptr<ParameterObject>> children;
-    bool childrenMade = false;
     // Connections
     ParameterObject* source = nullptr;
     std::vector<ParameterObject*> destinations;
+    // The flags side by side, where they take one word.
+    bool hasString = false;
+    bool childrenMade = false;
     // cgSetArraySize may size this array: an effect array declared without
     // a size, or an array created in the context.
     bool resizable = false;
-    // Samplers: the OpenGL texture name given with cgGLSetTextureParameter.
-    unsigned int texture = 0;
 
     CGtype reportedType() const;   // cgGetParameterType
     CGtype namedType() const;      // cgGetParameterNamedType
