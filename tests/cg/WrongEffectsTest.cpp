@@ -51,6 +51,7 @@ const WrongEffect kWrongEffects[] = {
      "float f(float a) { return a; }\nfloat f(float2 a) { return a.x; }\nfloat f(float c) { return c; }\n", 3, 1203},
     {"variable and function of one name", "float f;\nfloat f() { return 1; }\n", 2, 1203},
     {"struct declared twice", "struct S { float a; };\nstruct S { float b; };\n", 2, 1203},
+    {"struct body never closed", "struct S {\n  float a;\n", 3, 1100},
     {"struct member declared twice", "struct S {\n  float a;\n  float a;\n};\n", 3, 1203},
     {"member of a large struct declared twice",
      "struct S {\n  float a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17;\n"
