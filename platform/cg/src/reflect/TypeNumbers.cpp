@@ -208,6 +208,34 @@ public:
         _freed.push_back(static_cast<int>(index));
     }
 
+    // One holder fewer of each, as release() one after the other would do.
+    // When most of the live names go at once (a context of many structs
+    // destroyed), the index is made again over those left rather than
+    // shifted back once per name.
+    void releaseMany(const CGtype* numbers, std::size_t count)
+    {
+        const std::size_t from = _freed.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const long index = static_cast<long>(numbers[i]) - CG_FIRST_USER_TYPE;
+            if (index < 0 || static_cast<std::size_t>(index) >= _entries.size()) continue;
+            Entry& e = _entries[static_cast<std::size_t>(index)];
+            if (e.holders == 0 || --e.holders > 0) continue;
+            _freed.push_back(static_cast<int>(index));
+        }
+        const std::size_t gone = _freed.size() - from;
+        if (gone * 2 > _live) {
+            regrow(_slots.size());
+        } else {
+            for (std::size_t i = from; i < _freed.size(); ++i) unplace(_freed[i]);
+        }
+        _live -= gone;
+        for (std::size_t i = from; i < _freed.size(); ++i) {
+            Entry& e = _entries[static_cast<std::size_t>(_freed[i])];
+            e.name.clear();
+            e.name.shrink_to_fit();
+        }
+    }
+
     const char* nameOf(long index) const
     {
         if (index < 0 || static_cast<std::size_t>(index) >= _entries.size()) return nullptr;
@@ -300,10 +328,7 @@ void TypeNames::reserve(std::size_t more)
     UserTypeNumbers::reserve(more);
 }
 
-TypeNames::~TypeNames()
-{
-    for (CGtype n : _numbers) UserTypeNumbers::release(n);
-}
+TypeNames::~TypeNames() { userNames().releaseMany(_numbers.data(), _numbers.size()); }
 
 CGtype TypeNames::acquire(std::string_view name)
 {
