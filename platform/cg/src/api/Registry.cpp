@@ -69,6 +69,28 @@ void registerOne(ParameterObject& p)
     registerStates(p.samplerStates, record);
 }
 
+// The parameters of a large effect go in order, each asked for from memory
+// in steps ahead of its destruction (the parameter, then its list of
+// annotations and its values, then its annotations), so that destroying
+// them does not wait on one miss after another.
+void releaseParameters(std::vector<std::unique_ptr<ParameterObject>>& parameters)
+{
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = parameters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 3 * kAhead < count) prefetchObject(parameters[i + 3 * kAhead].get());
+        if (i + 2 * kAhead < count) {
+            const ParameterObject& p = *parameters[i + 2 * kAhead];
+            if (!p.annotations.empty()) __builtin_prefetch(p.annotations.data());
+            if (!p.values.empty()) __builtin_prefetch(p.values.data());
+        }
+        if (i + kAhead < count)
+            for (const auto& a : parameters[i + kAhead]->annotations) __builtin_prefetch(a.get());
+        parameters[i].reset();
+    }
+    parameters.clear();
+}
+
 }  // namespace
 
 void onParameterMade(ParameterObject& p, void*) { registerOne(p); }
@@ -168,6 +190,7 @@ void destroyEffectObjects(Effect& effect)
         for (auto& p : effect.parameters) disconnectTree(*p);
     for (std::uintptr_t h : effect.objectHandles) Handles::remove(h);
     effect.objectHandles.clear();
+    releaseParameters(effect.parameters);
     for (auto& t : effect.techniques)
         for (auto& p : t->passes) releasePassProgram(*p);
     Handles::remove(effect.handle);

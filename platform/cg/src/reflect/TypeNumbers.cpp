@@ -150,19 +150,18 @@ namespace {
 // of many structs acquires and releases one name per struct.
 class UserNames {
 public:
-    int find(std::string_view name, std::uint32_t hash) const
+    // The index of the entry of `name`, made when there is none: one walk
+    // over the slots finds it or the free slot where it goes.
+    int findOrAdd(std::string_view name, std::uint32_t hash)
     {
-        if (_slots.empty()) return -1;
-        for (std::size_t s = hash & mask();; s = (s + 1) & mask()) {
+        if ((_live + 1) * 2 > _slots.size()) grow();
+        std::size_t s = hash & mask();
+        for (;; s = (s + 1) & mask()) {
             const int index = _slots[s];
-            if (index < 0) return -1;
+            if (index < 0) break;
             const Entry& e = _entries[static_cast<std::size_t>(index)];
             if (e.hash == hash && e.name == name) return index;
         }
-    }
-
-    int add(std::string_view name, std::uint32_t hash)
-    {
         int index;
         if (!_freed.empty()) {
             index = _freed.back();
@@ -174,8 +173,7 @@ public:
         Entry& e = _entries[static_cast<std::size_t>(index)];
         e.name.assign(name);
         e.hash = hash;
-        if ((_live + 1) * 2 > _slots.size()) grow();
-        place(index);
+        _slots[s] = index;
         ++_live;
         return index;
     }
@@ -206,6 +204,34 @@ public:
         e.name.clear();
         e.name.shrink_to_fit();
         _freed.push_back(static_cast<int>(index));
+    }
+
+    // One holder fewer of each, as release() one after the other would do.
+    // When most of the live names go at once (a context of many structs
+    // destroyed), the index is made again over those left rather than
+    // shifted back once per name.
+    void releaseMany(const CGtype* numbers, std::size_t count)
+    {
+        const std::size_t from = _freed.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const long index = static_cast<long>(numbers[i]) - CG_FIRST_USER_TYPE;
+            if (index < 0 || static_cast<std::size_t>(index) >= _entries.size()) continue;
+            Entry& e = _entries[static_cast<std::size_t>(index)];
+            if (e.holders == 0 || --e.holders > 0) continue;
+            _freed.push_back(static_cast<int>(index));
+        }
+        const std::size_t gone = _freed.size() - from;
+        if (gone * 2 > _live) {
+            regrow(_slots.size());
+        } else {
+            for (std::size_t i = from; i < _freed.size(); ++i) unplace(_freed[i]);
+        }
+        _live -= gone;
+        for (std::size_t i = from; i < _freed.size(); ++i) {
+            Entry& e = _entries[static_cast<std::size_t>(_freed[i])];
+            e.name.clear();
+            e.name.shrink_to_fit();
+        }
     }
 
     const char* nameOf(long index) const
@@ -274,8 +300,7 @@ CGtype UserTypeNumbers::acquire(std::string_view name)
 {
     UserNames& u = userNames();
     const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
-    int index = u.find(name, hash);
-    if (index < 0) index = u.add(name, hash);
+    const int index = u.findOrAdd(name, hash);
     u.hold(index);
     return static_cast<CGtype>(CG_FIRST_USER_TYPE + index);
 }
@@ -300,10 +325,7 @@ void TypeNames::reserve(std::size_t more)
     UserTypeNumbers::reserve(more);
 }
 
-TypeNames::~TypeNames()
-{
-    for (CGtype n : _numbers) UserTypeNumbers::release(n);
-}
+TypeNames::~TypeNames() { userNames().releaseMany(_numbers.data(), _numbers.size()); }
 
 CGtype TypeNames::acquire(std::string_view name)
 {
