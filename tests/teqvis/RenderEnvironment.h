@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ToolRunner.h"
@@ -25,12 +27,15 @@ inline bool leakCheckCrashed(const ToolRun& run)
 }
 
 // Runs teqvis render; a run whose leak check crashed is made again, up to
-// three times in all.
+// six times in all. The crashes come in bursts while the machine is busy
+// (three in a row were seen), so each new try waits a little longer.
 inline ToolRun runRender(const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
                          const std::filesystem::path& workingDirectory = {})
 {
     ToolRun run = runTeqvis(arguments, renderEnvironment(scratch), workingDirectory);
-    for (int again = 0; again < 2 && leakCheckCrashed(run); ++again)
+    for (int again = 1; again < 6 && leakCheckCrashed(run); ++again) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 * again));
         run = runTeqvis(arguments, renderEnvironment(scratch), workingDirectory);
+    }
     return run;
 }
