@@ -7,16 +7,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "front/AddressSanitizer.h"
 #include "front/BlockCache.h"
 
 // Under AddressSanitizer the memory given back by a rewind is poisoned until
 // it is allocated again, so that a node still used after its rewind is caught.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CGFX_ADDRESS_SANITIZER)
 #define CGFX_ARENA_POISONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CGFX_ARENA_POISONS 1
-#endif
 #endif
 #if defined(CGFX_ARENA_POISONS)
 #include <sanitizer/asan_interface.h>

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "front/AddressSanitizer.h"
 #include "front/MemoryAdvice.h"
 
 namespace cgfx {
@@ -14,17 +15,7 @@ namespace {
 
 // Under AddressSanitizer every block goes back to the allocator, so that a
 // read of a dead compile's memory is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-#else
-constexpr bool kKeepBlocks = true;
-#endif
+constexpr bool kKeepBlocks = !kAddressSanitizer;
 
 struct CachedBlock {
     void* data;

@@ -4,21 +4,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "front/AddressSanitizer.h"
+
 namespace cgfx {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitizer;
 
 }  // namespace
 
