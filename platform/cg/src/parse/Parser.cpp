@@ -648,6 +648,8 @@ void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, i
 {
     expect(Punct::LParen, "'('");
     const std::size_t mark = _paramStack.size();
+    const Arena::Mark functionMark = _functionArena->mark();
+    const std::size_t typesBefore = _userTypes.size();
     if (atKeyword(Keyword::Void) && atPunct(Punct::RParen, 1)) advance();
     if (!atPunct(Punct::RParen)) {
         do {
@@ -683,11 +685,16 @@ void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, i
     out.function = f;
     if (accept(Punct::Semi)) return;
     if (!atPunct(Punct::LBrace)) syntaxError("'{' or ';'");
-    parseFunctionBody(f);
+    if (!parseFunctionBody(f) || _functionArena == &_arena || _userTypes.size() != typesBefore) return;
+    // The listener took what it needs of the declaration too: in an arena
+    // of its own, the node and its parameters are the last things made, and
+    // go with the body.
+    _functionArena->rewind(functionMark);
+    out.function = nullptr;
 }
 
 // function-body := block
-void Parser::parseFunctionBody(FunctionDecl* f)
+bool Parser::parseFunctionBody(FunctionDecl* f)
 {
     const Arena::Mark mark = _arena.mark();
     const std::size_t specsBefore = _sharedSpecsMade;
@@ -703,14 +710,15 @@ void Parser::parseFunctionBody(FunctionDecl* f)
     // that outlives it (a shared type node, a local struct).
     const bool global = _openBodies == 1 && _currentUser < 0;
     if (!_bodyListener || !global || _sharedSpecsMade != specsBefore || _userTypes.size() != typesBefore)
-        return;
-    if (!_bodyListener->bodyParsed(*f)) return;
+        return false;
+    if (!_bodyListener->bodyParsed(*f)) return false;
     _arena.rewind(mark);
     // Every dropped body is the same empty block, made after the first
     // rewind so that later ones keep it.
     if (!_droppedBody) _droppedBody = makeStmt(StmtKind::Block, bodyToken);
     f->body = _droppedBody;
     if (_tokens.streaming()) forgetBodyTokens(bodyToken);
+    return true;
 }
 
 // The tokens inside the braces of a dropped body, but those the listener
