@@ -168,7 +168,8 @@ void Checker::tokensReferred(std::vector<int>& kept) const
 void Checker::tokensRenumbered(const TokenRenumbering& renumbering)
 {
     if (_recordedBodies.empty()) return;
-    const RecordedBody& body = _recordedBodies.back();
+    RecordedBody& body = _recordedBodies.back();
+    body.nameToken = renumbering(body.nameToken);  // the parser keeps the name
     for (std::size_t i = body.begin; i < _events.size(); ++i) {
         Event& event = _events[i];
         event.token = renumbering(event.token);

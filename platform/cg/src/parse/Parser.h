@@ -143,11 +143,20 @@ private:
     // The same, into `out`; false when it declares nothing.
     bool parseDeclarationOrFunction(bool global, Decl& out);
     std::uint32_t parseQualifiers(std::vector<int>* modifiers);
-    void parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
+    // Where a declaration begins, and how many of the nodes that outlive a
+    // function's declaration (shared type nodes, user types) there were.
+    struct DeclarationStart {
+        int token;
+        std::size_t sharedSpecs;
+        std::size_t userTypes;
+    };
+    void parseFunctionRest(const DeclarationStart& begun, std::uint32_t qualifiers, const TypeSpec* type, int name,
                            const std::vector<int>& modifiers, Decl& out);
-    // True when the listener took the body (it is dropped).
-    bool parseFunctionBody(FunctionDecl* f);
+    // True when the listener took the body (it is dropped); `open` is then
+    // its '{'.
+    bool parseFunctionBody(FunctionDecl* f, int& open);
     void forgetBodyTokens(int open);
+    void forgetHeaderTokens(int first, int open, Decl& out);
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);
