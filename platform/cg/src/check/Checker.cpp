@@ -107,6 +107,25 @@ void Checker::catchUpWithNames()
     _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
+template <typename Visit>
+void Checker::eachGlobal(const Visit& visit) const
+{
+    const int decls = _parsed->program.declCount;
+    std::size_t next = 0;  // the next record to look at
+    const auto droppedBefore = [&](int declIndex) {
+        for (; next < _recordedBodies.size(); ++next) {
+            const int position = _recordedBodies[next].position;
+            if (position > declIndex) return;
+            if (position >= 0) visit(decls + static_cast<int>(next));
+        }
+    };
+    for (int i = 0; i < decls; ++i) {
+        droppedBefore(i);
+        visit(i);
+    }
+    droppedBefore(decls);
+}
+
 void Checker::run(const ParseResult& parsed)
 {
     catchUpWithNames();
@@ -114,7 +133,17 @@ void Checker::run(const ParseResult& parsed)
     checkUserTypes();
     collectGlobals();
     const Program& p = parsed.program;
-    for (int i = 0; i < p.declCount; ++i) checkDecl(p.decls[i], true);
+    eachGlobal([&](int global) {
+        if (global < p.declCount) {
+            checkDecl(p.decls[global], true);
+            return;
+        }
+        const RecordedBody& body = _recordedBodies[static_cast<std::size_t>(global - p.declCount)];
+        const int savedOwner = _owner;
+        _owner = _tokens.nameOf(body.nameToken);
+        replay(body);
+        _owner = savedOwner;
+    });
     listHeldErrors();
 }
 
@@ -142,12 +171,14 @@ bool Checker::bodyParsed(const FunctionDecl& function)
     }
     int required = 0, uniforms = 0;
     countParameters(function, required, uniforms);
-    _recordedBodies.push_back(RecordedBody{function.name, static_cast<std::uint32_t>(begin), shapeOf(function),
+    _recordedBodies.push_back(RecordedBody{function.name, static_cast<std::uint32_t>(begin), shapeOf(function), -1,
                                            static_cast<std::uint8_t>(required),
                                            static_cast<std::uint8_t>(function.paramCount),
                                            static_cast<std::uint8_t>(uniforms)});
     return true;
 }
+
+void Checker::declarationDropped(int position) { _recordedBodies.back().position = position; }
 
 std::size_t Checker::eventsEnd(const RecordedBody& body) const
 {
@@ -363,23 +394,24 @@ int Checker::shapeOf(const FunctionDecl& f)
     return it->second;
 }
 
-std::string Checker::signature(int declIndex) const
+std::string Checker::signature(int global) const
 {
-    const Decl* d = _parsed->program.decls[declIndex];
+    const Program& p = _parsed->program;
+    const FunctionDecl* f = global < p.declCount ? p.decls[global]->function : nullptr;
     std::string key;
     key.reserve(64);
-    appendNumber(key, _tokens.nameOf(d->token), '(');
-    if (d->function) return appendShape(_tokens, *d->function, key) ? key : std::string();
-    const int shape = recordedBody(d->token)->shape;
+    appendNumber(key, _tokens.nameOf(declared(global).nameToken), '(');
+    if (f) return appendShape(_tokens, *f, key) ? key : std::string();
+    const int shape = _recordedBodies[static_cast<std::size_t>(global - p.declCount)].shape;
     if (shape < 0) return std::string();
     key += *_shapes[static_cast<std::size_t>(shape)];
     return key;
 }
 
-void Checker::checkRedefinition(int declIndex, Overloads& o)
+void Checker::checkRedefinition(int global, Overloads& o)
 {
     if (o.firstBody < 0) {
-        o.firstBody = declIndex;
+        o.firstBody = global;
         return;
     }
     if (!o.firstSignatureKept) {
@@ -389,27 +421,28 @@ void Checker::checkRedefinition(int declIndex, Overloads& o)
         if (!first.empty()) _signatures.insert(first);
         o.firstSignatureKept = true;
     }
-    const std::string key = signature(declIndex);
-    const int nameToken = _parsed->program.decls[declIndex]->token;
+    const std::string key = signature(global);
+    const int nameToken = declared(global).nameToken;
     if (!key.empty() && !_signatures.insert(key).second)
         error(nameToken, Diagnostics::Redefinition, "function '" + text(nameToken) + "' is already defined");
 }
 
-Checker::Declared Checker::declared(const Decl* d) const
+Checker::Declared Checker::declared(int global) const
 {
-    // A function declaration is named by its name token.
-    if (const FunctionDecl* f = d->function) {
+    const Program& p = _parsed->program;
+    if (global < p.declCount) {
+        const FunctionDecl* f = p.decls[global]->function;
         Declared out{f->name, f->paramCount, 0, 0, f->body != nullptr};
         countParameters(*f, out.required, out.uniforms);
         return out;
     }
-    const RecordedBody* r = recordedBody(d->token);
-    return Declared{d->token, r->params, r->required, r->uniforms, true};
+    const RecordedBody& r = _recordedBodies[static_cast<std::size_t>(global - p.declCount)];
+    return Declared{r.nameToken, r.params, r.required, r.uniforms, true};
 }
 
-void Checker::declareFunction(int declIndex)
+void Checker::declareFunction(int global)
 {
-    const Declared f = declared(_parsed->program.decls[declIndex]);
+    const Declared f = declared(global);
     const int name = _tokens.nameOf(f.nameToken);
     Binding& b = binding(name);
     if (b.kind == SymbolKind::Variable) {
@@ -425,11 +458,11 @@ void Checker::declareFunction(int declIndex)
         b.required = static_cast<std::uint8_t>(required);
         b.params = static_cast<std::uint8_t>(f.params);
         b.uniforms = static_cast<std::uint8_t>(uniforms);
-        b.function = f.defined ? -2 - declIndex : -1;
+        b.function = f.defined ? -2 - global : -1;
         return;
     }
     Overloads& o = overloadsOf(b);
-    if (f.defined) checkRedefinition(declIndex, o);
+    if (f.defined) checkRedefinition(global, o);
     for (int n = required; n <= f.params && n < 63; ++n) o.arities |= std::uint64_t(1) << n;
     if (f.params >= 63) {
         const int from = required > 63 ? required : 63;
@@ -474,7 +507,11 @@ int Checker::mostUniforms(const Binding& function) const
 void Checker::collectGlobals()
 {
     const Program& p = _parsed->program;
-    for (int i = 0; i < p.declCount; ++i) {
+    eachGlobal([&](int i) {
+        if (i >= p.declCount) {
+            declareFunction(i);
+            return;
+        }
         const Decl* d = p.decls[i];
         if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var()) {
             for (int k = 0; k < d->var()->declaratorCount; ++k) declareGlobalVariable(d->var()->declarators()[k].name);
@@ -489,7 +526,7 @@ void Checker::collectGlobals()
         } else if (d->kind == DeclKind::Function) {
             declareFunction(i);
         }
-    }
+    });
 }
 
 // ------------------------------------------------------------------ scopes
@@ -549,8 +586,7 @@ void Checker::checkDecl(const Decl* d, bool global)
         break;
     case DeclKind::Function: {
         const int savedOwner = _owner;
-        // The declaration's token is the function's name; a global
-        // function whose body was recorded may have no node any more.
+        // The declaration's token is the function's name.
         if (global) _owner = _tokens.nameOf(d->token);
         if (const RecordedBody* recorded = global ? recordedBody(d->token) : nullptr)
             replay(*recorded);

@@ -42,6 +42,7 @@ public:
     // about `tokens` tokens, so that they are not copied as they double.
     void reserveFor(std::size_t tokens);
     bool bodyParsed(const FunctionDecl& function) override;
+    void declarationDropped(int position) override;
     void tokensReferred(std::vector<int>& kept) const override;
     void tokensRenumbered(const TokenRenumbering& renumbering) override;
     void run(const ParseResult& parsed);
@@ -58,16 +59,20 @@ private:
         std::uint8_t uniforms = 0;
         int level = -1;  // scope level: 0 global
         // Of a function name: its record in _overloads if it has one (>= 0);
-        // else -1, or -2 - i where program declaration i is its definition.
+        // else -1, or -2 - i where global i is its definition.
         int function = -1;
     };
     static_assert(sizeof(Binding) == 12);
     enum class ValueContext : std::uint8_t { Code, PassState, SamplerState };
 
-    // Globals
+    // Globals, in source order: program declaration i is global i, and a
+    // recorded function whose declaration the parser dropped is global
+    // declCount + the index of its record.
+    template <typename Visit>
+    void eachGlobal(const Visit& visit) const;
     void collectGlobals();
     void declareGlobalVariable(int nameToken);
-    void declareFunction(int declIndex);
+    void declareFunction(int global);
     // What declareFunction reads of a function declaration, from the node
     // or, once the parser has dropped it, from the body's record.
     struct Declared {
@@ -77,7 +82,7 @@ private:
         int uniforms;
         bool defined;  // it has a body
     };
-    Declared declared(const Decl* d) const;
+    Declared declared(int global) const;
     // The arguments a call must give (those before the last parameter
     // without a default value), and the uniform parameters.
     static void countParameters(const FunctionDecl& f, int& required, int& uniforms);
@@ -141,17 +146,20 @@ private:
     };
     // The events of a body run from its begin to the next body's (the
     // events of a body that failed to record are taken back). The parser
-    // drops the declaration of a recorded function: the record keeps what
-    // the checks read of it.
+    // may drop the declaration of a recorded function: the record keeps
+    // what the checks read of it.
     struct RecordedBody {
         int nameToken;        // of the function: increases in parse order
         std::uint32_t begin;  // its first event (fewer events than tokens)
         int shape;            // its modifiers and parameter types in _shapes; -1: a type is unresolved
+        // The number of program declarations before it once the parser
+        // dropped its declaration; -1 while it is one of them.
+        int position = -1;
         std::uint8_t required;  // arguments a call must give
         std::uint8_t params;    // fewer than 63 (a function with more is not recorded)
         std::uint8_t uniforms;  // uniform parameters
     };
-    static_assert(sizeof(RecordedBody) == 16);
+    static_assert(sizeof(RecordedBody) == 20);
     std::size_t eventsEnd(const RecordedBody& body) const;
     void record(EventKind kind, int token, int value, ValueContext context = ValueContext::Code);
     void replay(const RecordedBody& body);
@@ -183,9 +191,9 @@ private:
     // declared more than once (or with 63 parameters or more) have one.
     struct Overloads {
         std::uint64_t arities = 0;  // bit n: some overload takes n arguments (n < 63)
-        // The program declaration of the first definition with a body (-1:
-        // none yet); its signature is only worked out once a second
-        // definition of the name comes (overloads are rare).
+        // The global of the first definition with a body (-1: none yet); its
+        // signature is only worked out once a second definition of the name
+        // comes (overloads are rare).
         int firstBody = -1;
         int manyFrom = -1;          // some overload takes this many or more (>= 63)
         int mostUniforms : 31 = 0;  // uniform parameters of the widest overload
@@ -199,9 +207,9 @@ private:
     bool takes(const Binding& function, int argCount) const;
     int mostUniforms(const Binding& function) const;
     std::unordered_set<std::string> _signatures;  // of defined functions whose name has overloads
-    void checkRedefinition(int declIndex, Overloads& o);
-    // The signature of program declaration `declIndex`, a function.
-    std::string signature(int declIndex) const;
+    void checkRedefinition(int global, Overloads& o);
+    // The signature of function definition `global`.
+    std::string signature(int global) const;
     // The modifiers and parameter types of recorded functions, each distinct
     // one kept once (an effect's functions share a few): the part of a
     // signature after the name.

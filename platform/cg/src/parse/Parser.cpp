@@ -441,7 +441,10 @@ int Parser::parseDeclaratorName()
 Decl* Parser::parseDeclarationOrFunction(bool global)
 {
     Decl d(DeclKind::Var);
-    return parseDeclarationOrFunction(global, d) ? _arena.make<Decl>(d) : nullptr;
+    if (!parseDeclarationOrFunction(global, d)) return nullptr;
+    // A function whose declaration went is no declaration of the program.
+    if (d.kind == DeclKind::Function && !d.function) return nullptr;
+    return _arena.make<Decl>(d);
 }
 
 bool Parser::parseDeclarationOrFunction(bool global, Decl& out)
@@ -693,6 +696,7 @@ void Parser::parseFunctionRest(const DeclarationStart& begun, std::uint32_t qual
     // unless a node that stays refers to one (a shared type node).
     _functionArena->rewind(functionMark);
     out.function = nullptr;
+    _bodyListener->declarationDropped(static_cast<int>(_decls.size()));
     if (_tokens.streaming() && _sharedSpecsMade == begun.sharedSpecs) forgetHeaderTokens(begun.token, open, out);
 }
 

@@ -28,8 +28,8 @@ void forgetFunctions(ParseResult& parsed);
 // empty block for a body (one block shared by every dropped body). An
 // effect is mostly function bodies, and nothing after the checks reads them.
 // With a function arena of its own (setFunctionArena), the parser drops the
-// function's declaration as well: the listener keeps what it needs of it,
-// and the declaration's pointer to its FunctionDecl is null.
+// function's declaration as well (declarationDropped): the listener keeps
+// what it needs of it, and the program has no declaration for it.
 //
 // While the tokens stream in (TokenView::pullFrom), the tokens of a dropped
 // body go too, but those the listener still refers to: it names them, and
@@ -38,6 +38,9 @@ class FunctionBodyListener {
 public:
     virtual ~FunctionBodyListener() = default;
     virtual bool bodyParsed(const FunctionDecl& function) = 0;
+    // The function whose body was just taken has no declaration in the
+    // program either: it came after the first `position` of them.
+    virtual void declarationDropped(int position) { (void)position; }
     // Appends the tokens of the body just accepted that it refers to.
     virtual void tokensReferred(std::vector<int>& kept) const { (void)kept; }
     virtual void tokensRenumbered(const TokenRenumbering& renumbering) { (void)renumbering; }
