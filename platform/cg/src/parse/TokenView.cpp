@@ -151,8 +151,10 @@ inline int TokenView::internInline(std::string_view text, std::uint32_t h)
     const std::size_t mask = _slotMask;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
-        const std::uint32_t id = slots[i];
-        if (id == kFreeSlot) break;
+        const std::uint32_t slot = slots[i];
+        if (slot == kFreeSlot) break;
+        if (!slotMatches(slot, h, mask)) continue;
+        const std::uint32_t id = slot & static_cast<std::uint32_t>(mask);
         const NameEntry& entry = names[id];
         if (entry.hash == h && sameText(entry.text(), text)) return static_cast<int>(id);
     }
@@ -213,7 +215,14 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
     const auto storePunct = [&](std::size_t index, std::uint32_t field) {
         store(index, TokenKind::Punctuator, field, field - kOtherPunct);
     };
+    // A large effect has more names than the caches hold: the slot of a
+    // name met for the first time is a miss to memory. The lexer made the
+    // hashes already, so the slots of the whole run are asked for first and
+    // their misses overlap (a hash of 0 is one not made: no request). A run
+    // is a few dozen tokens.
     const Token* const end = tokens + count;
+    for (const Token* t = tokens; t != end; ++t)
+        if (t->hash != 0) __builtin_prefetch(slots + (t->hash & mask), 1);
     std::size_t index = first;
     for (const Token* t = tokens; t != end; ++t, ++index) {
         const std::uint64_t where = packedLocation(t->location);
@@ -249,9 +258,11 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
                     tablesMoved();
                     break;
                 }
-                const NameEntry& entry = names[slot];
+                if (!slotMatches(slot, h, mask)) continue;
+                const std::uint32_t at = slot & static_cast<std::uint32_t>(mask);
+                const NameEntry& entry = names[at];
                 if (entry.hash == h && sameText(entry.text(), t->text)) {
-                    id = static_cast<int>(slot);
+                    id = static_cast<int>(at);
                     break;
                 }
             }
@@ -429,10 +440,12 @@ std::string_view TokenView::text(int i) const
 int TokenView::find(std::string_view text) const
 {
     const std::uint32_t h = textHash(text);
-    const std::size_t mask = _slots.size() - 1;
+    const std::size_t mask = _slotMask;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        const std::uint32_t id = _slots[i];
-        if (id == kFreeSlot) return -1;
+        const std::uint32_t slot = _slots[i];
+        if (slot == kFreeSlot) return -1;
+        if (!slotMatches(slot, h, mask)) continue;
+        const std::uint32_t id = slot & static_cast<std::uint32_t>(mask);
         const NameEntry& entry = _names[id];
         if (entry.hash == h && entry.text() == text) return static_cast<int>(id);
     }
@@ -449,9 +462,10 @@ void TokenView::grow()
     _slotMask = mask;
     std::uint32_t* const slots = _slots.data();
     for (std::size_t id = 0; id < _names.size(); ++id) {
-        std::size_t i = _names[id].hash & mask;
+        const std::uint32_t hash = _names[id].hash;
+        std::size_t i = hash & mask;
         while (slots[i] != kFreeSlot) i = (i + 1) & mask;
-        slots[i] = static_cast<std::uint32_t>(id);
+        slots[i] = slotValue(static_cast<std::uint32_t>(id), hash, mask);
     }
 }
 
@@ -479,7 +493,7 @@ int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t sl
             if (text == kWords[w]) _wordIds[w] = id;
         }
     }
-    _slots[slot] = static_cast<std::uint32_t>(id);
+    _slots[slot] = slotValue(static_cast<std::uint32_t>(id), hash, _slotMask);
     if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
     return id;
 }
