@@ -219,10 +219,12 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
     // name met for the first time is a miss to memory. The lexer made the
     // hashes already, so the slots of the whole run are asked for first and
     // their misses overlap (a hash of 0 is one not made: no request). A run
-    // is a few dozen tokens.
+    // is a few dozen tokens. A table that the caches hold needs none.
     const Token* const end = tokens + count;
-    for (const Token* t = tokens; t != end; ++t)
-        if (t->hash != 0) __builtin_prefetch(slots + (t->hash & mask), 1);
+    if (mask >= kPrefetchedSlots - 1) {
+        for (const Token* t = tokens; t != end; ++t)
+            if (t->hash != 0) __builtin_prefetch(slots + (t->hash & mask));
+    }
     std::size_t index = first;
     for (const Token* t = tokens; t != end; ++t, ++index) {
         const std::uint64_t where = packedLocation(t->location);
@@ -409,7 +411,16 @@ void TokenView::addLine(int token, const SourceLocation& location)
 
 std::size_t TokenView::lineOf(int token) const
 {
-    const auto after = std::upper_bound(_lines.begin(), _lines.end(), token,
+    // forget() asks for a token of the body just read, a few lines before
+    // the last: those are looked at first, from the end. A search over all
+    // the lines of a large effect would miss the caches at every step.
+    constexpr std::size_t kNearEnd = 16;
+    const std::size_t count = _lines.size();
+    for (std::size_t k = count; k > 0 && count - k < kNearEnd; --k)
+        if (_lines[k - 1].token <= token) return k - 1;
+    if (count <= kNearEnd) return 0;  // before the first line
+    const auto far = _lines.begin() + static_cast<std::ptrdiff_t>(count - kNearEnd);
+    const auto after = std::upper_bound(_lines.begin(), far, token,
                                         [](int t, const LineStart& start) { return t < start.token; });
     return static_cast<std::size_t>((after == _lines.begin() ? after : after - 1) - _lines.begin());
 }

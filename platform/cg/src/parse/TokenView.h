@@ -302,6 +302,9 @@ private:
     {
         return ((slot ^ hash) & ~static_cast<std::uint32_t>(mask)) == 0;
     }
+    // From this many slots on (a quarter of a megabyte, with the names'
+    // entries beside it), takeRun() asks for the slots of a run ahead.
+    static constexpr std::size_t kPrefetchedSlots = std::size_t{1} << 16;
     std::vector<std::uint32_t> _slots = std::vector<std::uint32_t>(256, kFreeSlot);
     std::size_t _slotMask = 255;  // _slots.size() - 1
     void grow();

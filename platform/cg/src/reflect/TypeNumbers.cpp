@@ -191,11 +191,12 @@ public:
         return index;
     }
 
-    // Asks for the slot where a name of this hash is looked for first, to
-    // be read soon.
-    void prefetch(std::uint32_t hash) const
+    // The slot where `name` is looked for first; null while the table is
+    // small enough to stay in the caches.
+    const std::uint32_t* home(std::string_view name) const
     {
-        if (!_slots.empty()) __builtin_prefetch(_slots.data() + (hash & mask()), 1);
+        constexpr std::size_t kPrefetchedSlots = std::size_t{1} << 16;
+        return _slots.size() >= kPrefetchedSlots ? _slots.data() + (textHash(name) & mask()) : nullptr;
     }
 
     // Room for `more` names besides the live ones, so that adding them
@@ -347,7 +348,12 @@ std::size_t UserTypeNumbers::liveNames() { return userNames().live(); }
 
 void UserTypeNumbers::reserve(std::size_t more) { userNames().reserve(more); }
 
-void UserTypeNumbers::prefetch(std::string_view name) { userNames().prefetch(textHash(name)); }
+void UserTypeNumbers::prefetch(std::string_view name)
+{
+    // The prefetch is made here, not in a function of its own: one whose
+    // only effect it is may be dropped as having none.
+    if (const std::uint32_t* slot = userNames().home(name)) __builtin_prefetch(slot);
+}
 
 void TypeNames::reserve(std::size_t more)
 {
