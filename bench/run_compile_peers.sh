@@ -24,11 +24,11 @@
 #    100,000 parameters in one effect. Goal: linear within 15 %. The host's
 #    speed swings by nearly two from one moment to the next (a process, or
 #    a stretch of one, runs at either speed), more than the goal's margin,
-#    so the sizes take turns in one process: 15 rounds, each the median of
-#    9 generations of 10,000 (after one untimed) and then one of 100,000
-#    (after one untimed), about the same time for each size. The figure is
-#    the median of the rounds' ratios; the seconds per parameter shown are
-#    the medians of the rounds'.
+#    so the sizes take turns in one process: 9 rounds, each the median of
+#    21 generations of 10,000 and then the median of 5 of 100,000 (each
+#    after one untimed, as `--parameters` times them). The figure is the
+#    median of the rounds' ratios; the seconds per parameter shown are the
+#    medians of the rounds'.
 # 5. A 50 KB effect compiled first in a fresh process, 21 processes. Goal:
 #    median below 2 ms.
 # 6. What a process costs whatever its input: compile_driver on an effect of
@@ -81,7 +81,7 @@ for round in 1 2 3; do
 done
 
 # 4. Parameters through the library, the two sizes in turns.
-"$driver" --parameter-rounds 15 10000 9 100000 1 > "$work/parameters.txt"
+"$driver" --parameter-rounds 9 10000 21 100000 5 > "$work/parameters.txt"
 
 # 5. First compiles in fresh processes.
 for run in $(seq 21); do "$driver" --first "$(path cg50KB)"; done > "$work/first.txt"
@@ -146,7 +146,7 @@ for shape in ("cg", "structs"):
 worst = max(ratio.values())
 goal("10 MB / 1 MB <= 11, both shapes (highest %.2f)" % worst, worst <= 11)
 
-print("\n## Parameters in one effect, full library road (15 rounds of both sizes; medians)")
+print("\n## Parameters in one effect, full library road (9 rounds of both sizes; medians)")
 rounds = [tuple(float(x) for x in l.split()) for l in open(os.path.join(work, "parameters.txt"))]
 growths = sorted(large / small for small, large in rounds)
 print(" 10000 parameters: %.2f us each" % (statistics.median(small for small, _ in rounds) * 1e6))
