@@ -14,6 +14,13 @@
 //       the full library road (TEQShaderEffect from a buffer, generated and
 //       released) for an effect of COUNT parameters of mixed kinds, N + 1
 //       times; prints the median seconds per parameter of the last N.
+//   compile_driver --parameter-rounds ROUNDS SMALL N LARGE M
+//       the same road for an effect of SMALL and one of LARGE parameters,
+//       in turns: each round times SMALL as --parameters SMALL N does, then
+//       LARGE as --parameters LARGE M, and prints one line of the two
+//       medians, seconds per parameter. The machine's speed changes from
+//       one moment to the next, and the two sizes of a round are timed
+//       under about the same.
 //   compile_driver --write-inputs DIR
 //       writes the generated sources that the script times and prints one
 //       line per file: its label and its path.
@@ -80,6 +87,29 @@ double warmMedian(int runs, F once)
     return seconds[seconds.size() / 2];
 }
 
+// Seconds per parameter of an effect of `count` parameters through the
+// library, the median of `runs` after one untimed; negative on a failure.
+double secondsPerParameter(const std::string& effect, int count, int runs)
+{
+    const double seconds = warmMedian(runs, [&] { return generateFromBuffer(effect); });
+    if (seconds < 0) std::fprintf(stderr, "the effect of %d parameters did not generate\n", count);
+    return seconds < 0 ? seconds : seconds / count;
+}
+
+int parameterRounds(int rounds, int small, int smallRuns, int large, int largeRuns)
+{
+    const std::string smallEffect = teqbench::scalingEffect(teqbench::Mixed, small);
+    const std::string largeEffect = teqbench::scalingEffect(teqbench::Mixed, large);
+    for (int round = 0; round < rounds; ++round) {
+        const double smallSeconds = secondsPerParameter(smallEffect, small, smallRuns);
+        if (smallSeconds < 0) return 1;
+        const double largeSeconds = secondsPerParameter(largeEffect, large, largeRuns);
+        if (largeSeconds < 0) return 1;
+        std::printf("%.9f %.9f\n", smallSeconds, largeSeconds);
+    }
+    return 0;
+}
+
 int writeInputs(const fs::path& dir)
 {
     constexpr std::size_t kMB = 1024 * 1024;
@@ -123,7 +153,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: compile_driver EFFECT | --first EFFECT | --warm N EFFECT |\n"
-                 "       --parameters COUNT N | --write-inputs DIR\n");
+                 "       --parameters COUNT N | --parameter-rounds ROUNDS SMALL N LARGE M |\n"
+                 "       --write-inputs DIR\n");
     return 2;
 }
 
@@ -147,15 +178,15 @@ int main(int argc, char** argv)
     }
     if (a.size() == 3 && a[0] == "--parameters") {
         const int count = std::atoi(argv[2]);
-        const std::string text = teqbench::scalingEffect(teqbench::Mixed, count);
-        const double seconds = warmMedian(std::atoi(argv[3]), [&] { return generateFromBuffer(text); });
-        if (seconds < 0) {
-            std::fprintf(stderr, "the effect of %d parameters did not generate\n", count);
-            return 1;
-        }
-        std::printf("%.9f\n", seconds / count);
+        const std::string effect = teqbench::scalingEffect(teqbench::Mixed, count);
+        const double seconds = secondsPerParameter(effect, count, std::atoi(argv[3]));
+        if (seconds < 0) return 1;
+        std::printf("%.9f\n", seconds);
         return 0;
     }
+    if (a.size() == 6 && a[0] == "--parameter-rounds")
+        return parameterRounds(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                               std::atoi(argv[6]));
     if (a.size() == 2 && a[0] == "--write-inputs") return writeInputs(argv[2]);
     return usage();
 }

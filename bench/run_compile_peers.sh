@@ -20,8 +20,15 @@
 #    about the same time (89 compiles of 1 MB, 9 of 10 MB), in three rounds,
 #    and the ratio is the median of the rounds'.
 # 4. Parameters through the full library road (TEQShaderEffect from a
-#    buffer, generated): seconds per parameter at 10,000 and 100,000
-#    parameters in one effect. Goal: linear within 15 %.
+#    buffer, generated and released): seconds per parameter at 10,000 and
+#    100,000 parameters in one effect. Goal: linear within 15 %. The host's
+#    speed swings by nearly two from one moment to the next (a process, or
+#    a stretch of one, runs at either speed), more than the goal's margin,
+#    so the sizes take turns in one process: 9 rounds, each the median of
+#    21 generations of 10,000 and then the median of 5 of 100,000 (each
+#    after one untimed, as `--parameters` times them). The figure is the
+#    median of the rounds' ratios; the seconds per parameter shown are the
+#    medians of the rounds'.
 # 5. A 50 KB effect compiled first in a fresh process, 21 processes. Goal:
 #    median below 2 ms.
 # 6. What a process costs whatever its input: compile_driver on an effect of
@@ -73,9 +80,8 @@ for round in 1 2 3; do
   done
 done
 
-# 4. Parameters through the library.
-echo "10000 $("$driver" --parameters 10000 21)" >> "$work/parameters.txt"
-echo "100000 $("$driver" --parameters 100000 5)" >> "$work/parameters.txt"
+# 4. Parameters through the library, the two sizes in turns.
+"$driver" --parameter-rounds 9 10000 21 100000 5 > "$work/parameters.txt"
 
 # 5. First compiles in fresh processes.
 for run in $(seq 21); do "$driver" --first "$(path cg50KB)"; done > "$work/first.txt"
@@ -140,12 +146,15 @@ for shape in ("cg", "structs"):
 worst = max(ratio.values())
 goal("10 MB / 1 MB <= 11, both shapes (highest %.2f)" % worst, worst <= 11)
 
-print("\n## Parameters in one effect, full library road (median seconds per parameter)")
-params = dict((int(l.split()[0]), float(l.split()[1])) for l in open(os.path.join(work, "parameters.txt")))
-for count, seconds in sorted(params.items()):
-    print("%7d parameters: %.2f us each" % (count, seconds * 1e6))
-growth = params[100000] / params[10000]
-goal("linear within 15 %% from 10,000 to 100,000 (100k / 10k per parameter: %.2f)" % growth, abs(growth - 1) <= 0.15)
+print("\n## Parameters in one effect, full library road (9 rounds of both sizes; medians)")
+rounds = [tuple(float(x) for x in l.split()) for l in open(os.path.join(work, "parameters.txt"))]
+growths = sorted(large / small for small, large in rounds)
+print(" 10000 parameters: %.2f us each" % (statistics.median(small for small, _ in rounds) * 1e6))
+print("100000 parameters: %.2f us each" % (statistics.median(large for _, large in rounds) * 1e6))
+print("100k / 10k per parameter by round: %s" % " ".join("%.2f" % g for g in growths))
+growth = statistics.median(growths)
+goal("linear within 15 %% from 10,000 to 100,000 (100k / 10k per parameter, median of the rounds: %.2f)" % growth,
+     abs(growth - 1) <= 0.15)
 
 first = sorted(float(l) for l in open(os.path.join(work, "first.txt")))
 print("\n## 50 KB effect, first compile of a fresh process (%d processes)" % len(first))

@@ -260,59 +260,64 @@ TEST_F(LimitsTest, CreatedStructKeepsItsMemberTypesAfterItsEffect)
 
 // Many names held by contexts that overlap and go in any order: each name
 // still held keeps its number and its string, and every name let go reads as
-// unknown.
+// unknown. The larger count makes the tables of the names (the token list's,
+// the process's, each effect's and each context's) outgrow the size from
+// which they fetch slots ahead.
 TEST_F(LimitsTest, ManyUserTypeNamesReleasedInAnyOrder)
 {
-    const int names = 900;
-    const auto name = [](int i) { return "Many" + std::to_string(i); };
-    struct Holder {
-        int first, end, step;
-        CGcontext context = nullptr;
-    };
-    Holder holders[] = {{0, 600, 1}, {300, names, 1}, {0, names, 3}};
-    std::vector<CGtype> number(names, CG_UNKNOWN_TYPE);
-    for (Holder& h : holders) {
-        h.context = cgCreateContext();
-        std::string source;
-        for (int i = h.first; i < h.end; i += h.step) source += "struct " + name(i) + " { float a; };\n";
-        // Two effects of one context hold the same names.
-        for (int copy = 0; copy < 2; ++copy) {
-            CGeffect e = cgCreateEffect(h.context, source.c_str(), nullptr);
+    for (const int names : {900, 33000}) {
+        SCOPED_TRACE(names);
+        const auto name = [](int i) { return "Many" + std::to_string(i); };
+        struct Holder {
+            int first, end, step;
+            CGcontext context = nullptr;
+        };
+        Holder holders[] = {{0, names * 2 / 3, 1}, {names / 3, names, 1}, {0, names, 3}};
+        std::vector<CGtype> number(static_cast<std::size_t>(names), CG_UNKNOWN_TYPE);
+        for (Holder& h : holders) {
+            h.context = cgCreateContext();
+            std::string source;
+            for (int i = h.first; i < h.end; i += h.step) source += "struct " + name(i) + " { float a; };\n";
+            // Two effects of one context hold the same names.
+            for (int copy = 0; copy < 2; ++copy) {
+                CGeffect e = cgCreateEffect(h.context, source.c_str(), nullptr);
+                ASSERT_NE(e, nullptr);
+                for (int i = h.first; i < h.end; i += h.step) {
+                    const CGtype t = cgGetNamedUserType(e, name(i).c_str());
+                    if (number[i] == CG_UNKNOWN_TYPE) number[i] = t;
+                    ASSERT_EQ(t, number[i]) << name(i);
+                }
+                if (copy == 0) cgDestroyEffect(e);
+            }
+        }
+        const auto held = [&](int i, const bool* live) {
+            for (int k = 0; k < 3; ++k)
+                if (live[k] && i >= holders[k].first && i < holders[k].end &&
+                    (i - holders[k].first) % holders[k].step == 0)
+                    return true;
+            return false;
+        };
+        bool live[] = {true, true, true};
+        for (int gone : {1, 0, 2}) {
+            cgDestroyContext(holders[gone].context);
+            live[gone] = false;
+            std::string stillHeld;
+            for (int i = 0; i < names; ++i) {
+                ASSERT_STREQ(cgGetTypeString(number[i]), held(i, live) ? name(i).c_str() : "unknown") << name(i);
+                if (held(i, live)) stillHeld += "struct " + name(i) + " { float b; };\n";
+            }
+            if (stillHeld.empty()) continue;
+            // A new context that declares them finds them under their numbers.
+            CGcontext probe = cgCreateContext();
+            CGeffect e = cgCreateEffect(probe, stillHeld.c_str(), nullptr);
             ASSERT_NE(e, nullptr);
-            for (int i = h.first; i < h.end; i += h.step) {
-                const CGtype t = cgGetNamedUserType(e, name(i).c_str());
-                if (number[i] == CG_UNKNOWN_TYPE) number[i] = t;
-                ASSERT_EQ(t, number[i]) << name(i);
+            for (int i = 0; i < names; ++i) {
+                if (held(i, live)) {
+                    ASSERT_EQ(cgGetNamedUserType(e, name(i).c_str()), number[i]) << name(i);
+                }
             }
-            if (copy == 0) cgDestroyEffect(e);
+            cgDestroyContext(probe);
         }
-    }
-    const auto held = [&](int i, const bool* live) {
-        for (int k = 0; k < 3; ++k)
-            if (live[k] && i >= holders[k].first && i < holders[k].end && (i - holders[k].first) % holders[k].step == 0)
-                return true;
-        return false;
-    };
-    bool live[] = {true, true, true};
-    for (int gone : {1, 0, 2}) {
-        cgDestroyContext(holders[gone].context);
-        live[gone] = false;
-        std::string stillHeld;
-        for (int i = 0; i < names; ++i) {
-            ASSERT_STREQ(cgGetTypeString(number[i]), held(i, live) ? name(i).c_str() : "unknown") << name(i);
-            if (held(i, live)) stillHeld += "struct " + name(i) + " { float b; };\n";
-        }
-        if (stillHeld.empty()) continue;
-        // A new context that declares them finds them under their numbers.
-        CGcontext probe = cgCreateContext();
-        CGeffect e = cgCreateEffect(probe, stillHeld.c_str(), nullptr);
-        ASSERT_NE(e, nullptr);
-        for (int i = 0; i < names; ++i) {
-            if (held(i, live)) {
-                ASSERT_EQ(cgGetNamedUserType(e, name(i).c_str()), number[i]) << name(i);
-            }
-        }
-        cgDestroyContext(probe);
     }
 }
 

@@ -121,9 +121,11 @@ TEST(BlockCache, ACompileOfASmallEffectGivesBackALargeOnesBlocks)
             cgDestroyContext(context);
             return BlockCache::cachedBytes();
         };
+        // Declarations that the tree keeps (functions leave next to
+        // nothing once checked).
         std::string large;
         for (int i = 0; i < 4000; ++i)
-            large += "float4 f" + std::to_string(i) + "(float4 p) { return p * " + std::to_string(i) + ".0; }\n";
+            large += "struct S" + std::to_string(i) + " { float4 a : COLOR0; float b; };\n";
         const std::size_t afterLarge = compiledKeeps(large);
         const std::size_t afterSmall = compiledKeeps("float4 f(float4 p) { return p; }\n");
         EXPECT_GT(afterLarge, afterSmall);

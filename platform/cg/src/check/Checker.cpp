@@ -107,6 +107,25 @@ void Checker::catchUpWithNames()
     _glStateName = _tokens.wordId(TokenView::Word::GlState);
 }
 
+template <typename Visit>
+void Checker::eachGlobal(const Visit& visit) const
+{
+    const int decls = _parsed->program.declCount;
+    std::size_t next = 0;  // the next record to look at
+    const auto droppedBefore = [&](int declIndex) {
+        for (; next < _recordedBodies.size(); ++next) {
+            const int position = _recordedBodies[next].position;
+            if (position > declIndex) return;
+            if (position >= 0) visit(decls + static_cast<int>(next));
+        }
+    };
+    for (int i = 0; i < decls; ++i) {
+        droppedBefore(i);
+        visit(i);
+    }
+    droppedBefore(decls);
+}
+
 void Checker::run(const ParseResult& parsed)
 {
     catchUpWithNames();
@@ -114,7 +133,17 @@ void Checker::run(const ParseResult& parsed)
     checkUserTypes();
     collectGlobals();
     const Program& p = parsed.program;
-    for (int i = 0; i < p.declCount; ++i) checkDecl(p.decls[i], true);
+    eachGlobal([&](int global) {
+        if (global < p.declCount) {
+            checkDecl(p.decls[global], true);
+            return;
+        }
+        const RecordedBody& body = _recordedBodies[static_cast<std::size_t>(global - p.declCount)];
+        const int savedOwner = _owner;
+        _owner = _tokens.nameOf(body.nameToken);
+        replay(body);
+        _owner = savedOwner;
+    });
     listHeldErrors();
 }
 
@@ -122,6 +151,9 @@ void Checker::run(const ParseResult& parsed)
 
 bool Checker::bodyParsed(const FunctionDecl& function)
 {
+    // The record holds a function's counts in a byte each, as a binding
+    // does: one with more parameters keeps its declaration and body.
+    if (function.paramCount >= 63) return false;
     catchUpWithNames();
     const std::size_t begin = _events.size();
     const std::size_t messages = _eventMessages.size();
@@ -137,9 +169,16 @@ bool Checker::bodyParsed(const FunctionDecl& function)
         _eventMessages.resize(messages);
         return false;
     }
-    _recordedBodies.push_back(RecordedBody{&function, function.name, static_cast<std::uint32_t>(begin)});
+    int required = 0, uniforms = 0;
+    countParameters(function, required, uniforms);
+    _recordedBodies.push_back(RecordedBody{function.name, static_cast<std::uint32_t>(begin), shapeOf(function), -1,
+                                           static_cast<std::uint8_t>(required),
+                                           static_cast<std::uint8_t>(function.paramCount),
+                                           static_cast<std::uint8_t>(uniforms)});
     return true;
 }
+
+void Checker::declarationDropped(int position) { _recordedBodies.back().position = position; }
 
 std::size_t Checker::eventsEnd(const RecordedBody& body) const
 {
@@ -160,7 +199,8 @@ void Checker::tokensReferred(std::vector<int>& kept) const
 void Checker::tokensRenumbered(const TokenRenumbering& renumbering)
 {
     if (_recordedBodies.empty()) return;
-    const RecordedBody& body = _recordedBodies.back();
+    RecordedBody& body = _recordedBodies.back();
+    body.nameToken = renumbering(body.nameToken);  // the parser keeps the name
     for (std::size_t i = body.begin; i < _events.size(); ++i) {
         Event& event = _events[i];
         event.token = renumbering(event.token);
@@ -173,11 +213,11 @@ void Checker::record(EventKind kind, int token, int value, ValueContext context)
     _events.push_back(Event{kind, context, token, value});
 }
 
-const Checker::RecordedBody* Checker::recordedBody(const FunctionDecl* f) const
+const Checker::RecordedBody* Checker::recordedBody(int nameToken) const
 {
-    auto it = std::lower_bound(_recordedBodies.begin(), _recordedBodies.end(), f->name,
+    auto it = std::lower_bound(_recordedBodies.begin(), _recordedBodies.end(), nameToken,
                                [](const RecordedBody& r, int token) { return r.nameToken < token; });
-    if (it == _recordedBodies.end() || it->function != f) return nullptr;
+    if (it == _recordedBodies.end() || it->nameToken != nameToken) return nullptr;
     return &*it;
 }
 
@@ -315,77 +355,116 @@ void appendNumber(std::string& key, int value, char separator)
     key += separator;
 }
 
-std::string signatureOf(const TokenView& tokens, const FunctionDecl* f)
+// What follows the name in a signature; false when a type is unresolved.
+bool appendShape(const TokenView& tokens, const FunctionDecl& f, std::string& key)
 {
-    std::string key;
-    key.reserve(64);
-    appendNumber(key, tokens.nameOf(f->name), '(');
-    for (int i = 0; i < f->modifierCount; ++i) {
-        key += tokens.text(f->modifiers()[i]);
+    for (int i = 0; i < f.modifierCount; ++i) {
+        key += tokens.text(f.modifiers()[i]);
         key += ' ';
     }
     key += '(';
-    for (int i = 0; i < f->paramCount; ++i) {
-        const TypeSpec* t = f->params()[i].type;
-        if (t->unresolved) return std::string();
+    for (int i = 0; i < f.paramCount; ++i) {
+        const TypeSpec* t = f.params()[i].type;
+        if (t->unresolved) return false;
         appendNumber(key, static_cast<int>(t->type.base), ':');
         appendNumber(key, t->type.rows, ':');
         appendNumber(key, t->type.cols, ':');
         appendNumber(key, t->type.user, ':');
-        appendNumber(key, t->dimCount + f->params()[i].declarator().dimCount(), ',');
+        appendNumber(key, t->dimCount + f.params()[i].declarator().dimCount(), ',');
     }
-    return key;
+    return true;
 }
 
 }  // namespace
 
-void Checker::checkRedefinition(const FunctionDecl* f, Overloads& o)
+void Checker::countParameters(const FunctionDecl& f, int& required, int& uniforms)
 {
-    if (!o.firstBody) {
-        o.firstBody = f;
+    for (int i = 0; i < f.paramCount; ++i) {
+        if (!f.params()[i].declarator().init()) required = i + 1;
+        if (f.params()[i].qualifiers & QualUniform) ++uniforms;
+    }
+}
+
+int Checker::shapeOf(const FunctionDecl& f)
+{
+    _shapeKey.clear();
+    if (!appendShape(_tokens, f, _shapeKey)) return -1;
+    const auto [it, added] = _shapeIds.try_emplace(_shapeKey, static_cast<int>(_shapes.size()));
+    if (added) _shapes.push_back(&it->first);
+    return it->second;
+}
+
+std::string Checker::signature(int global) const
+{
+    const Program& p = _parsed->program;
+    const FunctionDecl* f = global < p.declCount ? p.decls[global]->function : nullptr;
+    std::string key;
+    key.reserve(64);
+    appendNumber(key, _tokens.nameOf(declared(global).nameToken), '(');
+    if (f) return appendShape(_tokens, *f, key) ? key : std::string();
+    const int shape = _recordedBodies[static_cast<std::size_t>(global - p.declCount)].shape;
+    if (shape < 0) return std::string();
+    key += *_shapes[static_cast<std::size_t>(shape)];
+    return key;
+}
+
+void Checker::checkRedefinition(int global, Overloads& o)
+{
+    if (o.firstBody < 0) {
+        o.firstBody = global;
         return;
     }
     if (!o.firstSignatureKept) {
         // The second definition of this name: the first one's signature
         // joins the set now.
-        const std::string first = signatureOf(_tokens, o.firstBody);
+        const std::string first = signature(o.firstBody);
         if (!first.empty()) _signatures.insert(first);
         o.firstSignatureKept = true;
     }
-    const std::string key = signatureOf(_tokens, f);
+    const std::string key = signature(global);
+    const int nameToken = declared(global).nameToken;
     if (!key.empty() && !_signatures.insert(key).second)
-        error(f->name, Diagnostics::Redefinition, "function '" + text(f->name) + "' is already defined");
+        error(nameToken, Diagnostics::Redefinition, "function '" + text(nameToken) + "' is already defined");
 }
 
-void Checker::declareFunction(int declIndex)
+Checker::Declared Checker::declared(int global) const
 {
-    const FunctionDecl* f = _parsed->program.decls[declIndex]->function;
-    const int name = _tokens.nameOf(f->name);
+    const Program& p = _parsed->program;
+    if (global < p.declCount) {
+        const FunctionDecl* f = p.decls[global]->function;
+        Declared out{f->name, f->paramCount, 0, 0, f->body != nullptr};
+        countParameters(*f, out.required, out.uniforms);
+        return out;
+    }
+    const RecordedBody& r = _recordedBodies[static_cast<std::size_t>(global - p.declCount)];
+    return Declared{r.nameToken, r.params, r.required, r.uniforms, true};
+}
+
+void Checker::declareFunction(int global)
+{
+    const Declared f = declared(global);
+    const int name = _tokens.nameOf(f.nameToken);
     Binding& b = binding(name);
     if (b.kind == SymbolKind::Variable) {
-        error(f->name, Diagnostics::Redefinition, "redefinition of '" + text(f->name) + "'");
+        error(f.nameToken, Diagnostics::Redefinition, "redefinition of '" + text(f.nameToken) + "'");
         return;
     }
-    int required = 0, uniforms = 0;
-    for (int i = 0; i < f->paramCount; ++i) {
-        if (!f->params()[i].declarator().init()) required = i + 1;
-        if (f->params()[i].qualifiers & QualUniform) ++uniforms;
-    }
-    if (b.kind == SymbolKind::None && f->paramCount < 63) {
+    const int required = f.required, uniforms = f.uniforms;
+    if (b.kind == SymbolKind::None && f.params < 63) {
         // The first declaration of the name, and for most names the only
         // one: the binding holds what a call needs.
         b.kind = SymbolKind::Function;
         b.level = 0;
         b.required = static_cast<std::uint8_t>(required);
-        b.params = static_cast<std::uint8_t>(f->paramCount);
+        b.params = static_cast<std::uint8_t>(f.params);
         b.uniforms = static_cast<std::uint8_t>(uniforms);
-        b.function = f->body ? -2 - declIndex : -1;
+        b.function = f.defined ? -2 - global : -1;
         return;
     }
     Overloads& o = overloadsOf(b);
-    if (f->body) checkRedefinition(f, o);
-    for (int n = required; n <= f->paramCount && n < 63; ++n) o.arities |= std::uint64_t(1) << n;
-    if (f->paramCount >= 63) {
+    if (f.defined) checkRedefinition(global, o);
+    for (int n = required; n <= f.params && n < 63; ++n) o.arities |= std::uint64_t(1) << n;
+    if (f.params >= 63) {
         const int from = required > 63 ? required : 63;
         o.manyFrom = o.manyFrom < 0 || from < o.manyFrom ? from : o.manyFrom;
     }
@@ -404,7 +483,7 @@ Checker::Overloads& Checker::overloadsOf(Binding& b)
             // The one declaration so far, as the binding held it.
             for (int n = b.required; n <= b.params; ++n) o.arities |= std::uint64_t(1) << n;
             o.mostUniforms = b.uniforms;
-            if (b.function <= -2) o.firstBody = _parsed->program.decls[-2 - b.function]->function;
+            if (b.function <= -2) o.firstBody = -2 - b.function;
         }
         b.function = static_cast<int>(_overloads.size());
         _overloads.push_back(o);
@@ -428,7 +507,11 @@ int Checker::mostUniforms(const Binding& function) const
 void Checker::collectGlobals()
 {
     const Program& p = _parsed->program;
-    for (int i = 0; i < p.declCount; ++i) {
+    eachGlobal([&](int i) {
+        if (i >= p.declCount) {
+            declareFunction(i);
+            return;
+        }
         const Decl* d = p.decls[i];
         if ((d->kind == DeclKind::Var || d->kind == DeclKind::Struct) && d->var()) {
             for (int k = 0; k < d->var()->declaratorCount; ++k) declareGlobalVariable(d->var()->declarators()[k].name);
@@ -443,7 +526,7 @@ void Checker::collectGlobals()
         } else if (d->kind == DeclKind::Function) {
             declareFunction(i);
         }
-    }
+    });
 }
 
 // ------------------------------------------------------------------ scopes
@@ -503,8 +586,9 @@ void Checker::checkDecl(const Decl* d, bool global)
         break;
     case DeclKind::Function: {
         const int savedOwner = _owner;
-        if (global) _owner = _tokens.nameOf(d->function->name);
-        if (const RecordedBody* recorded = global ? recordedBody(d->function) : nullptr)
+        // The declaration's token is the function's name.
+        if (global) _owner = _tokens.nameOf(d->token);
+        if (const RecordedBody* recorded = global ? recordedBody(d->token) : nullptr)
             replay(*recorded);
         else
             checkFunction(d->function);

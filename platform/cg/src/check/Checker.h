@@ -42,6 +42,7 @@ public:
     // about `tokens` tokens, so that they are not copied as they double.
     void reserveFor(std::size_t tokens);
     bool bodyParsed(const FunctionDecl& function) override;
+    void declarationDropped(int position) override;
     void tokensReferred(std::vector<int>& kept) const override;
     void tokensRenumbered(const TokenRenumbering& renumbering) override;
     void run(const ParseResult& parsed);
@@ -58,16 +59,33 @@ private:
         std::uint8_t uniforms = 0;
         int level = -1;  // scope level: 0 global
         // Of a function name: its record in _overloads if it has one (>= 0);
-        // else -1, or -2 - i where program declaration i is its definition.
+        // else -1, or -2 - i where global i is its definition.
         int function = -1;
     };
     static_assert(sizeof(Binding) == 12);
     enum class ValueContext : std::uint8_t { Code, PassState, SamplerState };
 
-    // Globals
+    // Globals, in source order: program declaration i is global i, and a
+    // recorded function whose declaration the parser dropped is global
+    // declCount + the index of its record.
+    template <typename Visit>
+    void eachGlobal(const Visit& visit) const;
     void collectGlobals();
     void declareGlobalVariable(int nameToken);
-    void declareFunction(int declIndex);
+    void declareFunction(int global);
+    // What declareFunction reads of a function declaration, from the node
+    // or, once the parser has dropped it, from the body's record.
+    struct Declared {
+        int nameToken;
+        int params;
+        int required;
+        int uniforms;
+        bool defined;  // it has a body
+    };
+    Declared declared(int global) const;
+    // The arguments a call must give (those before the last parameter
+    // without a default value), and the uniform parameters.
+    static void countParameters(const FunctionDecl& f, int& required, int& uniforms);
     void checkUserTypes();
 
     // Walk
@@ -127,16 +145,25 @@ private:
         int message = -1;  // Error: index in _eventMessages
     };
     // The events of a body run from its begin to the next body's (the
-    // events of a body that failed to record are taken back).
+    // events of a body that failed to record are taken back). The parser
+    // may drop the declaration of a recorded function: the record keeps
+    // what the checks read of it.
     struct RecordedBody {
-        const FunctionDecl* function;
         int nameToken;        // of the function: increases in parse order
         std::uint32_t begin;  // its first event (fewer events than tokens)
+        int shape;            // its modifiers and parameter types in _shapes; -1: a type is unresolved
+        // The number of program declarations before it once the parser
+        // dropped its declaration; -1 while it is one of them.
+        int position = -1;
+        std::uint8_t required;  // arguments a call must give
+        std::uint8_t params;    // fewer than 63 (a function with more is not recorded)
+        std::uint8_t uniforms;  // uniform parameters
     };
+    static_assert(sizeof(RecordedBody) == 20);
     std::size_t eventsEnd(const RecordedBody& body) const;
     void record(EventKind kind, int token, int value, ValueContext context = ValueContext::Code);
     void replay(const RecordedBody& body);
-    const RecordedBody* recordedBody(const FunctionDecl* f) const;
+    const RecordedBody* recordedBody(int nameToken) const;
     void resolveName(int token, ValueContext context);
     void resolveCall(int token, int argCount);
     bool _recording = false;
@@ -164,9 +191,10 @@ private:
     // declared more than once (or with 63 parameters or more) have one.
     struct Overloads {
         std::uint64_t arities = 0;  // bit n: some overload takes n arguments (n < 63)
-        // The first definition with a body; its signature is only worked out
-        // once a second definition of the name comes (overloads are rare).
-        const FunctionDecl* firstBody = nullptr;
+        // The global of the first definition with a body (-1: none yet); its
+        // signature is only worked out once a second definition of the name
+        // comes (overloads are rare).
+        int firstBody = -1;
         int manyFrom = -1;          // some overload takes this many or more (>= 63)
         int mostUniforms : 31 = 0;  // uniform parameters of the widest overload
         unsigned firstSignatureKept : 1 = 0;
@@ -179,7 +207,16 @@ private:
     bool takes(const Binding& function, int argCount) const;
     int mostUniforms(const Binding& function) const;
     std::unordered_set<std::string> _signatures;  // of defined functions whose name has overloads
-    void checkRedefinition(const FunctionDecl* f, Overloads& o);
+    void checkRedefinition(int global, Overloads& o);
+    // The signature of function definition `global`.
+    std::string signature(int global) const;
+    // The modifiers and parameter types of recorded functions, each distinct
+    // one kept once (an effect's functions share a few): the part of a
+    // signature after the name.
+    int shapeOf(const FunctionDecl& f);
+    std::unordered_map<std::string, int> _shapeIds;
+    std::vector<const std::string*> _shapes;
+    std::string _shapeKey;  // scratch
     // Member names (fields, methods, inherited methods) per user type, as
     // sorted name ids: those of type i are _memberIds[_memberStart[i] ..
     // _memberStart[i + 1]), so that an effect of many small structs holds

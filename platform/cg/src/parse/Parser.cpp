@@ -441,12 +441,16 @@ int Parser::parseDeclaratorName()
 Decl* Parser::parseDeclarationOrFunction(bool global)
 {
     Decl d(DeclKind::Var);
-    return parseDeclarationOrFunction(global, d) ? _arena.make<Decl>(d) : nullptr;
+    if (!parseDeclarationOrFunction(global, d)) return nullptr;
+    // A function whose declaration went is no declaration of the program.
+    if (d.kind == DeclKind::Function && !d.function) return nullptr;
+    return _arena.make<Decl>(d);
 }
 
 bool Parser::parseDeclarationOrFunction(bool global, Decl& out)
 {
     const int start = _pos;
+    const DeclarationStart begun{start, _sharedSpecsMade, _userTypes.size()};
     std::vector<int> modifiers;
     const std::uint32_t qualifiers = parseQualifiers(global || _currentUser >= 0 ? &modifiers : nullptr);
     const TypeSpec* type = nullptr;
@@ -469,7 +473,7 @@ bool Parser::parseDeclarationOrFunction(bool global, Decl& out)
     const int name = parseDeclaratorName();
     if (atPunct(Punct::LParen)) {
         if (!global && _currentUser < 0) syntaxError("';' (no local functions)");
-        parseFunctionRest(qualifiers, type, name, modifiers, out);
+        parseFunctionRest(begun, qualifiers, type, name, modifiers, out);
         return true;
     }
     out = Decl(DeclKind::Var);
@@ -643,11 +647,12 @@ Expr* Parser::parseInitializer()
 //                  ( ';' | function-body )
 // parameter := qualifiers ( type | word ) declarator-name dims [ ':' semantic ]
 //              [ '=' assignment ]
-void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
-                               const std::vector<int>& modifiers, Decl& out)
+void Parser::parseFunctionRest(const DeclarationStart& begun, std::uint32_t qualifiers, const TypeSpec* type,
+                               int name, const std::vector<int>& modifiers, Decl& out)
 {
     expect(Punct::LParen, "'('");
     const std::size_t mark = _paramStack.size();
+    const Arena::Mark functionMark = _functionArena->mark();
     if (atKeyword(Keyword::Void) && atPunct(Punct::RParen, 1)) advance();
     if (!atPunct(Punct::RParen)) {
         do {
@@ -683,11 +688,20 @@ void Parser::parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, i
     out.function = f;
     if (accept(Punct::Semi)) return;
     if (!atPunct(Punct::LBrace)) syntaxError("'{' or ';'");
-    parseFunctionBody(f);
+    int open = -1;
+    if (!parseFunctionBody(f, open) || _functionArena == &_arena || _userTypes.size() != begun.userTypes) return;
+    // The listener took what it needs of the declaration too: in an arena
+    // of its own, the node and its parameters are the last things made, and
+    // go with the body; so do the tokens before the body, but for the name,
+    // unless a node that stays refers to one (a shared type node).
+    _functionArena->rewind(functionMark);
+    out.function = nullptr;
+    _bodyListener->declarationDropped(static_cast<int>(_decls.size()));
+    if (_tokens.streaming() && _sharedSpecsMade == begun.sharedSpecs) forgetHeaderTokens(begun.token, open, out);
 }
 
 // function-body := block
-void Parser::parseFunctionBody(FunctionDecl* f)
+bool Parser::parseFunctionBody(FunctionDecl* f, int& open)
 {
     const Arena::Mark mark = _arena.mark();
     const std::size_t specsBefore = _sharedSpecsMade;
@@ -703,14 +717,36 @@ void Parser::parseFunctionBody(FunctionDecl* f)
     // that outlives it (a shared type node, a local struct).
     const bool global = _openBodies == 1 && _currentUser < 0;
     if (!_bodyListener || !global || _sharedSpecsMade != specsBefore || _userTypes.size() != typesBefore)
-        return;
-    if (!_bodyListener->bodyParsed(*f)) return;
+        return false;
+    if (!_bodyListener->bodyParsed(*f)) return false;
     _arena.rewind(mark);
     // Every dropped body is the same empty block, made after the first
     // rewind so that later ones keep it.
     if (!_droppedBody) _droppedBody = makeStmt(StmtKind::Block, bodyToken);
     f->body = _droppedBody;
     if (_tokens.streaming()) forgetBodyTokens(bodyToken);
+    open = bodyToken;
+    return true;
+}
+
+// The tokens of a dropped function from `first` to the '{' at `open`, that
+// one too, but the name and those the listener refers to. The '}' stays,
+// for messages about what comes after.
+void Parser::forgetHeaderTokens(int first, int open, Decl& out)
+{
+    first = std::max(first, 1);  // the list's first token stays (TokenView::forget)
+    if (open < first) return;
+    std::vector<int>& kept = _keptTokens;
+    kept.clear();
+    kept.push_back(out.token);
+    _bodyListener->tokensReferred(kept);
+    std::erase_if(kept, [&](int token) { return token < first || token >= open; });
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    const TokenRenumbering renumbering = _tokens.forget(first, open + 1, kept);
+    _bodyListener->tokensRenumbered(renumbering);
+    out.token = renumbering(out.token);
+    _pos -= renumbering.shift;
 }
 
 // The tokens inside the braces of a dropped body, but those the listener

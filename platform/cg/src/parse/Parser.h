@@ -18,14 +18,18 @@ struct ParseResult {
 
 // Once the checks are done, a compile that gave the parser a function arena
 // drops it: every function declaration's pointer to its FunctionDecl is then
-// null (the declarations stay, with their kind and token).
+// null (the declarations stay, with their kind and token, which is the
+// function's name).
 void forgetFunctions(ParseResult& parsed);
 
 // Told of each global function's body as soon as it is parsed. When it
 // returns true, the body's nodes are not needed any more: the parser gives
 // their memory back for the rest of the parse, and the function keeps an
-// empty block for a body (one block shared by every dropped body). An effect is mostly function bodies, and nothing
-// after the checks reads them.
+// empty block for a body (one block shared by every dropped body). An
+// effect is mostly function bodies, and nothing after the checks reads them.
+// With a function arena of its own (setFunctionArena), the parser drops the
+// function's declaration as well (declarationDropped): the listener keeps
+// what it needs of it, and the program has no declaration for it.
 //
 // While the tokens stream in (TokenView::pullFrom), the tokens of a dropped
 // body go too, but those the listener still refers to: it names them, and
@@ -34,6 +38,9 @@ class FunctionBodyListener {
 public:
     virtual ~FunctionBodyListener() = default;
     virtual bool bodyParsed(const FunctionDecl& function) = 0;
+    // The function whose body was just taken has no declaration in the
+    // program either: it came after the first `position` of them.
+    virtual void declarationDropped(int position) { (void)position; }
     // Appends the tokens of the body just accepted that it refers to.
     virtual void tokensReferred(std::vector<int>& kept) const { (void)kept; }
     virtual void tokensRenumbered(const TokenRenumbering& renumbering) { (void)renumbering; }
@@ -57,7 +64,8 @@ public:
     // Puts the function declarations (each FunctionDecl with its parameters
     // and modifiers) in `arena` instead of the tree's: a compile that needs
     // them only for the checks drops them before it builds the reflection
-    // (forgetFunctions).
+    // (forgetFunctions), and those whose body the listener took as soon as
+    // it has.
     void setFunctionArena(Arena* arena) { _functionArena = arena ? arena : &_arena; }
 
 private:
@@ -138,10 +146,20 @@ private:
     // The same, into `out`; false when it declares nothing.
     bool parseDeclarationOrFunction(bool global, Decl& out);
     std::uint32_t parseQualifiers(std::vector<int>* modifiers);
-    void parseFunctionRest(std::uint32_t qualifiers, const TypeSpec* type, int name,
+    // Where a declaration begins, and how many of the nodes that outlive a
+    // function's declaration (shared type nodes, user types) there were.
+    struct DeclarationStart {
+        int token;
+        std::size_t sharedSpecs;
+        std::size_t userTypes;
+    };
+    void parseFunctionRest(const DeclarationStart& begun, std::uint32_t qualifiers, const TypeSpec* type, int name,
                            const std::vector<int>& modifiers, Decl& out);
-    void parseFunctionBody(FunctionDecl* f);
+    // True when the listener took the body (it is dropped); `open` is then
+    // its '{'.
+    bool parseFunctionBody(FunctionDecl* f, int& open);
     void forgetBodyTokens(int open);
+    void forgetHeaderTokens(int first, int open, Decl& out);
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);

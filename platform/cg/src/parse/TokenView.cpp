@@ -151,8 +151,10 @@ inline int TokenView::internInline(std::string_view text, std::uint32_t h)
     const std::size_t mask = _slotMask;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
-        const std::uint32_t id = slots[i];
-        if (id == kFreeSlot) break;
+        const std::uint32_t slot = slots[i];
+        if (slot == kFreeSlot) break;
+        if (!slotMatches(slot, h, mask)) continue;
+        const std::uint32_t id = slot & static_cast<std::uint32_t>(mask);
         const NameEntry& entry = names[id];
         if (entry.hash == h && sameText(entry.text(), text)) return static_cast<int>(id);
     }
@@ -213,7 +215,16 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
     const auto storePunct = [&](std::size_t index, std::uint32_t field) {
         store(index, TokenKind::Punctuator, field, field - kOtherPunct);
     };
+    // A large effect has more names than the caches hold: the slot of a
+    // name met for the first time is a miss to memory. The lexer made the
+    // hashes already, so the slots of the whole run are asked for first and
+    // their misses overlap (a hash of 0 is one not made: no request). A run
+    // is a few dozen tokens. A table that the caches hold needs none.
     const Token* const end = tokens + count;
+    if (mask >= kPrefetchedSlots - 1) {
+        for (const Token* t = tokens; t != end; ++t)
+            if (t->hash != 0) __builtin_prefetch(slots + (t->hash & mask));
+    }
     std::size_t index = first;
     for (const Token* t = tokens; t != end; ++t, ++index) {
         const std::uint64_t where = packedLocation(t->location);
@@ -249,9 +260,11 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
                     tablesMoved();
                     break;
                 }
-                const NameEntry& entry = names[slot];
+                if (!slotMatches(slot, h, mask)) continue;
+                const std::uint32_t at = slot & static_cast<std::uint32_t>(mask);
+                const NameEntry& entry = names[at];
                 if (entry.hash == h && sameText(entry.text(), t->text)) {
-                    id = static_cast<int>(slot);
+                    id = static_cast<int>(at);
                     break;
                 }
             }
@@ -398,7 +411,16 @@ void TokenView::addLine(int token, const SourceLocation& location)
 
 std::size_t TokenView::lineOf(int token) const
 {
-    const auto after = std::upper_bound(_lines.begin(), _lines.end(), token,
+    // forget() asks for a token of the body just read, a few lines before
+    // the last: those are looked at first, from the end. A search over all
+    // the lines of a large effect would miss the caches at every step.
+    constexpr std::size_t kNearEnd = 16;
+    const std::size_t count = _lines.size();
+    for (std::size_t k = count; k > 0 && count - k < kNearEnd; --k)
+        if (_lines[k - 1].token <= token) return k - 1;
+    if (count <= kNearEnd) return 0;  // before the first line
+    const auto far = _lines.begin() + static_cast<std::ptrdiff_t>(count - kNearEnd);
+    const auto after = std::upper_bound(_lines.begin(), far, token,
                                         [](int t, const LineStart& start) { return t < start.token; });
     return static_cast<std::size_t>((after == _lines.begin() ? after : after - 1) - _lines.begin());
 }
@@ -429,10 +451,12 @@ std::string_view TokenView::text(int i) const
 int TokenView::find(std::string_view text) const
 {
     const std::uint32_t h = textHash(text);
-    const std::size_t mask = _slots.size() - 1;
+    const std::size_t mask = _slotMask;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        const std::uint32_t id = _slots[i];
-        if (id == kFreeSlot) return -1;
+        const std::uint32_t slot = _slots[i];
+        if (slot == kFreeSlot) return -1;
+        if (!slotMatches(slot, h, mask)) continue;
+        const std::uint32_t id = slot & static_cast<std::uint32_t>(mask);
         const NameEntry& entry = _names[id];
         if (entry.hash == h && entry.text() == text) return static_cast<int>(id);
     }
@@ -449,9 +473,10 @@ void TokenView::grow()
     _slotMask = mask;
     std::uint32_t* const slots = _slots.data();
     for (std::size_t id = 0; id < _names.size(); ++id) {
-        std::size_t i = _names[id].hash & mask;
+        const std::uint32_t hash = _names[id].hash;
+        std::size_t i = hash & mask;
         while (slots[i] != kFreeSlot) i = (i + 1) & mask;
-        slots[i] = static_cast<std::uint32_t>(id);
+        slots[i] = slotValue(static_cast<std::uint32_t>(id), hash, mask);
     }
 }
 
@@ -479,7 +504,7 @@ int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t sl
             if (text == kWords[w]) _wordIds[w] = id;
         }
     }
-    _slots[slot] = static_cast<std::uint32_t>(id);
+    _slots[slot] = slotValue(static_cast<std::uint32_t>(id), hash, _slotMask);
     if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
     return id;
 }

@@ -286,10 +286,25 @@ private:
     // Tokens whose name id is kOverflowName or above, with the id, in token
     // order.
     std::vector<std::pair<int, int>> _overflowNames;
-    // Open-addressing table of the names: the id per slot, the hash being
-    // the name's (a probe reads the name's entry, as it must to compare the
-    // texts). Effects repeat few names: the table starts small and grows.
+    // Open-addressing table of the names, the hash being the name's.
+    // Effects repeat few names: the table starts small and grows.
     static constexpr std::uint32_t kFreeSlot = ~std::uint32_t{0};
+    // A slot holds the name's id in the bits of the mask (ids stay below
+    // half the slots, so no id fills them: kFreeSlot is no name) and the
+    // rest of the name's hash above them. A probe reads a name's entry, to
+    // compare the texts, only when those bits match: in a table larger
+    // than the caches, each entry read is a miss.
+    static std::uint32_t slotValue(std::uint32_t id, std::uint32_t hash, std::size_t mask)
+    {
+        return id | (hash & ~static_cast<std::uint32_t>(mask));
+    }
+    static bool slotMatches(std::uint32_t slot, std::uint32_t hash, std::size_t mask)
+    {
+        return ((slot ^ hash) & ~static_cast<std::uint32_t>(mask)) == 0;
+    }
+    // From this many slots on (a quarter of a megabyte, with the names'
+    // entries beside it), takeRun() asks for the slots of a run ahead.
+    static constexpr std::size_t kPrefetchedSlots = std::size_t{1} << 16;
     std::vector<std::uint32_t> _slots = std::vector<std::uint32_t>(256, kFreeSlot);
     std::size_t _slotMask = 255;  // _slots.size() - 1
     void grow();

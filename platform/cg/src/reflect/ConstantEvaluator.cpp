@@ -281,7 +281,7 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
     const auto slot = static_cast<std::size_t>(found - _globals.data());
     Memo& memo = _memo[slot];
     switch (memo.state) {
-    case Memo::State::Done: out = memo.value; return true;
+    case Memo::State::Done: out = _values[memo.value]; return true;
     case Memo::State::Busy:  // a = b, b = a
     case Memo::State::Failed: return false;
     case Memo::State::Unknown: break;
@@ -298,9 +298,11 @@ bool ConstantEvaluator::evaluateName(const Expr* e, ConstValue& out)
     }
     Memo& after = _memo[slot];  // flatten may have evaluated other globals
     after.state = ok ? Memo::State::Done : Memo::State::Failed;
-    after.value = v;
-    if (ok) out = v;
-    return ok;
+    if (!ok) return false;
+    after.value = static_cast<std::uint32_t>(_values.size());
+    _values.push_back(v);
+    out = v;
+    return true;
 }
 
 bool ConstantEvaluator::evaluateCall(const Expr* e, ConstValue& out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
         _globalOf = std::move(byName);
         _globals = std::move(globals);
         _memo.assign(_globals.size(), Memo{});
+        _values.clear();
     }
 
     bool evaluate(const Expr* e, ConstValue& out);
@@ -53,11 +55,15 @@ private:
     bool convert(ConstValue& v, const TypeRef& to, bool smear);
 
     // Each global is evaluated once: later references reuse the value, so
-    // globals built from globals cost linear time, and a cycle fails.
+    // globals built from globals cost linear time, and a cycle fails. The
+    // memo of a global is small and its value kept apart: an effect of many
+    // globals names few of them in other initializers, and a value per
+    // global (136 bytes) made the memo of a large effect larger than the
+    // caches, filled afresh for every compile.
     struct Memo {
         enum class State : std::uint8_t { Unknown, Busy, Done, Failed };
         State state = State::Unknown;
-        ConstValue value;
+        std::uint32_t value = 0;  // in _values, once Done
     };
 
     const TokenView& _tokens;
@@ -66,6 +72,7 @@ private:
     std::vector<int> _globalOf;     // per name id
     std::vector<Global> _globals;
     std::vector<Memo> _memo;        // per global
+    std::vector<ConstValue> _values;  // of the globals evaluated by name
     int _depth = 0;  // recursion depth of evaluate, bounded
 };
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "lex/TextHash.h"
 #include "reflect/TypeNumbers.h"
 
 namespace cgfx {
@@ -172,12 +173,31 @@ void UserTypeSet::addMember(std::size_t i, const TypeRef& base, Text name, Text 
 
 namespace {
 
-std::size_t numberHash(CGtype number)
+std::uint32_t numberHash(CGtype number)
 {
     // Numbers are mostly consecutive: spread them over the table.
     const std::uint64_t h = static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return static_cast<std::uint32_t>(h ^ (h >> 29));
 }
+
+// A slot of the lookups holds a type's position plus one in the bits of the
+// mask (the tables have more than twice as many slots as the set has types,
+// so no position fills them) and the rest of the key's hash above them: a
+// probe reads a type only when those bits match, as the types of an effect
+// of many structs do not stay in the caches.
+std::uint32_t slotValue(std::size_t position, std::uint32_t hash, std::size_t mask)
+{
+    return static_cast<std::uint32_t>(position + 1) | (hash & ~static_cast<std::uint32_t>(mask));
+}
+bool slotMatches(std::uint32_t slot, std::uint32_t hash, std::size_t mask)
+{
+    return ((slot ^ hash) & ~static_cast<std::uint32_t>(mask)) == 0;
+}
+std::size_t positionIn(std::uint32_t slot, std::size_t mask) { return (slot & static_cast<std::uint32_t>(mask)) - 1; }
+
+// From this many slots on, index() asks for the slots of the types a few
+// on ahead.
+constexpr std::size_t kPrefetchedSlots = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -187,33 +207,44 @@ void UserTypeSet::index()
     for (std::size_t i = 0; i < _typeCount; ++i) _keptCount += _types[i].kept ? 1 : 0;
     if (_keptCount == 0) return;
     std::size_t size = 16;
-    while (size < _keptCount * 2) size *= 2;
+    while (size < (_typeCount + 1) * 2) size *= 2;
     _slotMask = size - 1;
     _byNumber = static_cast<std::uint32_t*>(_store.allocate(sizeof(std::uint32_t) * size, alignof(std::uint32_t)));
     _byName = static_cast<std::uint32_t*>(_store.allocate(sizeof(std::uint32_t) * size, alignof(std::uint32_t)));
     _listed = static_cast<CGtype*>(_store.allocate(sizeof(CGtype) * _keptCount, alignof(CGtype)));
     std::memset(_byNumber, 0, sizeof(std::uint32_t) * size);
     std::memset(_byName, 0, sizeof(std::uint32_t) * size);
+    constexpr std::size_t kAhead = 8;
+    const bool prefetch = size >= kPrefetchedSlots;
     for (std::size_t i = 0; i < _typeCount; ++i) {
+        if (prefetch && i + kAhead < _typeCount && _types[i + kAhead].kept) {
+            const UserType& ahead = _types[i + kAhead];
+            __builtin_prefetch(_byNumber + (numberHash(ahead.number) & _slotMask));
+            __builtin_prefetch(_byName + (textHash(ahead.name()) & _slotMask));
+        }
         const UserType& t = _types[i];
         if (!t.kept) continue;
         // A type met again under the same key stays as first found.
-        for (std::size_t s = numberHash(t.number) & _slotMask;; s = (s + 1) & _slotMask) {
-            if (_byNumber[s] == 0) {
-                _byNumber[s] = static_cast<std::uint32_t>(i + 1);
+        const std::uint32_t numberKey = numberHash(t.number);
+        for (std::size_t s = numberKey & _slotMask;; s = (s + 1) & _slotMask) {
+            const std::uint32_t slot = _byNumber[s];
+            if (slot == 0) {
+                _byNumber[s] = slotValue(i, numberKey, _slotMask);
                 break;
             }
-            if (_types[_byNumber[s] - 1].number == t.number) break;
+            if (slotMatches(slot, numberKey, _slotMask) && _types[positionIn(slot, _slotMask)].number == t.number) break;
         }
         if (t.kind == UserKind::Buffer) continue;
         _listed[_listedCount++] = t.number;
         const std::string_view name = t.name();
-        for (std::size_t s = std::hash<std::string_view>{}(name) & _slotMask;; s = (s + 1) & _slotMask) {
-            if (_byName[s] == 0) {
-                _byName[s] = static_cast<std::uint32_t>(i + 1);
+        const std::uint32_t nameKey = textHash(name);
+        for (std::size_t s = nameKey & _slotMask;; s = (s + 1) & _slotMask) {
+            const std::uint32_t slot = _byName[s];
+            if (slot == 0) {
+                _byName[s] = slotValue(i, nameKey, _slotMask);
                 break;
             }
-            if (_types[_byName[s] - 1].name() == name) break;
+            if (slotMatches(slot, nameKey, _slotMask) && _types[positionIn(slot, _slotMask)].name() == name) break;
         }
     }
 }
@@ -221,9 +252,12 @@ void UserTypeSet::index()
 const UserType* UserTypeSet::findNumber(CGtype number) const
 {
     if (!_byNumber) return nullptr;
-    for (std::size_t s = numberHash(number) & _slotMask;; s = (s + 1) & _slotMask) {
-        if (_byNumber[s] == 0) return nullptr;
-        const UserType& t = _types[_byNumber[s] - 1];
+    const std::uint32_t key = numberHash(number);
+    for (std::size_t s = key & _slotMask;; s = (s + 1) & _slotMask) {
+        const std::uint32_t slot = _byNumber[s];
+        if (slot == 0) return nullptr;
+        if (!slotMatches(slot, key, _slotMask)) continue;
+        const UserType& t = _types[positionIn(slot, _slotMask)];
         if (t.number == number) return &t;
     }
 }
@@ -231,9 +265,12 @@ const UserType* UserTypeSet::findNumber(CGtype number) const
 const UserType* UserTypeSet::findListed(std::string_view name) const
 {
     if (!_byName) return nullptr;
-    for (std::size_t s = std::hash<std::string_view>{}(name) & _slotMask;; s = (s + 1) & _slotMask) {
-        if (_byName[s] == 0) return nullptr;
-        const UserType& t = _types[_byName[s] - 1];
+    const std::uint32_t key = textHash(name);
+    for (std::size_t s = key & _slotMask;; s = (s + 1) & _slotMask) {
+        const std::uint32_t slot = _byName[s];
+        if (slot == 0) return nullptr;
+        if (!slotMatches(slot, key, _slotMask)) continue;
+        const UserType& t = _types[positionIn(slot, _slotMask)];
         if (t.name() == name) return &t;
     }
 }
@@ -242,7 +279,12 @@ void Effect::shareUserTypes(UserTypeTable<std::shared_ptr<const UserType>>& into
 {
     if (!userTypeSet) return;
     into.reserve(into.size() + userTypeSet->keptCount());
-    for (std::size_t i = 0; i < userTypeSet->size(); ++i) {
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = userTypeSet->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            if (const std::uint32_t* slot = into.home(userTypeSet->type(i + kAhead))) __builtin_prefetch(slot);
+        }
         const UserType& t = userTypeSet->type(i);
         if (t.kept) into.insert(std::shared_ptr<const UserType>(userTypeSet, &t), true);
     }

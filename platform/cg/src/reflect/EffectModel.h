@@ -184,8 +184,9 @@ private:
     // The texts kept for sharing (linear probing, at most half full).
     std::vector<Entry> _shared;
     std::size_t _sharedCount = 0;
-    // The lookups (index()): positions of types plus one, 0 for a free
-    // slot, with linear probing; a power of two in size, at most half full.
+    // The lookups (index()): positions of types plus one with bits of the
+    // key's hash above them, 0 for a free slot, with linear probing; a power
+    // of two in size, more than twice the number of types.
     std::uint32_t* _byNumber = nullptr;
     std::uint32_t* _byName = nullptr;
     std::size_t _slotMask = 0;

@@ -317,9 +317,13 @@ void numberUserTypes(Effect& effect)
     for (std::size_t i = 0; i < count; ++i) names += set.type(i).name().empty() ? 0 : 1;
     effect.typeNames.reserve(names);
     // Each type's name, then that of the interface it implements: a fresh
-    // name takes the next free number.
+    // name takes the next free number. The names a few types on are asked
+    // for ahead, as the table of the names does not stay in the caches.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count && i < kAhead; ++i) UserTypeNumbers::prefetch(set.type(i).name());
     auto parent = unnumbered.parents.begin();
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) UserTypeNumbers::prefetch(set.type(i + kAhead).name());
         UserType& type = set.type(i);
         if (!type.name().empty()) type.number = effect.typeNames.acquire(type.name());
         if (parent != unnumbered.parents.end() && parent->first == i) {

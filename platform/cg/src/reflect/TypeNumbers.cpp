@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "lex/TextHash.h"
+
 namespace cgfx {
 namespace {
 
@@ -148,17 +150,28 @@ namespace {
 // of them by name (linear probing, deletion by shifting back), so that
 // neither a lookup nor a release allocates or chases list nodes. An effect
 // of many structs acquires and releases one name per struct.
+//
+// A slot holds an entry's index in the bits of the mask and the rest of the
+// name's hash above them (the index table has at least twice as many slots
+// as there are entries, so no index fills the mask's bits and kFree is no
+// entry): a probe reads an entry only when those bits match, as the entries
+// of an effect of many structs do not stay in the caches.
 class UserNames {
 public:
+    static constexpr std::uint32_t kFree = ~std::uint32_t{0};
+
     // The index of the entry of `name`, made when there is none: one walk
     // over the slots finds it or the free slot where it goes.
     int findOrAdd(std::string_view name, std::uint32_t hash)
     {
-        if ((_live + 1) * 2 > _slots.size()) grow();
+        const std::size_t entries = _entries.size() + (_freed.empty() ? 1 : 0);
+        if (entries * 2 > _slots.size()) grow();
         std::size_t s = hash & mask();
         for (;; s = (s + 1) & mask()) {
-            const int index = _slots[s];
-            if (index < 0) break;
+            const std::uint32_t slot = _slots[s];
+            if (slot == kFree) break;
+            if (((slot ^ hash) & ~indexBits()) != 0) continue;
+            const int index = static_cast<int>(slot & indexBits());
             const Entry& e = _entries[static_cast<std::size_t>(index)];
             if (e.hash == hash && e.name == name) return index;
         }
@@ -173,19 +186,29 @@ public:
         Entry& e = _entries[static_cast<std::size_t>(index)];
         e.name.assign(name);
         e.hash = hash;
-        _slots[s] = index;
+        _slots[s] = slotValue(index);
         ++_live;
         return index;
+    }
+
+    // The slot where `name` is looked for first; null while the table is
+    // small enough to stay in the caches.
+    const std::uint32_t* home(std::string_view name) const
+    {
+        constexpr std::size_t kPrefetchedSlots = std::size_t{1} << 16;
+        return _slots.size() >= kPrefetchedSlots ? _slots.data() + (textHash(name) & mask()) : nullptr;
     }
 
     // Room for `more` names besides the live ones, so that adding them
     // neither moves the entries nor rehashes the index on the way.
     void reserve(std::size_t more)
     {
-        if (_freed.size() < more) _entries.reserve(_entries.size() + (more - _freed.size()));
-        if ((_live + more) * 2 > _slots.size()) {
+        const std::size_t added = _freed.size() < more ? more - _freed.size() : 0;
+        _entries.reserve(_entries.size() + added);
+        const std::size_t entries = _entries.size() + added;
+        if (entries * 2 > _slots.size()) {
             std::size_t size = _slots.empty() ? 64 : _slots.size();
-            while ((_live + more) * 2 > size) size *= 2;
+            while (entries * 2 > size) size *= 2;
             regrow(size);
         }
     }
@@ -251,40 +274,47 @@ private:
     };
 
     std::size_t mask() const { return _slots.size() - 1; }
+    std::uint32_t indexBits() const { return static_cast<std::uint32_t>(mask()); }
+    std::uint32_t slotValue(int index) const
+    {
+        const std::uint32_t hash = _entries[static_cast<std::size_t>(index)].hash;
+        return static_cast<std::uint32_t>(index) | (hash & ~indexBits());
+    }
+    int indexAt(std::size_t s) const { return static_cast<int>(_slots[s] & indexBits()); }
 
     void place(int index)
     {
         std::size_t s = _entries[static_cast<std::size_t>(index)].hash & mask();
-        while (_slots[s] >= 0) s = (s + 1) & mask();
-        _slots[s] = index;
+        while (_slots[s] != kFree) s = (s + 1) & mask();
+        _slots[s] = slotValue(index);
     }
 
     void unplace(int index)
     {
         std::size_t s = _entries[static_cast<std::size_t>(index)].hash & mask();
-        while (_slots[s] != index) s = (s + 1) & mask();
+        while (_slots[s] == kFree || indexAt(s) != index) s = (s + 1) & mask();
         // Shift back the entries after the hole that probed past it.
-        for (std::size_t next = (s + 1) & mask(); _slots[next] >= 0; next = (next + 1) & mask()) {
-            const std::size_t home = _entries[static_cast<std::size_t>(_slots[next])].hash & mask();
+        for (std::size_t next = (s + 1) & mask(); _slots[next] != kFree; next = (next + 1) & mask()) {
+            const std::size_t home = _entries[static_cast<std::size_t>(indexAt(next))].hash & mask();
             const bool between = s <= next ? (s < home && home <= next) : (s < home || home <= next);
             if (between) continue;
             _slots[s] = _slots[next];
             s = next;
         }
-        _slots[s] = -1;
+        _slots[s] = kFree;
     }
 
     void grow() { regrow(_slots.empty() ? 64 : _slots.size() * 2); }
     void regrow(std::size_t size)
     {
-        _slots.assign(size, -1);
+        _slots.assign(size, kFree);
         for (std::size_t i = 0; i < _entries.size(); ++i)
             if (_entries[i].holders > 0) place(static_cast<int>(i));
     }
 
-    std::vector<Entry> _entries;  // index = number - CG_FIRST_USER_TYPE
-    std::vector<int> _freed;      // indices to reuse
-    std::vector<int> _slots;      // entry indices by name, -1 when empty
+    std::vector<Entry> _entries;       // index = number - CG_FIRST_USER_TYPE
+    std::vector<int> _freed;           // indices to reuse
+    std::vector<std::uint32_t> _slots; // entry indices by name (see above), kFree when empty
     std::size_t _live = 0;
 };
 
@@ -299,8 +329,7 @@ UserNames& userNames()
 CGtype UserTypeNumbers::acquire(std::string_view name)
 {
     UserNames& u = userNames();
-    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
-    const int index = u.findOrAdd(name, hash);
+    const int index = u.findOrAdd(name, textHash(name));
     u.hold(index);
     return static_cast<CGtype>(CG_FIRST_USER_TYPE + index);
 }
@@ -318,6 +347,13 @@ const char* UserTypeNumbers::nameOf(CGtype number)
 std::size_t UserTypeNumbers::liveNames() { return userNames().live(); }
 
 void UserTypeNumbers::reserve(std::size_t more) { userNames().reserve(more); }
+
+void UserTypeNumbers::prefetch(std::string_view name)
+{
+    // The prefetch is made here, not in a function of its own: one whose
+    // only effect it is may be dropped as having none.
+    if (const std::uint32_t* slot = userNames().home(name)) __builtin_prefetch(slot);
+}
 
 void TypeNames::reserve(std::size_t more)
 {

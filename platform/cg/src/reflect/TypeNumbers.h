@@ -31,6 +31,10 @@ public:
     static const char* nameOf(CGtype number);  // null when no live name has that number
     static std::size_t liveNames();            // for tests
     static void reserve(std::size_t more);     // room for `more` new names
+    // Asks for what acquire(name) reads first, so that a caller acquiring
+    // many names can have it fetched a few names ahead: the table of a
+    // process that holds many names does not stay in the caches.
+    static void prefetch(std::string_view name);
 };
 
 // The names one effect or context holds, released with it.

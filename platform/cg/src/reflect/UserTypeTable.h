@@ -9,6 +9,8 @@
 
 #include <Cg/cg.h>
 
+#include "lex/TextHash.h"
+
 namespace cgfx {
 
 struct UserType;
@@ -19,6 +21,11 @@ struct UserType;
 // builds it without an allocation per type, and drops them in the order they
 // were made (walking memory forwards, not in hash order). `Ptr` is a raw or
 // shared pointer to the type. Types are never removed.
+//
+// A slot holds the position plus one in the bits of the mask (there are at
+// least twice as many slots as types) and the rest of the key's hash above
+// them: a probe reads a type only when those bits match, as the types of a
+// context of many structs do not stay in the caches.
 template <class Ptr>
 class UserTypeTable {
 public:
@@ -36,12 +43,13 @@ public:
     void insert(Ptr type, bool replace)
     {
         if ((_types.size() + 1) * 2 > _slots.size()) rehash((_types.size() + 1) * 2);
-        std::uint32_t& slot = slotFor(*type);
+        const std::uint32_t key = keyOf(*type);
+        std::uint32_t& slot = slotFor(*type, key);
         if (slot == 0) {
             _types.push_back(std::move(type));
-            slot = static_cast<std::uint32_t>(_types.size());
+            slot = static_cast<std::uint32_t>(_types.size()) | (key & ~positionBits());
         } else if (replace) {
-            _types[slot - 1] = std::move(type);
+            _types[positionOf(slot)] = std::move(type);
         }
     }
 
@@ -49,43 +57,68 @@ public:
     const Ptr* find(CGtype number) const
     {
         if (_slots.empty()) return nullptr;
-        for (std::size_t s = hashOf(number) & mask();; s = (s + 1) & mask()) {
+        const std::uint32_t key = hashOf(number);
+        for (std::size_t s = key & mask();; s = (s + 1) & mask()) {
             if (_slots[s] == 0) return nullptr;
-            const Ptr& type = _types[_slots[s] - 1];
+            if (!matches(_slots[s], key)) continue;
+            const Ptr& type = _types[positionOf(_slots[s])];
             if (type->number == number) return &type;
         }
     }
     const Ptr* find(std::string_view name) const
     {
         if (_slots.empty()) return nullptr;
-        for (std::size_t s = hashOf(name) & mask();; s = (s + 1) & mask()) {
+        const std::uint32_t key = hashOf(name);
+        for (std::size_t s = key & mask();; s = (s + 1) & mask()) {
             if (_slots[s] == 0) return nullptr;
-            const Ptr& type = _types[_slots[s] - 1];
+            if (!matches(_slots[s], key)) continue;
+            const Ptr& type = _types[positionOf(_slots[s])];
             if (type->name() == name) return &type;
         }
+    }
+
+    // The slot where insert(type) looks first, for a caller that inserts
+    // many types to prefetch it a few types ahead (a function whose only
+    // effect is a prefetch may be dropped as having none); null while the
+    // table is small enough to stay in the caches.
+    template <class Type>
+    const std::uint32_t* home(const Type& type) const
+    {
+        constexpr std::size_t kPrefetchedSlots = std::size_t{1} << 16;
+        return _slots.size() >= kPrefetchedSlots ? _slots.data() + (keyOf(type) & mask()) : nullptr;
     }
 
     std::size_t size() const { return _types.size(); }
 
 private:
-    static std::size_t hashOf(CGtype number)
+    static std::uint32_t hashOf(CGtype number)
     {
         // Numbers are consecutive: spread them over the table.
         const std::uint64_t h = static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        return static_cast<std::uint32_t>(h ^ (h >> 29));
     }
-    static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    static std::uint32_t hashOf(std::string_view name) { return textHash(name); }
     std::size_t mask() const { return _slots.size() - 1; }
-
+    std::uint32_t positionBits() const { return static_cast<std::uint32_t>(mask()); }
+    bool matches(std::uint32_t slot, std::uint32_t key) const { return ((slot ^ key) & ~positionBits()) == 0; }
+    std::size_t positionOf(std::uint32_t slot) const { return (slot & positionBits()) - 1; }
     template <class Type>
-    std::uint32_t& slotFor(const Type& type)
+    std::uint32_t keyOf(const Type& type) const
+    {
+        return _key == Key::Number ? hashOf(type.number) : hashOf(type.name());
+    }
+
+    // The slot of `type`'s key: the one that holds it, or the free one where
+    // it goes (0).
+    template <class Type>
+    std::uint32_t& slotFor(const Type& type, std::uint32_t key)
     {
         const bool byNumber = _key == Key::Number;
-        std::size_t s = (byNumber ? hashOf(type.number) : hashOf(type.name())) & mask();
-        for (;; s = (s + 1) & mask()) {
+        for (std::size_t s = key & mask();; s = (s + 1) & mask()) {
             std::uint32_t& slot = _slots[s];
             if (slot == 0) return slot;
-            const Ptr& held = _types[slot - 1];
+            if (!matches(slot, key)) continue;
+            const Ptr& held = _types[positionOf(slot)];
             if (byNumber ? held->number == type.number : held->name() == type.name()) return slot;
         }
     }
@@ -95,7 +128,10 @@ private:
         std::size_t size = 16;
         while (size < atLeast) size *= 2;
         _slots.assign(size, 0);
-        for (std::size_t i = 0; i < _types.size(); ++i) slotFor(*_types[i]) = static_cast<std::uint32_t>(i + 1);
+        for (std::size_t i = 0; i < _types.size(); ++i) {
+            const std::uint32_t key = keyOf(*_types[i]);
+            slotFor(*_types[i], key) = static_cast<std::uint32_t>(i + 1) | (key & ~positionBits());
+        }
     }
 
     Key _key;
