@@ -729,12 +729,13 @@ bool Parser::parseFunctionBody(FunctionDecl* f, int& open)
     return true;
 }
 
-// The tokens of a dropped function from `first` to the '{' at `open` but
-// the name and those the listener refers to.
+// The tokens of a dropped function from `first` to the '{' at `open`, that
+// one too, but the name and those the listener refers to. The '}' stays,
+// for messages about what comes after.
 void Parser::forgetHeaderTokens(int first, int open, Decl& out)
 {
     first = std::max(first, 1);  // the list's first token stays (TokenView::forget)
-    if (open <= first) return;
+    if (open < first) return;
     std::vector<int>& kept = _keptTokens;
     kept.clear();
     kept.push_back(out.token);
@@ -742,7 +743,7 @@ void Parser::forgetHeaderTokens(int first, int open, Decl& out)
     std::erase_if(kept, [&](int token) { return token < first || token >= open; });
     std::sort(kept.begin(), kept.end());
     kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    const TokenRenumbering renumbering = _tokens.forget(first, open, kept);
+    const TokenRenumbering renumbering = _tokens.forget(first, open + 1, kept);
     _bodyListener->tokensRenumbered(renumbering);
     out.token = renumbering(out.token);
     _pos -= renumbering.shift;
