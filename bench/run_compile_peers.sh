@@ -27,8 +27,7 @@
 #    so the sizes take turns in one process: 9 rounds, each the median of
 #    21 generations of 10,000 and then the median of 5 of 100,000 (each
 #    after one untimed, as `--parameters` times them). The figure is the
-#    median of the rounds' ratios; the seconds per parameter shown are the
-#    medians of the rounds'.
+#    median of the rounds' ratios; each round's figures are shown.
 # 5. A 50 KB effect compiled first in a fresh process, 21 processes. Goal:
 #    median below 2 ms.
 # 6. What a process costs whatever its input: compile_driver on an effect of
@@ -146,13 +145,13 @@ for shape in ("cg", "structs"):
 worst = max(ratio.values())
 goal("10 MB / 1 MB <= 11, both shapes (highest %.2f)" % worst, worst <= 11)
 
-print("\n## Parameters in one effect, full library road (9 rounds of both sizes; medians)")
+print("\n## Parameters in one effect, full library road (9 rounds of both sizes, medians of 21 and of 5)")
 rounds = [tuple(float(x) for x in l.split()) for l in open(os.path.join(work, "parameters.txt"))]
-growths = sorted(large / small for small, large in rounds)
-print(" 10000 parameters: %.2f us each" % (statistics.median(small for small, _ in rounds) * 1e6))
-print("100000 parameters: %.2f us each" % (statistics.median(large for _, large in rounds) * 1e6))
-print("100k / 10k per parameter by round: %s" % " ".join("%.2f" % g for g in growths))
-growth = statistics.median(growths)
+# Each round's two figures together: medians of each column alone may come
+# from rounds the host ran at different speeds.
+print("us per parameter by round, 10,000 -> 100,000 (ratio): %s" % ", ".join(
+    "%.2f -> %.2f (%.2f)" % (small * 1e6, large * 1e6, large / small) for small, large in rounds))
+growth = statistics.median(large / small for small, large in rounds)
 goal("linear within 15 %% from 10,000 to 100,000 (100k / 10k per parameter, median of the rounds: %.2f)" % growth,
      abs(growth - 1) <= 0.15)
 

@@ -18,9 +18,11 @@ inline EnvironmentChanges renderEnvironment(const std::filesystem::path& scratch
 }
 
 // Under the sanitizers the leak checker, which stops every thread at exit,
-// now and then crashes itself on a loaded machine while Mesa's threads wind
-// down ("LeakSanitizer has encountered a fatal error": the check did not
-// run; no leak was found).
+// could crash itself ("LeakSanitizer has encountered a fatal error": the
+// check did not run; no leak was found). The sanitizer builds' test runner
+// removes the cause it was seen to have (see
+// tests/support/sanitizer-test-runner.sh); a render run whose check still
+// crashed is made again.
 inline bool leakCheckCrashed(const ToolRun& run)
 {
     return run.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
