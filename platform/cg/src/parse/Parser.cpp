@@ -702,9 +702,9 @@ void Parser::parseFunctionRest(const DeclarationStart& begun, std::uint32_t qual
     }
     if (!_tokens.streaming()) return;
     if (dropped && _sharedSpecsMade == begun.sharedSpecs)
-        out.token = forgetFunctionTokens(std::max(begun.token, 1), out.token);  // the list's first token stays
+        out.token = forgetFunctionTokens(std::max(begun.token, 1), out.token, true);  // the list's first token stays
     else
-        forgetFunctionTokens(open + 1, -1);
+        forgetFunctionTokens(open + 1, -1, false);
 }
 
 // function-body := block
@@ -735,10 +735,13 @@ bool Parser::parseFunctionBody(FunctionDecl* f, int& open)
     return true;
 }
 
-// The tokens of the function just parsed from `first` to its closing brace,
-// but `name` (-1: none) and those the listener refers to; the brace stays,
-// for messages about what comes after. Returns the new number of `name`.
-int Parser::forgetFunctionTokens(int first, int name)
+// The tokens of the function just parsed from `first` to its closing brace
+// (that one too when `closing`), but `name` (-1: none) and those the
+// listener refers to. A body's braces stay while its function's
+// declaration does, for messages about what comes before or after; the
+// next declaration's messages never name the brace before it. Returns the
+// new number of `name`.
+int Parser::forgetFunctionTokens(int first, int name, bool closing)
 {
     const int close = _pos - 1;
     if (close <= first || _tokens.lex(close).punct != Punct::RBrace) return name;
@@ -749,7 +752,7 @@ int Parser::forgetFunctionTokens(int first, int name)
     std::erase_if(kept, [&](int token) { return token < first || token >= close; });
     std::sort(kept.begin(), kept.end());
     kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    const TokenRenumbering renumbering = _tokens.forget(first, close, kept);
+    const TokenRenumbering renumbering = _tokens.forget(first, closing ? close + 1 : close, kept);
     _bodyListener->tokensRenumbered(renumbering);
     _pos -= renumbering.shift;
     return name >= 0 ? renumbering(name) : name;

@@ -158,7 +158,7 @@ private:
     // True when the listener took the body (it is dropped); `open` is then
     // its '{'.
     bool parseFunctionBody(FunctionDecl* f, int& open);
-    int forgetFunctionTokens(int first, int name);
+    int forgetFunctionTokens(int first, int name, bool closing);
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);
