@@ -387,10 +387,29 @@ void Checker::countParameters(const FunctionDecl& f, int& required, int& uniform
 
 int Checker::shapeOf(const FunctionDecl& f)
 {
+    // The same as the last function's (functions come in runs of one kind)
+    // is told without writing the text: the words name the modifiers by
+    // their name ids and the parameters' types by their fields.
+    std::vector<std::uint32_t>& words = _shapeWords;
+    words.clear();
+    words.push_back(static_cast<std::uint32_t>(f.modifierCount));
+    for (int i = 0; i < f.modifierCount; ++i) words.push_back(static_cast<std::uint32_t>(_tokens.nameOf(f.modifiers()[i])));
+    for (int i = 0; i < f.paramCount; ++i) {
+        const TypeSpec* t = f.params()[i].type;
+        if (t->unresolved) return -1;
+        words.push_back(static_cast<std::uint32_t>(t->type.base));
+        words.push_back(t->type.rows);
+        words.push_back(t->type.cols);
+        words.push_back(static_cast<std::uint32_t>(t->type.user));
+        words.push_back(static_cast<std::uint32_t>(t->dimCount + f.params()[i].declarator().dimCount()));
+    }
+    if (_lastShape >= 0 && words == _lastShapeWords) return _lastShape;
+    _lastShapeWords.swap(words);
     _shapeKey.clear();
-    if (!appendShape(_tokens, f, _shapeKey)) return -1;
+    appendShape(_tokens, f, _shapeKey);
     const auto [it, added] = _shapeIds.try_emplace(_shapeKey, static_cast<int>(_shapes.size()));
     if (added) _shapes.push_back(&it->first);
+    _lastShape = it->second;
     return it->second;
 }
 

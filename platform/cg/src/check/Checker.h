@@ -217,6 +217,8 @@ private:
     std::unordered_map<std::string, int> _shapeIds;
     std::vector<const std::string*> _shapes;
     std::string _shapeKey;  // scratch
+    std::vector<std::uint32_t> _shapeWords, _lastShapeWords;
+    int _lastShape = -1;
     // Member names (fields, methods, inherited methods) per user type, as
     // sorted name ids: those of type i are _memberIds[_memberStart[i] ..
     // _memberStart[i + 1]), so that an effect of many small structs holds

@@ -16,8 +16,8 @@ namespace cgfx {
 // What it keeps is bounded twice:
 // - at the end of each compile (a Compile scope), the kept blocks that the
 //   compile did not take are freed, so the cache holds at most what the last
-//   compile on the thread used (about 0.3 MB after an effect of 50 KB,
-//   30 to 58 MB after one of 10 MB);
+//   compile on the thread used (about 0.2 MB after an effect of 50 KB,
+//   21 to 38 MB after one of 10 MB);
 // - never more than kLimit bytes in all.
 // Everything kept is freed by releaseAll() and when the thread ends.
 class CGFX_FRONT_API BlockCache {

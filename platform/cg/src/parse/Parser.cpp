@@ -689,15 +689,22 @@ void Parser::parseFunctionRest(const DeclarationStart& begun, std::uint32_t qual
     if (accept(Punct::Semi)) return;
     if (!atPunct(Punct::LBrace)) syntaxError("'{' or ';'");
     int open = -1;
-    if (!parseFunctionBody(f, open) || _functionArena == &_arena || _userTypes.size() != begun.userTypes) return;
+    if (!parseFunctionBody(f, open)) return;
     // The listener took what it needs of the declaration too: in an arena
     // of its own, the node and its parameters are the last things made, and
     // go with the body; so do the tokens before the body, but for the name,
     // unless a node that stays refers to one (a shared type node).
-    _functionArena->rewind(functionMark);
-    out.function = nullptr;
-    _bodyListener->declarationDropped(static_cast<int>(_decls.size()));
-    if (_tokens.streaming() && _sharedSpecsMade == begun.sharedSpecs) forgetHeaderTokens(begun.token, open, out);
+    const bool dropped = _functionArena != &_arena && _userTypes.size() == begun.userTypes;
+    if (dropped) {
+        _functionArena->rewind(functionMark);
+        out.function = nullptr;
+        _bodyListener->declarationDropped(static_cast<int>(_decls.size()));
+    }
+    if (!_tokens.streaming()) return;
+    if (dropped && _sharedSpecsMade == begun.sharedSpecs)
+        out.token = forgetFunctionTokens(std::max(begun.token, 1), out.token);  // the list's first token stays
+    else
+        forgetFunctionTokens(open + 1, -1);
 }
 
 // function-body := block
@@ -724,46 +731,28 @@ bool Parser::parseFunctionBody(FunctionDecl* f, int& open)
     // rewind so that later ones keep it.
     if (!_droppedBody) _droppedBody = makeStmt(StmtKind::Block, bodyToken);
     f->body = _droppedBody;
-    if (_tokens.streaming()) forgetBodyTokens(bodyToken);
     open = bodyToken;
     return true;
 }
 
-// The tokens of a dropped function from `first` to the '{' at `open`, that
-// one too, but the name and those the listener refers to. The '}' stays,
-// for messages about what comes after.
-void Parser::forgetHeaderTokens(int first, int open, Decl& out)
-{
-    first = std::max(first, 1);  // the list's first token stays (TokenView::forget)
-    if (open < first) return;
-    std::vector<int>& kept = _keptTokens;
-    kept.clear();
-    kept.push_back(out.token);
-    _bodyListener->tokensReferred(kept);
-    std::erase_if(kept, [&](int token) { return token < first || token >= open; });
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    const TokenRenumbering renumbering = _tokens.forget(first, open + 1, kept);
-    _bodyListener->tokensRenumbered(renumbering);
-    out.token = renumbering(out.token);
-    _pos -= renumbering.shift;
-}
-
-// The tokens inside the braces of a dropped body, but those the listener
-// refers to; the braces stay, for messages about what comes before or after.
-void Parser::forgetBodyTokens(int open)
+// The tokens of the function just parsed from `first` to its closing brace,
+// but `name` (-1: none) and those the listener refers to; the brace stays,
+// for messages about what comes after. Returns the new number of `name`.
+int Parser::forgetFunctionTokens(int first, int name)
 {
     const int close = _pos - 1;
-    if (close <= open || _tokens.lex(close).punct != Punct::RBrace) return;
+    if (close <= first || _tokens.lex(close).punct != Punct::RBrace) return name;
     std::vector<int>& kept = _keptTokens;
     kept.clear();
+    if (name >= 0) kept.push_back(name);
     _bodyListener->tokensReferred(kept);
-    std::erase_if(kept, [&](int token) { return token <= open || token >= close; });
+    std::erase_if(kept, [&](int token) { return token < first || token >= close; });
     std::sort(kept.begin(), kept.end());
     kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    const TokenRenumbering renumbering = _tokens.forget(open + 1, close, kept);
+    const TokenRenumbering renumbering = _tokens.forget(first, close, kept);
     _bodyListener->tokensRenumbered(renumbering);
     _pos -= renumbering.shift;
+    return name >= 0 ? renumbering(name) : name;
 }
 
 const TypeSpec* Parser::forwardDeclared(const StructDecl* s) const

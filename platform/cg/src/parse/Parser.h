@@ -158,8 +158,7 @@ private:
     // True when the listener took the body (it is dropped); `open` is then
     // its '{'.
     bool parseFunctionBody(FunctionDecl* f, int& open);
-    void forgetBodyTokens(int open);
-    void forgetHeaderTokens(int first, int open, Decl& out);
+    int forgetFunctionTokens(int first, int name);
     VarDecl* parseDeclaratorsRest(std::uint32_t qualifiers, const TypeSpec* type, int firstName,
                                   bool allowInit);
     void parseDeclaratorTail(Declarator& d, bool allowInit);
@@ -300,7 +299,7 @@ private:
     int _switchDepth = 0;  // switch bodies being parsed: where labels belong
     FunctionBodyListener* _bodyListener = nullptr;
     int _openBodies = 0;    // function bodies being parsed
-    std::vector<int> _keptTokens;  // forgetBodyTokens()'s, kept for the next body
+    std::vector<int> _keptTokens;  // forgetFunctionTokens()'s, kept for the next function
     Stmt* _droppedBody = nullptr;  // the body of every function whose body went
 };
 
