@@ -7,7 +7,14 @@
 #    and 10 MB. The effects have two shapes: the benchmark's own (many
 #    functions) and one struct per function, each returned by its function.
 #    Goals: at least 2x faster than luac for both shapes, at least 10x
-#    faster than glslang (medians).
+#    faster than glslang (medians). The host runs at one of two speeds, a
+#    process or a stretch of one at either, and hyperfine times one command
+#    after the other, so a ratio of two medians can compare the two speeds
+#    (luac once took 29 ms on the fast speed against the drivers' 22 ms on
+#    the slow one: "1.30"). The drivers and luac are therefore timed in
+#    five rounds, each the three commands one after the other, and the
+#    ratio to luac is the median of the rounds' ratios. glslang, 15 to 35
+#    times slower, is timed in the first round only.
 # 2. Peak memory: the maximum resident set of each 10 MB process
 #    (/usr/bin/time), per byte of source. It counts everything the process
 #    holds at its peak, the source text that the effect keeps for the GLSL
@@ -53,11 +60,15 @@ trap 'rm -rf "$work"' EXIT
 "$driver" --write-inputs "$inputs" > "$work/inputs.txt"
 path() { sed -n "s/^$1 //p" "$work/inputs.txt"; }
 
-# 1. Whole-process times.
+# 1. Whole-process times: a first round with glslang, four more without.
 for size in 1MB 10MB; do
-  hyperfine -N --warmup 3 --min-runs 10 --style none --export-json "$work/time_$size.json" \
+  hyperfine -N --warmup 3 --min-runs 10 --style none --export-json "$work/time_${size}_1.json" \
     "$driver $(path cg$size)" "$driver $(path structs$size)" \
     "luac5.4 -p $(path lua$size)" "glslangValidator $(path glsl$size)" > /dev/null 2>&1
+  for round in 2 3 4 5; do
+    hyperfine -N --warmup 3 --min-runs 10 --style none --export-json "$work/time_${size}_$round.json" \
+      "$driver $(path cg$size)" "$driver $(path structs$size)" "luac5.4 -p $(path lua$size)" > /dev/null 2>&1
+  done
 done
 
 # 2. Peak resident set, the median of three runs of each.
@@ -104,16 +115,22 @@ def goal(text, ok):
     verdicts.append(ok)
     print("goal %s: %s" % (text, "met" if ok else "MISSED"))
 
-print("## Whole processes (hyperfine medians, ms; mean ± σ in brackets)")
+print("## Whole processes (hyperfine medians of the first round, ms; mean ± σ in brackets; the ratios to luac are the medians of five rounds')")
 print("| input | compile_driver, benchmark shape | compile_driver, one struct per function | luac5.4 -p | glslangValidator | luac / shape | luac / structs | glslang / shape |")
 print("|---|---:|---:|---:|---:|---:|---:|---:|")
 ratios = {}
+by_round = {}
 for mb in ("1MB", "10MB"):
-    results = json.load(open(os.path.join(work, "time_%s.json" % mb)))["results"]
-    cg, structs, lua, glsl = results
+    rounds = [json.load(open(os.path.join(work, "time_%s_%d.json" % (mb, r))))["results"] for r in range(1, 6)]
+    cg, structs, lua, glsl = rounds[0]
     cell = lambda r: "%.1f (%.1f ± %.1f)" % (r["median"] * 1e3, r["mean"] * 1e3, r["stddev"] * 1e3)
-    ratios[mb] = (lua["median"] / cg["median"], lua["median"] / structs["median"], glsl["median"] / cg["median"])
+    by_round[mb] = [(r[2]["median"] / r[0]["median"], r[2]["median"] / r[1]["median"]) for r in rounds]
+    ratios[mb] = (statistics.median(a for a, _ in by_round[mb]), statistics.median(b for _, b in by_round[mb]),
+                  glsl["median"] / cg["median"])
     print("| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f |" % ((mb, cell(cg), cell(structs), cell(lua), cell(glsl)) + ratios[mb]))
+print()
+for mb in ("1MB", "10MB"):
+    print("luac / shape, luac / structs by round, %s: %s" % (mb, ", ".join("%.2f / %.2f" % r for r in by_round[mb])))
 print()
 goal("x luac >= 2 at 1 MB and 10 MB, both shapes (lowest %.2f)" % min(min(r[:2]) for r in ratios.values()),
      all(min(r[:2]) >= 2 for r in ratios.values()))
