@@ -76,6 +76,19 @@ const LexCase lexCases[] = {
      ""},
     {"strings_keep_backslashes", R"("C:\textures\wood.dds" "a\"b" "c\\d" "")",
      R"(S:C:\textures\wood.dds@1 S:a"b@1 S:c\d@1 S:@1)", ""},
+    // Words are read sixteen bytes at a time while that many are left: words
+    // shorter than, as long as and longer than that, ended by the bytes just
+    // outside each range of word characters, and one that runs to the end.
+    {"words_across_sixteen_bytes",
+     "abcdefghijklmno Abcdefghijklmnop pabcdefghijklmno0 qabcdefghijklmnop_ZZ\n"
+     "z9:_[A^a{b/c\n"
+     "y@z`w\xC3\xA9 v\n  \n        \t  word_at_the_end_of_the_text_is_long",
+     "I:abcdefghijklmno@1 I:Abcdefghijklmnop@1 I:pabcdefghijklmno0@1 I:qabcdefghijklmnop_ZZ@1 "
+     "I:z9@2 P::@2 I:_@2 P:[@2 I:A@2 P:^@2 I:a@2 P:{@2 I:b@2 P:/@2 I:c@2 "
+     "I:y@3 I:z@3 I:w@3 I:v@3 I:word_at_the_end_of_the_text_is_long@5",
+     "(3) : error C1003: invalid character 0x40 in the source\n"
+     "(3) : error C1003: invalid character 0x60 in the source\n"
+     "(3) : error C1003: invalid character 0xC3 in the source\n"},
     {"comments_are_blanks", "a/**/b // c\n/* d\ne */ f", "I:a@1 I:b@1 I:f@3", ""},
     {"utf8_in_comments", "// caf\xC3\xA9\n/* \xE2\x80\x94 */ x", "I:x@2", ""},
     {"lf_crlf_cr_lines", "a\nb\r\nc\rd\n\ne", "I:a@1 I:b@2 I:c@3 I:d@4 I:e@6", ""},

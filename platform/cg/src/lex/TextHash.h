@@ -24,9 +24,15 @@ inline std::uint32_t textHash(std::string_view text)
     const std::size_t n = text.size();
     std::uint64_t h = (n + 1) * kMultiplier;
     if (n >= 4) {
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) h = (h ^ loadWord32(p + i)) * kMultiplier;
-        if (i < n) h = (h ^ loadWord32(p + n - 4)) * kMultiplier;
+        // Most names take one or two words: those without the loop.
+        h = (h ^ loadWord32(p)) * kMultiplier;
+        if (n <= 8) {
+            if (n > 4) h = (h ^ loadWord32(p + n - 4)) * kMultiplier;
+        } else {
+            std::size_t i = 4;
+            for (; i + 4 <= n; i += 4) h = (h ^ loadWord32(p + i)) * kMultiplier;
+            if (i < n) h = (h ^ loadWord32(p + n - 4)) * kMultiplier;
+        }
     } else if (n > 0) {
         const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])); };
         h = (h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) * kMultiplier;
