@@ -76,10 +76,9 @@ const LexCase lexCases[] = {
      ""},
     {"strings_keep_backslashes", R"("C:\textures\wood.dds" "a\"b" "c\\d" "")",
      R"(S:C:\textures\wood.dds@1 S:a"b@1 S:c\d@1 S:@1)", ""},
-    // Words are read sixteen bytes at a time while that many are left: words
-    // shorter than, as long as and longer than that, ended by the bytes just
-    // outside each range of word characters, and one that runs to the end.
-    {"words_across_sixteen_bytes",
+    // Words of many lengths, ended by the bytes just outside each range of
+    // word characters, and one that runs to the end of the text.
+    {"words_ended_by_every_kind_of_byte",
      "abcdefghijklmno Abcdefghijklmnop pabcdefghijklmno0 qabcdefghijklmnop_ZZ\n"
      "z9:_[A^a{b/c\n"
      "y@z`w\xC3\xA9 v\n  \n        \t  word_at_the_end_of_the_text_is_long",

@@ -9,10 +9,6 @@
 
 #include "lex/TextHash.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace cgfx {
 
 namespace {
@@ -65,39 +61,6 @@ inline bool isIntSuffix(char c)
 {
     return c == 'u' || c == 'U' || c == 'i' || c == 'I' || c == 'l' || c == 'L' || c == 's' ||
            c == 'S' || c == 't' || c == 'T';
-}
-
-#if defined(__SSE2__)
-// How many of the sixteen bytes at `p` continue a word ([A-Za-z0-9_]) before
-// the first that does not (16 when all do). Letters are folded to lower case
-// and each range is one signed comparison after a shift of the bytes.
-inline std::size_t wordCharsIn16(const char* p)
-{
-    const auto bytes = [](int c) { return _mm_set1_epi8(static_cast<char>(c)); };
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i lower = _mm_or_si128(v, bytes(0x20));
-    const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, bytes(0x80 - 'a')), bytes(-128 + 26));
-    const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, bytes(0x80 - '0')), bytes(-128 + 10));
-    const __m128i underscore = _mm_cmpeq_epi8(v, bytes('_'));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
-    return static_cast<std::size_t>(std::countr_one(mask));
-}
-#endif
-
-// The end of the word whose characters go on from `pos` (within the text of
-// `size` bytes). Sixteen bytes at a time while they lie in the text, then a
-// byte at a time.
-inline std::size_t wordEnd(const char* text, std::size_t pos, std::size_t size)
-{
-#if defined(__SSE2__)
-    while (pos + 16 <= size) {
-        const std::size_t k = wordCharsIn16(text + pos);
-        pos += k;
-        if (k < 16) return pos;
-    }
-#endif
-    while (pos < size && isIdentChar(text[pos])) ++pos;
-    return pos;
 }
 
 // A byte that can start a token or belongs to white space / comments.
@@ -193,6 +156,9 @@ Lexer::Lexer(std::string_view text, int file, Diagnostics& diagnostics, TextStor
 {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     cleanLineEnds(text);
+    std::size_t last = _text.size();
+    while (last > 0 && isIdentChar(_text[last - 1])) --last;
+    _wordsEndBefore = last > 0 ? last - 1 : 0;
 }
 
 void Lexer::cleanLineEnds(std::string_view text)
@@ -358,6 +324,7 @@ std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords,
     if (!_splices.empty()) return nextRunSpliced(out, max, stopWords, stopped);
     const char* const text = _text.data();
     const std::size_t size = _text.size();
+    const std::size_t wordsEnd = _wordsEndBefore;
     // Without spliced lines a line is 1 + the line ends before it: the
     // location the tokens carry counts the line ends as they come.
     std::size_t pos = _pos;
@@ -399,7 +366,12 @@ std::size_t Lexer::nextRun(Token* out, std::size_t max, std::uint64_t stopWords,
                 space = false;
             };
             if (cls == IdentStart) {
-                const std::size_t end = wordEnd(text, pos + 1, size);
+                std::size_t end = pos + 1;
+                if (start < wordsEnd) {
+                    while (isIdentChar(text[end])) ++end;
+                } else {
+                    while (end < size && isIdentChar(text[end])) ++end;
+                }
                 const std::uint32_t hash = textHash(std::string_view(text + start, end - start));
                 take(TokenKind::Identifier, end, hash);
                 if ((stopWords & nameFilterBit(hash)) != 0) {
@@ -534,7 +506,12 @@ void Lexer::lexIdentifier(Token& token)
     const char* const text = _text.data();
     const std::size_t size = _text.size();
     const std::size_t start = _pos;
-    const std::size_t pos = wordEnd(text, start + 1, size);  // the caller saw the first character
+    std::size_t pos = start + 1;  // the caller saw the first character
+    if (start < _wordsEndBefore) {
+        while (isIdentChar(text[pos])) ++pos;
+    } else {
+        while (pos < size && isIdentChar(text[pos])) ++pos;
+    }
     _pos = pos;
     token.kind = TokenKind::Identifier;
     token.text = slice(start, pos);

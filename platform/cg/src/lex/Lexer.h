@@ -105,6 +105,10 @@ private:
     std::string_view _text;         // line ends made LF, splices removed
     std::vector<std::size_t> _splices;  // offsets where a spliced line break was removed
     std::size_t _pos = 0;
+    // A word or a number that starts before this offset ends before it too
+    // (the byte there cannot continue one): its characters are read without
+    // a check for the end of the text.
+    std::size_t _wordsEndBefore = 0;
     std::size_t _spliceIndex = 0;
     int _newlines = 0;
     int _file = 0;
