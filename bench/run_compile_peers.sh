@@ -24,8 +24,10 @@
 #    The machine's other load changes from one second to the next and moves
 #    a whole process's figures (a third slower under a busy neighbour), so
 #    the two sizes of a shape are timed one right after the other, over
-#    about the same time (89 compiles of 1 MB, 9 of 10 MB), in three rounds,
-#    and the ratio is the median of the rounds'.
+#    about the same time (89 compiles of 1 MB, 9 of 10 MB), in five rounds,
+#    and the ratio is the median of the rounds'. (Three rounds were too few
+#    for the host's two speeds: one run's rounds gave 9.37, 16.91 and 11.09,
+#    the middle one a fast 1 MB process against a slow 10 MB one.)
 # 4. Parameters through the full library road (TEQShaderEffect from a
 #    buffer, generated and released): seconds per parameter at 10,000 and
 #    100,000 parameters in one effect. Goal: linear within 15 %. The host's
@@ -81,8 +83,8 @@ done
 echo "lua10MB $(peak luac5.4 -p "$(path lua10MB)")" >> "$work/peaks.txt"
 echo "glsl10MB $(peak glslangValidator "$(path glsl10MB)")" >> "$work/peaks.txt"
 
-# 3. Warm scaling from file: three rounds of both sizes of each shape.
-for round in 1 2 3; do
+# 3. Warm scaling from file: five rounds of both sizes of each shape.
+for round in 1 2 3 4 5; do
   for shape in cg structs; do
     small=$("$driver" --warm 89 "$(path ${shape}1MB)")
     large=$("$driver" --warm 9 "$(path ${shape}10MB)")
@@ -149,7 +151,7 @@ print()
 goal("peak bytes per source byte <= 4, both shapes (highest %.2f; luac %.2f)"
      % (max(per["cg10MB"], per["structs10MB"]), per["lua10MB"]), max(per["cg10MB"], per["structs10MB"]) <= 4)
 
-print("\n## Warm compiles from file, in one process (median of 89 at 1 MB, of 9 at 10 MB; three rounds, the ratio is their median)")
+print("\n## Warm compiles from file, in one process (median of 89 at 1 MB, of 9 at 10 MB; five rounds, the ratio is their median)")
 rounds = {}
 for line in open(os.path.join(work, "warm.txt")):
     shape, small, large = line.split()
