@@ -153,8 +153,8 @@ inline int TokenView::internInline(std::string_view text, std::uint32_t h)
     for (;; i = (i + 1) & mask) {
         const std::uint32_t slot = slots[i];
         if (slot == kFreeSlot) break;
-        if (!slotMatches(slot, h, mask)) continue;
-        const std::uint32_t id = slot & static_cast<std::uint32_t>(mask);
+        if (!slotTagMatches(slot, h, mask)) continue;
+        const std::uint32_t id = slotIndex(slot, mask);
         const NameEntry& entry = names[id];
         if (entry.hash == h && sameText(entry.text(), text)) return static_cast<int>(id);
     }
@@ -260,8 +260,8 @@ void TokenView::takeRunAt(const Token* tokens, std::size_t count, std::size_t fi
                     tablesMoved();
                     break;
                 }
-                if (!slotMatches(slot, h, mask)) continue;
-                const std::uint32_t at = slot & static_cast<std::uint32_t>(mask);
+                if (!slotTagMatches(slot, h, mask)) continue;
+                const std::uint32_t at = slotIndex(slot, mask);
                 const NameEntry& entry = names[at];
                 if (entry.hash == h && sameText(entry.text(), t->text)) {
                     id = static_cast<int>(at);
@@ -455,8 +455,8 @@ int TokenView::find(std::string_view text) const
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         const std::uint32_t slot = _slots[i];
         if (slot == kFreeSlot) return -1;
-        if (!slotMatches(slot, h, mask)) continue;
-        const std::uint32_t id = slot & static_cast<std::uint32_t>(mask);
+        if (!slotTagMatches(slot, h, mask)) continue;
+        const std::uint32_t id = slotIndex(slot, mask);
         const NameEntry& entry = _names[id];
         if (entry.hash == h && entry.text() == text) return static_cast<int>(id);
     }
@@ -476,7 +476,7 @@ void TokenView::grow()
         const std::uint32_t hash = _names[id].hash;
         std::size_t i = hash & mask;
         while (slots[i] != kFreeSlot) i = (i + 1) & mask;
-        slots[i] = slotValue(static_cast<std::uint32_t>(id), hash, mask);
+        slots[i] = taggedSlot(static_cast<std::uint32_t>(id), hash, mask);
     }
 }
 
@@ -504,7 +504,7 @@ int TokenView::addName(std::string_view text, std::uint32_t hash, std::size_t sl
             if (text == kWords[w]) _wordIds[w] = id;
         }
     }
-    _slots[slot] = slotValue(static_cast<std::uint32_t>(id), hash, _slotMask);
+    _slots[slot] = taggedSlot(static_cast<std::uint32_t>(id), hash, _slotMask);
     if (_names.size() * 2 > _slots.size()) grow();  // keep the load under one half
     return id;
 }

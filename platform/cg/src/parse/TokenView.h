@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ast/Type.h"
+#include "front/TaggedSlot.h"
 #include "lex/Token.h"
 #include "parse/Keywords.h"
 #include "preprocess/TokenSink.h"
@@ -288,20 +289,9 @@ private:
     std::vector<std::pair<int, int>> _overflowNames;
     // Open-addressing table of the names, the hash being the name's.
     // Effects repeat few names: the table starts small and grows.
+    // A slot is tagged with the name's hash (front/TaggedSlot.h) and holds
+    // the name's id; ids stay below half the slots, so kFreeSlot is no name.
     static constexpr std::uint32_t kFreeSlot = ~std::uint32_t{0};
-    // A slot holds the name's id in the bits of the mask (ids stay below
-    // half the slots, so no id fills them: kFreeSlot is no name) and the
-    // rest of the name's hash above them. A probe reads a name's entry, to
-    // compare the texts, only when those bits match: in a table larger
-    // than the caches, each entry read is a miss.
-    static std::uint32_t slotValue(std::uint32_t id, std::uint32_t hash, std::size_t mask)
-    {
-        return id | (hash & ~static_cast<std::uint32_t>(mask));
-    }
-    static bool slotMatches(std::uint32_t slot, std::uint32_t hash, std::size_t mask)
-    {
-        return ((slot ^ hash) & ~static_cast<std::uint32_t>(mask)) == 0;
-    }
     // From this many slots on (a quarter of a megabyte, with the names'
     // entries beside it), takeRun() asks for the slots of a run ahead.
     static constexpr std::size_t kPrefetchedSlots = std::size_t{1} << 16;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "front/TaggedSlot.h"
 #include "lex/TextHash.h"
 #include "reflect/TypeNumbers.h"
 
@@ -173,27 +174,18 @@ void UserTypeSet::addMember(std::size_t i, const TypeRef& base, Text name, Text 
 
 namespace {
 
-std::uint32_t numberHash(CGtype number)
-{
-    // Numbers are mostly consecutive: spread them over the table.
-    const std::uint64_t h = static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::uint32_t>(h ^ (h >> 29));
-}
 
-// A slot of the lookups holds a type's position plus one in the bits of the
-// mask (the tables have more than twice as many slots as the set has types,
-// so no position fills them) and the rest of the key's hash above them: a
-// probe reads a type only when those bits match, as the types of an effect
-// of many structs do not stay in the caches.
-std::uint32_t slotValue(std::size_t position, std::uint32_t hash, std::size_t mask)
+// A slot of the lookups is tagged with the key's hash (front/TaggedSlot.h)
+// and holds a type's position plus one; 0 is free. The slot of `key`: the
+// one whose type `holds` accepts, or the free one where it goes.
+template <class Holds>
+std::uint32_t& slotOf(std::uint32_t* slots, std::size_t mask, std::uint32_t key, Holds holds)
 {
-    return static_cast<std::uint32_t>(position + 1) | (hash & ~static_cast<std::uint32_t>(mask));
+    for (std::size_t s = key & mask;; s = (s + 1) & mask) {
+        std::uint32_t& slot = slots[s];
+        if (slot == 0 || (slotTagMatches(slot, key, mask) && holds(slotIndex(slot, mask) - 1))) return slot;
+    }
 }
-bool slotMatches(std::uint32_t slot, std::uint32_t hash, std::size_t mask)
-{
-    return ((slot ^ hash) & ~static_cast<std::uint32_t>(mask)) == 0;
-}
-std::size_t positionIn(std::uint32_t slot, std::size_t mask) { return (slot & static_cast<std::uint32_t>(mask)) - 1; }
 
 // From this many slots on, index() asks for the slots of the types a few
 // on ahead.
@@ -219,60 +211,40 @@ void UserTypeSet::index()
     for (std::size_t i = 0; i < _typeCount; ++i) {
         if (prefetch && i + kAhead < _typeCount && _types[i + kAhead].kept) {
             const UserType& ahead = _types[i + kAhead];
-            __builtin_prefetch(_byNumber + (numberHash(ahead.number) & _slotMask));
+            __builtin_prefetch(_byNumber + (userTypeNumberHash(ahead.number) & _slotMask));
             __builtin_prefetch(_byName + (textHash(ahead.name()) & _slotMask));
         }
         const UserType& t = _types[i];
         if (!t.kept) continue;
         // A type met again under the same key stays as first found.
-        const std::uint32_t numberKey = numberHash(t.number);
-        for (std::size_t s = numberKey & _slotMask;; s = (s + 1) & _slotMask) {
-            const std::uint32_t slot = _byNumber[s];
-            if (slot == 0) {
-                _byNumber[s] = slotValue(i, numberKey, _slotMask);
-                break;
-            }
-            if (slotMatches(slot, numberKey, _slotMask) && _types[positionIn(slot, _slotMask)].number == t.number) break;
-        }
+        const std::uint32_t numberKey = userTypeNumberHash(t.number);
+        std::uint32_t& bySlot = slotOf(_byNumber, _slotMask, numberKey,
+                                       [&](std::size_t at) { return _types[at].number == t.number; });
+        if (bySlot == 0) bySlot = taggedSlot(static_cast<std::uint32_t>(i + 1), numberKey, _slotMask);
         if (t.kind == UserKind::Buffer) continue;
         _listed[_listedCount++] = t.number;
         const std::string_view name = t.name();
         const std::uint32_t nameKey = textHash(name);
-        for (std::size_t s = nameKey & _slotMask;; s = (s + 1) & _slotMask) {
-            const std::uint32_t slot = _byName[s];
-            if (slot == 0) {
-                _byName[s] = slotValue(i, nameKey, _slotMask);
-                break;
-            }
-            if (slotMatches(slot, nameKey, _slotMask) && _types[positionIn(slot, _slotMask)].name() == name) break;
-        }
+        std::uint32_t& nameSlot =
+            slotOf(_byName, _slotMask, nameKey, [&](std::size_t at) { return _types[at].name() == name; });
+        if (nameSlot == 0) nameSlot = taggedSlot(static_cast<std::uint32_t>(i + 1), nameKey, _slotMask);
     }
 }
 
 const UserType* UserTypeSet::findNumber(CGtype number) const
 {
     if (!_byNumber) return nullptr;
-    const std::uint32_t key = numberHash(number);
-    for (std::size_t s = key & _slotMask;; s = (s + 1) & _slotMask) {
-        const std::uint32_t slot = _byNumber[s];
-        if (slot == 0) return nullptr;
-        if (!slotMatches(slot, key, _slotMask)) continue;
-        const UserType& t = _types[positionIn(slot, _slotMask)];
-        if (t.number == number) return &t;
-    }
+    const std::uint32_t slot = slotOf(_byNumber, _slotMask, userTypeNumberHash(number),
+                                      [&](std::size_t at) { return _types[at].number == number; });
+    return slot == 0 ? nullptr : &_types[slotIndex(slot, _slotMask) - 1];
 }
 
 const UserType* UserTypeSet::findListed(std::string_view name) const
 {
     if (!_byName) return nullptr;
-    const std::uint32_t key = textHash(name);
-    for (std::size_t s = key & _slotMask;; s = (s + 1) & _slotMask) {
-        const std::uint32_t slot = _byName[s];
-        if (slot == 0) return nullptr;
-        if (!slotMatches(slot, key, _slotMask)) continue;
-        const UserType& t = _types[positionIn(slot, _slotMask)];
-        if (t.name() == name) return &t;
-    }
+    const std::uint32_t slot =
+        slotOf(_byName, _slotMask, textHash(name), [&](std::size_t at) { return _types[at].name() == name; });
+    return slot == 0 ? nullptr : &_types[slotIndex(slot, _slotMask) - 1];
 }
 
 void Effect::shareUserTypes(UserTypeTable<std::shared_ptr<const UserType>>& into) const

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "front/TaggedSlot.h"
 #include "lex/TextHash.h"
 
 namespace cgfx {
@@ -151,11 +152,9 @@ namespace {
 // neither a lookup nor a release allocates or chases list nodes. An effect
 // of many structs acquires and releases one name per struct.
 //
-// A slot holds an entry's index in the bits of the mask and the rest of the
-// name's hash above them (the index table has at least twice as many slots
-// as there are entries, so no index fills the mask's bits and kFree is no
-// entry): a probe reads an entry only when those bits match, as the entries
-// of an effect of many structs do not stay in the caches.
+// A slot is tagged with the name's hash (front/TaggedSlot.h) and holds an
+// entry's index; there are at least twice as many slots as entries, so
+// kFree is no entry.
 class UserNames {
 public:
     static constexpr std::uint32_t kFree = ~std::uint32_t{0};
@@ -170,8 +169,8 @@ public:
         for (;; s = (s + 1) & mask()) {
             const std::uint32_t slot = _slots[s];
             if (slot == kFree) break;
-            if (((slot ^ hash) & ~indexBits()) != 0) continue;
-            const int index = static_cast<int>(slot & indexBits());
+            if (!slotTagMatches(slot, hash, mask())) continue;
+            const int index = static_cast<int>(slotIndex(slot, mask()));
             const Entry& e = _entries[static_cast<std::size_t>(index)];
             if (e.hash == hash && e.name == name) return index;
         }
@@ -274,13 +273,11 @@ private:
     };
 
     std::size_t mask() const { return _slots.size() - 1; }
-    std::uint32_t indexBits() const { return static_cast<std::uint32_t>(mask()); }
     std::uint32_t slotValue(int index) const
     {
-        const std::uint32_t hash = _entries[static_cast<std::size_t>(index)].hash;
-        return static_cast<std::uint32_t>(index) | (hash & ~indexBits());
+        return taggedSlot(static_cast<std::uint32_t>(index), _entries[static_cast<std::size_t>(index)].hash, mask());
     }
-    int indexAt(std::size_t s) const { return static_cast<int>(_slots[s] & indexBits()); }
+    int indexAt(std::size_t s) const { return static_cast<int>(slotIndex(_slots[s], mask())); }
 
     void place(int index)
     {

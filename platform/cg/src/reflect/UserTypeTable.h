@@ -9,11 +9,20 @@
 
 #include <Cg/cg.h>
 
+#include "front/TaggedSlot.h"
 #include "lex/TextHash.h"
 
 namespace cgfx {
 
 struct UserType;
+
+// The hash of a user type's number in the type tables. Numbers are mostly
+// consecutive: spread them over the table.
+inline std::uint32_t userTypeNumberHash(CGtype number)
+{
+    const std::uint64_t h = static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 29));
+}
 
 // User types by number or by name, for the calls that look one up in
 // constant time. The types are kept in the order they came, and indexed by
@@ -22,10 +31,8 @@ struct UserType;
 // were made (walking memory forwards, not in hash order). `Ptr` is a raw or
 // shared pointer to the type. Types are never removed.
 //
-// A slot holds the position plus one in the bits of the mask (there are at
-// least twice as many slots as types) and the rest of the key's hash above
-// them: a probe reads a type only when those bits match, as the types of a
-// context of many structs do not stay in the caches.
+// A slot is tagged with the key's hash (front/TaggedSlot.h) and holds the
+// position plus one; 0 is free.
 template <class Ptr>
 class UserTypeTable {
 public:
@@ -47,7 +54,7 @@ public:
         std::uint32_t& slot = slotFor(*type, key);
         if (slot == 0) {
             _types.push_back(std::move(type));
-            slot = static_cast<std::uint32_t>(_types.size()) | (key & ~positionBits());
+            slot = taggedSlot(static_cast<std::uint32_t>(_types.size()), key, mask());
         } else if (replace) {
             _types[positionOf(slot)] = std::move(type);
         }
@@ -91,17 +98,11 @@ public:
     std::size_t size() const { return _types.size(); }
 
 private:
-    static std::uint32_t hashOf(CGtype number)
-    {
-        // Numbers are consecutive: spread them over the table.
-        const std::uint64_t h = static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::uint32_t>(h ^ (h >> 29));
-    }
+    static std::uint32_t hashOf(CGtype number) { return userTypeNumberHash(number); }
     static std::uint32_t hashOf(std::string_view name) { return textHash(name); }
     std::size_t mask() const { return _slots.size() - 1; }
-    std::uint32_t positionBits() const { return static_cast<std::uint32_t>(mask()); }
-    bool matches(std::uint32_t slot, std::uint32_t key) const { return ((slot ^ key) & ~positionBits()) == 0; }
-    std::size_t positionOf(std::uint32_t slot) const { return (slot & positionBits()) - 1; }
+    bool matches(std::uint32_t slot, std::uint32_t key) const { return slotTagMatches(slot, key, mask()); }
+    std::size_t positionOf(std::uint32_t slot) const { return slotIndex(slot, mask()) - 1; }
     template <class Type>
     std::uint32_t keyOf(const Type& type) const
     {
@@ -130,7 +131,7 @@ private:
         _slots.assign(size, 0);
         for (std::size_t i = 0; i < _types.size(); ++i) {
             const std::uint32_t key = keyOf(*_types[i]);
-            slotFor(*_types[i], key) = static_cast<std::uint32_t>(i + 1) | (key & ~positionBits());
+            slotFor(*_types[i], key) = taggedSlot(static_cast<std::uint32_t>(i + 1), key, mask());
         }
     }
 
